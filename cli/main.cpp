@@ -1,0 +1,63 @@
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Commands.h"
+
+namespace ruvo::cli {
+
+void PrintError(const std::string& text)
+{
+    std::fprintf(stderr, "ruvo: %s\n", text.c_str());
+}
+
+const std::vector<Command>& AllCommands()
+{
+    static const std::vector<Command> commands = {};
+    return commands;
+}
+
+namespace {
+
+void PrintHelp()
+{
+    std::printf(
+        "Usage: ruvo COMMAND [OPTIONS] [ARGUMENTS]\n"
+        "       ruvo --help | --version\n"
+        "\n"
+        "The command-line companion of Ruvo Classic: file information, tags,\n"
+        "decoding, playback and playlists from scripts.\n");
+    if (!AllCommands().empty()) {
+        std::printf("\nCommands:\n");
+        for (const Command& c : AllCommands()) std::printf("  %-10s %s\n", c.name, c.summary);
+    }
+    std::printf("\nExit status: 0 success, 1 a file could not be handled, 2 bad usage.\n");
+}
+
+}  // namespace
+}  // namespace ruvo::cli
+
+int main(int argc, char** argv)
+{
+    using namespace ruvo::cli;
+    std::setlocale(LC_ALL, "");
+    if (argc < 2) {
+        PrintHelp();
+        return kExitUsage;
+    }
+    const std::string first = argv[1];
+    if (first == "--help" || first == "-h" || first == "help") {
+        PrintHelp();
+        return kExitOk;
+    }
+    if (first == "--version") {
+        std::printf("ruvo %s\n", RUVO_VERSION);
+        return kExitOk;
+    }
+    for (const Command& c : AllCommands()) {
+        if (first == c.name) return c.run(Args(argv + 2, argv + argc));
+    }
+    PrintError("unknown command: " + first + " (see ruvo --help)");
+    return kExitUsage;
+}

@@ -1,0 +1,331 @@
+#include "ruvo/common/IniFile.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <sys/stat.h>
+
+#include "ruvo/common/Unicode.h"
+
+namespace ruvo {
+
+namespace {
+
+const WideString kDemoDefault = u"__DEMOSTR";
+
+bool NameMatches(const WideString& line, const WideString& key)
+{
+    const size_t eq = line.find(u'=');
+    if (eq == WideString::npos) return key.empty();
+    return WideSameText(WideStringView(line).substr(0, eq), key);
+}
+
+int FindKey(const TRuvoStringListW& lines, const WideString& key)
+{
+    for (int i = 0; i < lines.Count(); ++i)
+        if (NameMatches(lines.StringRef(i), key)) return i;
+    return -1;
+}
+
+// A value must stay on its line: line breaks inside it become spaces.
+WideString OneLine(const WideString& text)
+{
+    WideString out = text;
+    for (char16_t& c : out)
+        if (c == u'\r' || c == u'\n' || c == u'\x2028') c = u' ';
+    return out;
+}
+
+bool FileExists(const WideString& name)
+{
+    struct stat st;
+    return !name.empty() && ::stat(WideToUtf8(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int HexDigit(char16_t c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool TryStrToInt(WideStringView text, int32_t& value)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+    int base = 10;
+    if (i < text.size() && text[i] == u'$') {
+        base = 16, ++i;
+    } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16, i += 2;
+    }
+    if (i >= text.size()) return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        const int d = HexDigit(text[i]);
+        if (d < 0 || d >= base) return false;
+        v = v * base + d;
+        if (v > (base == 16 ? int64_t{0xFFFFFFFF} : int64_t{0x80000000})) return false;
+    }
+    if (base == 16 && !negative) {
+        value = static_cast<int32_t>(static_cast<uint32_t>(v));
+        return true;
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+TRuvoIniFileW::TRuvoIniFileW(const WideString& fileName, bool autoSave)
+    : FileName(fileName), AutoSave(autoSave)
+{
+    if (FileExists(FileName)) LoadFromFile();
+}
+
+TRuvoIniFileW::TRuvoIniFileW(const WideString& fileName, bool autoSave, DeferLoad)
+    : FileName(fileName), AutoSave(autoSave)
+{
+}
+
+TRuvoIniFileW::~TRuvoIniFileW()
+{
+    if (!FileName.empty() && AutoSave) UpdateFile();
+}
+
+void TRuvoIniFileW::LoadFromFile()
+{
+    TRuvoFileStreamW file(FileName, TRuvoFileStreamW::fmShareDenyNone);
+    if (!file.Valid()) {
+        Clear();
+        return;
+    }
+    LoadFromStream(file);
+}
+
+void TRuvoIniFileW::LoadFromStream(TRuvoStream& stream)
+{
+    const std::vector<uint8_t> bytes = stream.ReadAll();
+    std::vector<WideString> lines;
+    SplitLines(DecodeTextFile(bytes.data(), bytes.size()), lines);
+    AddLines(lines);
+}
+
+void TRuvoIniFileW::AddLines(const std::vector<WideString>& lines)
+{
+    TRuvoStringListW* current = nullptr;
+    for (const WideString& line : lines) {
+        if (!line.empty() && line[0] == u'[') {
+            // The name is the line without its first and last characters,
+            // whatever the last one is.
+            current = AddSection(line.size() >= 2 ? line.substr(1, line.size() - 2) : WideString());
+        } else if (current) {
+            current->Add(line);
+        }
+    }
+}
+
+TRuvoStringListW* TRuvoIniFileW::AddSection(const WideString& name)
+{
+    owned_.push_back(std::make_unique<TRuvoStringListW>());
+    TRuvoStringListW* lines = owned_.back().get();
+    Sections.AddObject(name, lines);
+    return lines;
+}
+
+void TRuvoIniFileW::FreeSection(int index)
+{
+    auto* lines = static_cast<TRuvoStringListW*>(Sections.Objects(index));
+    Sections.Delete(index);
+    auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& p) { return p.get() == lines; });
+    if (it != owned_.end()) owned_.erase(it);
+}
+
+int TRuvoIniFileW::FindSection(const WideString& section)
+{
+    if (LastSection < 0 || LastSection >= Sections.Count()) {
+        LastSection = -1;
+    } else if (WideSameText(Sections.StringRef(LastSection), section)) {
+        return LastSection;
+    }
+    for (int i = 0; i < Sections.Count(); ++i) {
+        if (WideSameText(Sections.StringRef(i), section)) {
+            LastSection = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+TRuvoStringListW* TRuvoIniFileW::SectionLines(int index)
+{
+    return static_cast<TRuvoStringListW*>(Sections.Objects(index));
+}
+
+WideString TRuvoIniFileW::ReadString(const WideString& section, const WideString& key, const WideString& def,
+                                     bool remove)
+{
+    const int s = FindSection(section);
+    if (s < 0) return def;
+    TRuvoStringListW* lines = SectionLines(s);
+    const int k = FindKey(*lines, key);
+    if (k < 0) return def;
+    WideString value = lines->StringRef(k).substr(std::min(key.size() + 1, lines->StringRef(k).size()));
+    if (remove) lines->Delete(k);
+    return value;
+}
+
+void TRuvoIniFileW::WriteString(const WideString& section, const WideString& key, const WideString& value)
+{
+    int s = FindSection(section);
+    TRuvoStringListW* lines = s < 0 ? AddSection(section) : SectionLines(s);
+    const WideString line = OneLine(key) + u"=" + OneLine(value);
+    const int k = FindKey(*lines, key);
+    if (k >= 0)
+        lines->SetStrings(k, line);
+    else
+        lines->Add(line);
+}
+
+int32_t TRuvoIniFileW::ReadInteger(const WideString& section, const WideString& key, int32_t def, bool remove)
+{
+    const WideString text = ReadString(section, key, AsciiToWide(std::to_string(def)), remove);
+    int32_t value;
+    if (!TryStrToInt(text, value))
+        throw EConvertError("'" + WideToUtf8(text) + "' is not a valid integer value");
+    return value;
+}
+
+void TRuvoIniFileW::WriteInteger(const WideString& section, const WideString& key, int32_t value)
+{
+    WriteString(section, key, AsciiToWide(std::to_string(value)));
+}
+
+bool TRuvoIniFileW::ReadBool(const WideString& section, const WideString& key, bool def, bool remove)
+{
+    return ReadString(section, key, def ? u"1" : u"0", remove) == u"1";
+}
+
+void TRuvoIniFileW::WriteBool(const WideString& section, const WideString& key, bool value)
+{
+    WriteString(section, key, value ? u"1" : u"0");
+}
+
+bool TRuvoIniFileW::ReadBinaryStream(const WideString& section, const WideString& key, TRuvoStream* stream)
+{
+    if (!stream) return false;
+    const WideString text = ReadString(section, key, WideString());
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() / 2);
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) break;
+        bytes.push_back(static_cast<uint8_t>(hi << 4 | lo));
+    }
+    if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return !text.empty();
+}
+
+void TRuvoIniFileW::WriteBinaryStream(const WideString& section, const WideString& key, TRuvoStream& stream)
+{
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    const std::vector<uint8_t> bytes = stream.ReadAll();
+    WideString text;
+    text.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        text.push_back(digits[b >> 4]);
+        text.push_back(digits[b & 15]);
+    }
+    WriteString(section, key, text);
+}
+
+void TRuvoIniFileW::ReadSection(const WideString& section, TRuvoStringListW& list)
+{
+    list.Clear();
+    const int s = FindSection(section);
+    if (s < 0) return;
+    TRuvoStringListW* lines = SectionLines(s);
+    for (int i = 0; i < lines->Count(); ++i) {
+        WideString name = lines->Names(i);
+        if (!name.empty()) list.Add(name);
+    }
+}
+
+bool TRuvoIniFileW::SectionExists(const WideString& section)
+{
+    return FindSection(section) >= 0;
+}
+
+bool TRuvoIniFileW::ValueExists(const WideString& section, const WideString& key)
+{
+    return ReadString(section, key, kDemoDefault) != kDemoDefault;
+}
+
+void TRuvoIniFileW::EraseSection(const WideString& section)
+{
+    const int s = FindSection(section);
+    if (s >= 0) FreeSection(s);
+}
+
+void TRuvoIniFileW::DeleteKey(const WideString& section, const WideString& key)
+{
+    const int s = FindSection(section);
+    if (s < 0) return;
+    TRuvoStringListW* lines = SectionLines(s);
+    const int k = FindKey(*lines, key);
+    if (k >= 0) lines->Delete(k);
+}
+
+void TRuvoIniFileW::Clear()
+{
+    for (int i = Sections.Count() - 1; i >= 0; --i) FreeSection(i);
+}
+
+bool TRuvoIniFileW::SaveToStream(TRuvoStream& stream, bool ansi) const
+{
+    WideString text;
+    for (int s = 0; s < Sections.Count(); ++s) {
+        text += u"[";
+        text += Sections.StringRef(s);
+        text += u"]\r\n";
+        const auto* lines = static_cast<const TRuvoStringListW*>(Sections.Objects(s));
+        for (int i = 0; i < lines->Count(); ++i) {
+            text += lines->StringRef(i);
+            text += u"\r\n";
+        }
+        text += u"\r\n";
+    }
+    if (ansi) {
+        stream.WriteAnsi(WideToAnsi(text));
+    } else {
+        static const uint8_t mark[2] = {0xFF, 0xFE};
+        stream.WriteBuffer(mark, 2);
+        stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size() * 2));
+    }
+    return true;
+}
+
+bool TRuvoIniFileW::UpdateFile()
+{
+    TRuvoAtomicFileW file(FileName);
+    if (!file.Valid()) return false;
+    try {
+        SaveToStream(file, AnsiOutput);
+    } catch (const EStreamError&) {
+        return false;
+    }
+    return file.Commit();
+}
+
+bool TRuvoIniFileW::UpdateFileGuarded()
+{
+    if (FileName.empty()) return false;
+    return UpdateFile();
+}
+
+}  // namespace ruvo

@@ -1,0 +1,426 @@
+#include "ruvo/common/Unicode.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cwchar>
+#include <map>
+#include <mutex>
+
+#include <iconv.h>
+#include <locale.h>
+
+namespace ruvo {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendCodePoint(WideString& out, char32_t cp)
+{
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(cp));
+    }
+}
+
+// Reads one code point at i (advancing it); a lone surrogate half reads as itself.
+char32_t NextCodePoint(WideStringView text, size_t& i)
+{
+    char16_t c = text[i++];
+    if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+        char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i] - 0xDC00);
+        ++i;
+        return cp;
+    }
+    return c;
+}
+
+struct CaseMapping {
+    char32_t from;
+    char32_t to;
+};
+#include "CaseMap.inc"
+
+template <size_t N>
+char32_t MapCase(const CaseMapping (&table)[N], char32_t cp)
+{
+    auto it = std::lower_bound(std::begin(table), std::end(table), cp,
+                               [](const CaseMapping& m, char32_t v) { return m.from < v; });
+    return (it != std::end(table) && it->from == cp) ? it->to : cp;
+}
+
+char32_t FoldCase(char32_t cp)
+{
+    if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    // Through upper case first, so final sigma and its kind fold together.
+    return MapCase(kToLower, MapCase(kToUpper, cp));
+}
+
+template <size_t N>
+WideString MapText(const CaseMapping (&table)[N], WideStringView text)
+{
+    WideString out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) AppendCodePoint(out, MapCase(table, NextCodePoint(text, i)));
+    return out;
+}
+
+}  // namespace
+
+WideString Utf8ToWide(std::string_view text)
+{
+    WideString out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        char32_t min;
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1, cp = b & 0x1F, min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2, cp = b & 0x0F, min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3, cp = b & 0x07, min = 0x10000;
+        } else {
+            out.push_back(static_cast<char16_t>(kReplacement));
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        int got = 0;
+        while (got < extra && j < n && (s[j] & 0xC0) == 0x80) {
+            cp = (cp << 6) | (s[j] & 0x3F);
+            ++j, ++got;
+        }
+        if (got < extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            // A malformed sequence: one replacement for the bytes examined.
+            out.push_back(static_cast<char16_t>(kReplacement));
+            i = j;
+            continue;
+        }
+        AppendCodePoint(out, cp);
+        i = j;
+    }
+    return out;
+}
+
+std::string WideToUtf8(WideStringView text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    for (size_t i = 0; i < text.size();) {
+        char32_t cp = NextCodePoint(text, i);
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = kReplacement;
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+char16_t WideCharUpper(char16_t c)
+{
+    if (c >= 0xD800 && c <= 0xDFFF) return c;
+    return static_cast<char16_t>(MapCase(kToUpper, c));
+}
+
+char16_t WideCharLower(char16_t c)
+{
+    if (c >= 0xD800 && c <= 0xDFFF) return c;
+    return static_cast<char16_t>(MapCase(kToLower, c));
+}
+
+WideString WideUpperCase(WideStringView text)
+{
+    return MapText(kToUpper, text);
+}
+WideString WideLowerCase(WideStringView text)
+{
+    return MapText(kToLower, text);
+}
+
+int WideCompareText(WideStringView a, WideStringView b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = FoldCase(NextCodePoint(a, i));
+        const char32_t y = FoldCase(NextCodePoint(b, j));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+bool WideSameText(WideStringView a, WideStringView b)
+{
+    if (a.size() != b.size()) {
+        // Case pairs keep their UTF-16 length in the simple mappings, except
+        // for a handful of characters; only those need the slow path.
+        return WideCompareText(a, b) == 0;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i], y = b[i];
+        if (x == y) continue;
+        if (x < 0x80 && y < 0x80) {
+            if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
+            continue;
+        }
+        return WideCompareText(a.substr(i), b.substr(i)) == 0;
+    }
+    return true;
+}
+
+namespace {
+
+std::mutex g_collateMutex;
+locale_t g_collate = nullptr;
+bool g_collateTried = false;
+
+locale_t CollationLocale()
+{
+    std::lock_guard lock(g_collateMutex);
+    if (!g_collateTried) {
+        g_collateTried = true;
+        g_collate = newlocale(LC_COLLATE_MASK, "", nullptr);
+    }
+    return g_collate;
+}
+
+std::wstring ToWchar(WideStringView text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) out.push_back(static_cast<wchar_t>(NextCodePoint(text, i)));
+    return out;
+}
+
+}  // namespace
+
+bool SetCollationLocale(const char* name)
+{
+    locale_t loc = newlocale(LC_COLLATE_MASK, name, nullptr);
+    if (!loc) return false;
+    std::lock_guard lock(g_collateMutex);
+    if (g_collate) freelocale(g_collate);
+    g_collate = loc;
+    g_collateTried = true;
+    return true;
+}
+
+int WideCompareStr(WideStringView a, WideStringView b)
+{
+    if (a == b) return 0;
+    if (locale_t loc = CollationLocale()) {
+        const int r = wcscoll_l(ToWchar(a).c_str(), ToWchar(b).c_str(), loc);
+        if (r != 0) return r < 0 ? -1 : 1;
+    }
+    return a < b ? -1 : 1;
+}
+
+namespace {
+
+// iconv descriptors keep conversion state, so every thread has its own.
+class IconvCache {
+public:
+    ~IconvCache()
+    {
+        for (auto& [key, cd] : map_)
+            if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+    iconv_t Get(const std::string& from, const std::string& to)
+    {
+        auto key = from + '\n' + to;
+        auto it = map_.find(key);
+        if (it == map_.end()) it = map_.emplace(key, iconv_open(to.c_str(), from.c_str())).first;
+        iconv(it->second, nullptr, nullptr, nullptr, nullptr);  // reset shift state
+        return it->second;
+    }
+
+private:
+    std::map<std::string, iconv_t> map_;
+};
+
+IconvCache& ThreadIconv()
+{
+    thread_local IconvCache cache;
+    return cache;
+}
+
+bool IsUtf8Name(const std::string& cp)
+{
+    std::string n;
+    for (char c : cp)
+        if (c != '-' && c != '_') n.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return n == "UTF8" || n == "CP65001";
+}
+
+bool IsLatin1Name(const std::string& cp)
+{
+    std::string n;
+    for (char c : cp)
+        if (c != '-' && c != '_') n.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return n == "ISO88591" || n == "LATIN1";
+}
+
+std::mutex g_cpMutex;
+std::string g_systemCodePage = "UTF-8";
+std::string g_tagCodePage = "WINDOWS-1252";
+
+}  // namespace
+
+WideString CodePageToWide(std::string_view text, const std::string& codePage)
+{
+    if (IsUtf8Name(codePage)) return Utf8ToWide(text);
+    WideString out;
+    if (IsLatin1Name(codePage)) {
+        out.reserve(text.size());
+        for (unsigned char c : text) out.push_back(c);
+        return out;
+    }
+    iconv_t cd = ThreadIconv().Get(codePage, "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        // An unknown code page: read the bytes as Latin-1 rather than lose them.
+        return CodePageToWide(text, "ISO-8859-1");
+    }
+    out.reserve(text.size());
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char buf[4096];
+    while (inLeft > 0) {
+        char* o = buf;
+        size_t oLeft = sizeof buf;
+        size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        for (char* p = buf; p + 1 < o; p += 2)
+            out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                                (static_cast<unsigned char>(p[1]) << 8)));
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            // A byte the code page does not define (or a cut sequence).
+            out.push_back(static_cast<char16_t>(kReplacement));
+            ++in, --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}
+
+std::string WideToCodePage(WideStringView text, const std::string& codePage)
+{
+    if (IsUtf8Name(codePage)) return WideToUtf8(text);
+    std::string out;
+    out.reserve(text.size());
+    if (IsLatin1Name(codePage)) {
+        for (size_t i = 0; i < text.size();) {
+            char32_t cp = NextCodePoint(text, i);
+            out.push_back(cp < 0x100 ? static_cast<char>(cp) : '?');
+        }
+        return out;
+    }
+    iconv_t cd = ThreadIconv().Get("UTF-16LE", codePage);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return WideToCodePage(text, "ISO-8859-1");
+    std::string in;
+    in.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        in.push_back(static_cast<char>(c & 0xFF));
+        in.push_back(static_cast<char>(c >> 8));
+    }
+    char* ip = in.data();
+    size_t inLeft = in.size();
+    char buf[4096];
+    while (inLeft > 0) {
+        char* o = buf;
+        size_t oLeft = sizeof buf;
+        size_t r = iconv(cd, &ip, &inLeft, &o, &oLeft);
+        out.append(buf, static_cast<size_t>(o - buf));
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            // A character the code page cannot hold: "?" for the whole code point.
+            out.push_back('?');
+            const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(ip[0]) |
+                                                        (static_cast<unsigned char>(ip[1]) << 8));
+            size_t skip = 2;
+            if (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4) skip = 4;
+            if (inLeft < 2) skip = inLeft;
+            ip += skip, inLeft -= skip;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}
+
+std::string SystemCodePage()
+{
+    std::lock_guard lock(g_cpMutex);
+    return g_systemCodePage;
+}
+
+void SetSystemCodePage(const std::string& codePage)
+{
+    std::lock_guard lock(g_cpMutex);
+    g_systemCodePage = codePage.empty() ? "UTF-8" : codePage;
+}
+
+std::string TagCodePage()
+{
+    std::lock_guard lock(g_cpMutex);
+    return g_tagCodePage;
+}
+
+void SetTagCodePage(const std::string& codePage)
+{
+    std::lock_guard lock(g_cpMutex);
+    g_tagCodePage = codePage.empty() ? "WINDOWS-1252" : codePage;
+}
+
+WideString AnsiToWide(std::string_view text)
+{
+    return CodePageToWide(text, SystemCodePage());
+}
+std::string WideToAnsi(WideStringView text)
+{
+    return WideToCodePage(text, SystemCodePage());
+}
+
+WideString AsciiToWide(std::string_view text)
+{
+    WideString out;
+    out.reserve(text.size());
+    for (unsigned char c : text) out.push_back(c);
+    return out;
+}
+
+std::string WideToAscii(WideStringView text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+}  // namespace ruvo
