@@ -1,0 +1,82 @@
+// Ogg Vorbis: stream facts from the identification header and the last page,
+// and the Vorbis comments of the comment header, read and written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ruvo/common/Stream.h"
+#include "ruvo/common/WideString.h"
+#include "ruvo/tags/VorbisComment.h"
+
+namespace ruvo {
+
+class TOggVorbis {
+public:
+    // Tag fields (UTF-16). Track is the number before the first "/" of
+    // TRACKNUMBER; a write leaves TRACKNUMBER alone unless Track changed.
+    WideString Title, Artist, Album, Date, Genre, Comment;
+    int Track = 0;
+
+    // Clears the object and reads the file; false when it cannot be opened.
+    bool ReadTag(const std::string& utf8FileName);
+    // The same from any stream (memory streams in tests and fuzzing).
+    bool ReadFrom(TRuvoStream& stream);
+    // Writes the changed fields; every other comment, the setup header and
+    // the audio stay. False with LastError() set on failure (file untouched).
+    bool WriteTag(const std::string& utf8FileName);
+    // Clears the seven fields and writes.
+    bool RemoveTag(const std::string& utf8FileName);
+    // The whole new file from src (the stream this object was read from) into dst.
+    bool WriteTo(TRuvoStream& src, TRuvoStream& dst);
+
+    bool Valid() const;
+    bool HeadersComplete() const { return headersEnd_ > 0; }
+    int Channels() const { return channels_; }
+    int SampleRate() const { return sampleRate_; }
+    int NominalBitRate() const { return nominalBitRate_; }  // kbit/s
+    int64_t Samples() const { return samples_; }
+    int64_t FileSize() const { return fileSize_; }
+    int64_t ID3v2Size() const { return id3v2Size_; }
+    double Duration() const;  // seconds
+    int BitRate() const;      // kbit/s
+    const std::string& Vendor() const { return comments_.Vendor; }
+    const TVorbisComments& Comments() const { return comments_; }
+    const std::string& LastError() const { return error_; }
+
+private:
+    void Clear();
+    bool ReadHeaders(TRuvoStream& stream);
+    void FillFields();
+    TVorbisComments UpdatedComments() const;
+
+    int channels_ = 0, sampleRate_ = 0, nominalBitRate_ = 0;
+    int64_t samples_ = 0, fileSize_ = 0, id3v2Size_ = 0;
+    uint32_t serial_ = 0;
+    int64_t secondPage_ = 0;            // offset of the page that starts the comment header
+    int64_t headersEnd_ = 0;            // offset after the page that ends the setup header
+    uint32_t headerPages_ = 0;          // pages from secondPage_ to headersEnd_
+    std::vector<uint8_t> commentTail_;  // comment packet bytes after the last item
+    std::vector<uint8_t> setupPacket_;
+    TVorbisComments comments_;
+    // The fields as read, to tell which ones the caller changed.
+    WideString readTitle_, readArtist_, readAlbum_, readDate_, readGenre_, readComment_;
+    int readTrack_ = 0;
+    std::string error_;
+};
+
+// Size of an ID3v2 tag at the stream's start (header, frames, padding,
+// footer); 0 when there is none or it is larger than the stream.
+int64_t LeadingID3v2Size(TRuvoStream& stream);
+
+// The raw tag of an Ogg Vorbis file, one line per item: "VENDOR: ..." and
+// "COMMENT: NAME=value", or JSON objects when json is set. Empty when the
+// file is not Ogg Vorbis.
+std::vector<std::string> DumpOggTags(const std::string& utf8FileName, bool json);
+// Sets the common fields (title, artist, album, year, genre, comment, track;
+// values UTF-8) and writes; false with *error set on failure.
+bool SetOggFields(const std::string& utf8FileName,
+                  const std::vector<std::pair<std::string, std::string>>& fields, std::string* error);
+
+}  // namespace ruvo

@@ -1,0 +1,25 @@
+// Small text helpers of the raw tag dumps and the field setters.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ruvo/common/WideString.h"
+
+namespace ruvo::tags {
+
+// A JSON string literal (quotes included) of UTF-8 text.
+std::string JsonQuote(std::string_view utf8);
+
+// The common field set of the tag commands.
+enum class CommonField { Title, Artist, Album, Year, Genre, Comment, Track, Unknown };
+CommonField ParseCommonField(std::string_view name);
+
+// A JSON line {"format":..., "kind":..., "name":..., "value":...} or the
+// plain line "kind name=value".
+std::string DumpLine(bool json, std::string_view format, std::string_view kind, std::string_view name,
+                     std::string_view value);
+
+}  // namespace ruvo::tags

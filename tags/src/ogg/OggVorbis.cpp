@@ -1,0 +1,274 @@
+#include "ruvo/tags/OggVorbis.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ByteReader.h"
+#include "WriteGuard.h"
+#include "ogg/OggPage.h"
+#include "ruvo/common/Unicode.h"
+
+namespace ruvo {
+
+using ogg::PageHeader;
+using ogg::ReadAt;
+using ogg::ReadPageHeader;
+
+int64_t LeadingID3v2Size(TRuvoStream& stream)
+{
+    uint8_t h[10];
+    if (!ReadAt(stream, 0, h, 10) || std::memcmp(h, "ID3", 3) != 0) return 0;
+    int64_t size = int64_t(tags::GetSyncsafe32(h + 6)) + ((h[5] & 0x10) ? 20 : 10);
+    return size > stream.Size() ? 0 : size;
+}
+
+void TOggVorbis::Clear()
+{
+    *this = TOggVorbis();
+}
+
+bool TOggVorbis::ReadTag(const std::string& utf8FileName)
+{
+    Clear();
+    TRuvoFileStreamW file(utf8FileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    if (!file.Valid()) {
+        error_ = utf8FileName + ": cannot open the file";
+        return false;
+    }
+    return ReadFrom(file);
+}
+
+bool TOggVorbis::ReadFrom(TRuvoStream& stream)
+{
+    Clear();
+    fileSize_ = stream.Size();
+    id3v2Size_ = LeadingID3v2Size(stream);
+    if (ReadHeaders(stream)) FillFields();
+    return true;
+}
+
+bool TOggVorbis::ReadHeaders(TRuvoStream& stream)
+{
+    PageHeader first;
+    if (!ReadPageHeader(stream, id3v2Size_, first) || first.lacing.empty() || first.lacing[0] < 30)
+        return false;
+    uint8_t id[30];
+    if (!ReadAt(stream, id3v2Size_ + first.HeaderSize(), id, 30)) return false;
+    if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0) return false;
+    channels_ = id[11];
+    sampleRate_ = int(tags::GetU32LE(id + 12) & 0x7FFFFFFF);
+    nominalBitRate_ = int(int32_t(tags::GetU32LE(id + 20)) / 1000);
+    if (nominalBitRate_ < 0) nominalBitRate_ = 0;
+    serial_ = first.serial;
+    secondPage_ = first.offset + first.TotalSize();
+
+    // The comment and setup packets may span several pages; collect them
+    // page by page, bounded by what the file holds.
+    std::vector<std::vector<uint8_t>> packets(1);
+    int64_t pos = secondPage_;
+    bool endsOnPage = false;
+    uint32_t pages = 0;
+    while (packets.size() <= 2) {
+        PageHeader page;
+        if (!ReadPageHeader(stream, pos, page, true) || page.serial != serial_) break;
+        if (pos + page.TotalSize() > fileSize_) {
+            // A cut file: the comments on the part that is there are still read.
+            int64_t have = std::max<int64_t>(0, fileSize_ - pos - page.HeaderSize());
+            std::vector<uint8_t> part(size_t(std::min(have, page.bodySize)));
+            if (!part.empty() && ReadAt(stream, pos + page.HeaderSize(), part.data(), int64_t(part.size())))
+                packets.back().insert(packets.back().end(), part.begin(), part.end());
+            break;
+        }
+        std::vector<uint8_t> body(size_t(page.bodySize));
+        if (!body.empty() && !ReadAt(stream, pos + page.HeaderSize(), body.data(), page.bodySize)) break;
+        ++pages;
+        pos += page.TotalSize();
+        size_t at = 0;
+        for (size_t i = 0; i < page.lacing.size(); ++i) {
+            if (packets.size() > 2) {
+                endsOnPage = false;  // an audio packet shares the setup header's page
+                break;
+            }
+            packets.back().insert(packets.back().end(), body.begin() + long(at),
+                                  body.begin() + long(at + page.lacing[i]));
+            at += page.lacing[i];
+            if (page.lacing[i] < 255) {
+                packets.emplace_back();
+                endsOnPage = packets.size() > 2;
+            }
+        }
+    }
+    const std::vector<uint8_t>& comment = packets[0];
+    bool commentHeader =
+        comment.size() >= 7 && comment[0] == 3 && std::memcmp(comment.data() + 1, "vorbis", 6) == 0;
+    if (commentHeader) {
+        size_t taken = comments_.Parse(comment.data() + 7, comment.size() - 7);
+        commentTail_.assign(comment.begin() + long(7 + taken), comment.end());
+        // Rewritable only in the layout the format asks for: the identification
+        // header alone on the first page, the setup header ending a page.
+        bool idAlone = first.lacing.size() == 1 && first.lacing[0] == 30;
+        if (idAlone && packets.size() > 2 && endsOnPage && packets[1].size() >= 7 && packets[1][0] == 5) {
+            setupPacket_ = std::move(packets[1]);
+            headersEnd_ = pos;
+            headerPages_ = pages;
+        }
+    }
+
+    // Total samples: the granule position of the last page of this stream.
+    // A page is at most 65,307 bytes, so the last one starts in that window.
+    int64_t windowStart = std::max(secondPage_, fileSize_ - 65307 - 27);
+    std::vector<uint8_t> tail(size_t(fileSize_ - windowStart));
+    if (!tail.empty() && ReadAt(stream, windowStart, tail.data(), int64_t(tail.size()))) {
+        for (size_t i = tail.size() >= 27 ? tail.size() - 27 + 1 : 0; i-- > 0;) {
+            if (std::memcmp(tail.data() + i, "OggS", 4) != 0) continue;
+            PageHeader last;
+            if (!ReadPageHeader(stream, windowStart + int64_t(i), last) || last.serial != serial_) continue;
+            if (last.granule == ~uint64_t(0)) continue;
+            samples_ = int64_t(last.granule & 0x7FFFFFFFFFFFFFFFull);
+            break;
+        }
+    }
+    return true;
+}
+
+void TOggVorbis::FillFields()
+{
+    // The last item of a name wins, as in the comment header's own order.
+    auto value = [this](const char* name) {
+        int i = comments_.Find(name, true);
+        return i < 0 ? WideString() : TVorbisComments::ItemValue(comments_.Items[size_t(i)]);
+    };
+    Title = value("TITLE");
+    Artist = value("ARTIST");
+    if (comments_.Find("ARTIST") < 0) Artist = value("PERFORMER");
+    Album = value("ALBUM");
+    Date = value("DATE");
+    Genre = value("GENRE");
+    Comment = value("COMMENT");
+    if (comments_.Find("COMMENT") < 0) Comment = value("DESCRIPTION");
+    WideString track = value("TRACKNUMBER");
+    Track = 0;
+    for (char16_t c : track) {
+        if (c < u'0' || c > u'9' || Track > 100000000) break;
+        Track = Track * 10 + (c - u'0');
+    }
+    readTitle_ = Title, readArtist_ = Artist, readAlbum_ = Album, readDate_ = Date;
+    readGenre_ = Genre, readComment_ = Comment, readTrack_ = Track;
+}
+
+TVorbisComments TOggVorbis::UpdatedComments() const
+{
+    TVorbisComments c = comments_;
+    auto update = [&c](const char* name, const WideString& now, const WideString& before) {
+        if (now != before) c.Set(name, now, c.Find(name, true));
+    };
+    update("TITLE", Title, readTitle_);
+    update("ARTIST", Artist, readArtist_);
+    update("ALBUM", Album, readAlbum_);
+    if (Track != readTrack_) {
+        WideString text = Track > 0 ? AsciiToWide(std::to_string(Track)) : WideString();
+        c.Set("TRACKNUMBER", text, c.Find("TRACKNUMBER", true));
+    }
+    update("DATE", Date, readDate_);
+    update("GENRE", Genre, readGenre_);
+    update("COMMENT", Comment, readComment_);
+    return c;
+}
+
+double TOggVorbis::Duration() const
+{
+    if (samples_ > 0 && sampleRate_ > 0) return double(samples_) / sampleRate_;
+    if (nominalBitRate_ > 0 && channels_ > 0)
+        return double(fileSize_ - id3v2Size_) / nominalBitRate_ / channels_ / 125.0 * 2.0;
+    return 0;
+}
+
+int TOggVorbis::BitRate() const
+{
+    double d = Duration();
+    return d > 0 ? int(std::lround(double(fileSize_ - id3v2Size_) / d / 125.0)) : 0;
+}
+
+bool TOggVorbis::Valid() const
+{
+    return channels_ >= 1 && channels_ <= 8 && sampleRate_ > 0 && Duration() > 0.1 && BitRate() != 0;
+}
+
+bool TOggVorbis::WriteTo(TRuvoStream& src, TRuvoStream& dst)
+{
+    if (!HeadersComplete()) {
+        error_ = "not an Ogg Vorbis file whose headers can be rewritten";
+        return false;
+    }
+    std::vector<uint8_t> packet = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    std::vector<uint8_t> body = UpdatedComments().Render();
+    packet.insert(packet.end(), body.begin(), body.end());
+    packet.insert(packet.end(), commentTail_.begin(), commentTail_.end());
+    auto pages = ogg::Paginate({&packet, &setupPacket_}, serial_, 1);
+
+    src.SetPosition(0);
+    if (dst.CopyFrom(src, secondPage_) != secondPage_) return false;
+    for (const auto& page : pages) dst.WriteBuffer(page.data(), int64_t(page.size()));
+
+    // Audio pages keep their bytes; only their sequence numbers (and so their
+    // checksums) change when the header took a different number of pages.
+    uint32_t delta = uint32_t(pages.size()) - headerPages_;
+    int64_t pos = headersEnd_;
+    int64_t size = src.Size();
+    while (delta != 0 && pos < size) {
+        PageHeader page;
+        if (!ReadPageHeader(src, pos, page)) break;
+        std::vector<uint8_t> bytes(size_t(page.TotalSize()));
+        if (!ReadAt(src, pos, bytes.data(), page.TotalSize())) return false;
+        if (page.serial == serial_) ogg::Renumber(bytes, page.sequence + delta);
+        dst.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+        pos += page.TotalSize();
+    }
+    src.SetPosition(pos);
+    return dst.CopyFrom(src, size - pos) == size - pos;
+}
+
+bool TOggVorbis::WriteTag(const std::string& utf8FileName)
+{
+    error_.clear();
+    TTagWriteGuard guard(utf8FileName);
+    if (!guard.Ok()) {
+        error_ = guard.Error();
+        return false;
+    }
+    // The fields to write stay; the file's structure is read again.
+    TOggVorbis wanted = *this;
+    TOggVorbis current;
+    current.ReadFrom(guard.File());
+    if (!current.HeadersComplete()) {
+        error_ = utf8FileName + ": not an Ogg Vorbis file that can be written";
+        return false;
+    }
+    current.Title = wanted.Title, current.Artist = wanted.Artist, current.Album = wanted.Album;
+    current.Date = wanted.Date, current.Genre = wanted.Genre, current.Comment = wanted.Comment;
+    current.Track = wanted.Track;
+    // Changes are judged against what this object read, so a field the
+    // caller did not touch keeps the file's text.
+    current.readTitle_ = readTitle_, current.readArtist_ = readArtist_, current.readAlbum_ = readAlbum_;
+    current.readDate_ = readDate_, current.readGenre_ = readGenre_, current.readComment_ = readComment_;
+    current.readTrack_ = readTrack_;
+    bool ok = ReplaceGuardedFile(
+        guard, [&](TRuvoStream& out) { return current.WriteTo(guard.File(), out); }, &error_);
+    if (ok) {
+        comments_ = current.UpdatedComments();
+        readTitle_ = Title, readArtist_ = Artist, readAlbum_ = Album, readDate_ = Date;
+        readGenre_ = Genre, readComment_ = Comment, readTrack_ = Track;
+    } else if (!current.error_.empty() && error_.empty()) {
+        error_ = current.error_;
+    }
+    return ok;
+}
+
+bool TOggVorbis::RemoveTag(const std::string& utf8FileName)
+{
+    Title.clear(), Artist.clear(), Album.clear(), Date.clear(), Genre.clear(), Comment.clear();
+    Track = 0;
+    return WriteTag(utf8FileName);
+}
+
+}  // namespace ruvo
