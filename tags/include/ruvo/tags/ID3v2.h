@@ -1,0 +1,75 @@
+// The ID3v2 tag at the start of a file: versions 2.2, 2.3 and 2.4 are read;
+// new tags are written as 2.3, a 2.4 tag is written back as 2.4 and a 2.2 tag
+// is converted to 2.3. Writes change only the frames of the fields that
+// changed; every other frame keeps its bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ruvo/common/WideString.h"
+#include "ruvo/tags/ID3v1.h"
+
+namespace ruvo {
+class TRuvoStream;
+}
+
+namespace ruvo::tags {
+
+struct TID3v2Info : TID3v1Info {
+    WideString Composer;
+    WideString Encoder;
+    WideString Copyright;
+    WideString Language;
+    WideString Link;
+    // The whole track text ("3/12"); a write keeps it when Track is unchanged.
+    WideString TrackText;
+};
+
+class TID3v2 {
+public:
+    bool Exists = false;
+    uint8_t Version = 0;
+    int32_t Size = 0;  // header + frames + padding (+ footer); 0 when larger than the file
+
+    WideString Title, Artist, Album, Year, Genre, Comment, Composer, Encoder, Copyright, Language, Link;
+    uint16_t Track = 0;
+    WideString TrackText;
+
+    // Clears the fields and reads; false when the file cannot be opened.
+    bool ReadTag(const std::string& fileName);
+    // The same from a stream positioned anywhere (the tag is read from its start).
+    bool ReadTag(TRuvoStream& stream);
+    // Writes the fields that differ from the file's own tag; false with
+    // LastError() set on failure, the file then untouched.
+    bool WriteTag(const std::string& fileName);
+    // Removes the tag; true when there was none.
+    bool RemoveTag(const std::string& fileName);
+
+    const std::string& LastError() const { return error_; }
+
+    void Clear();
+
+private:
+    std::string error_;
+};
+
+// Reads the file's ID3v2 tag into the record (Track and Year cut to fit it);
+// returns whether the file has a tag. False and nothing done when the file
+// does not exist.
+bool ReadID3v2Info(const std::string& fileName, TID3v2Info& info);
+// Writes the record's fields into the file's own tag (or a new one); the
+// frames the record does not hold stay as they are. Error text in *error.
+bool WriteID3v2Info(const std::string& fileName, const TID3v2Info& info, std::string* error = nullptr);
+
+// The raw blocks of a file with ID3 tags, one line per frame, field or item
+// (ID3v2 frames, APEv2 items, Lyrics3 fields, the ID3v1 tag).
+std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json);
+// Sets the common fields (title, artist, album, year, genre, comment, track;
+// values UTF-8) in the ID3v2 tag, and in the ID3v1 tag when the file has one.
+bool SetID3Fields(const std::string& fileName, const std::vector<std::pair<std::string, std::string>>& fields,
+                  std::string* error);
+
+}  // namespace ruvo::tags

@@ -1,0 +1,73 @@
+#include "TagFileWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace ruvo::tags {
+
+TTagFileWriter::TTagFileWriter(const std::string& utf8Path) : guard_(utf8Path) {}
+
+bool TTagFileWriter::Open()
+{
+    error_ = guard_.Error();
+    return guard_.Ok();
+}
+
+int64_t TTagFileWriter::FileSize()
+{
+    return guard_.File().Size();
+}
+
+std::vector<uint8_t> TTagFileWriter::ReadAt(int64_t offset, int64_t count)
+{
+    std::vector<uint8_t> bytes;
+    if (offset < 0 || count <= 0 || guard_.File().Seek(offset, SeekOrigin::Begin) != offset) return bytes;
+    bytes.resize(static_cast<size_t>(count));
+    const int64_t n = guard_.File().Read(bytes.data(), count);
+    bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return bytes;
+}
+
+bool TTagFileWriter::WriteInPlace(int64_t offset, const std::vector<uint8_t>& bytes, int64_t newSize)
+{
+    const int64_t oldSize = FileSize();
+    const int64_t end = offset + static_cast<int64_t>(bytes.size());
+    const std::vector<uint8_t> old = ReadAt(offset, std::min(oldSize, end) - offset);
+    auto writeAll = [&](const std::vector<uint8_t>& b) {
+        if (guard_.File().Seek(offset, SeekOrigin::Begin) != offset) return false;
+        return b.empty() ||
+               guard_.File().Write(b.data(), static_cast<int64_t>(b.size())) == int64_t(b.size());
+    };
+    bool ok = writeAll(bytes);
+    if (ok && newSize >= 0 && newSize != FileSize()) ok = guard_.File().SetSize(newSize);
+    if (ok) ok = guard_.File().Flush();
+    if (!ok) {
+        error_ = guard_.Path() + ": write failed: " + std::strerror(errno);
+        writeAll(old);
+        guard_.File().SetSize(oldSize);
+        guard_.File().Flush();
+    }
+    return ok;
+}
+
+bool TTagFileWriter::Rebuild(const std::vector<uint8_t>& head, int64_t from, int64_t to,
+                             const std::vector<uint8_t>& tail)
+{
+    if (to < 0) to = FileSize();
+    auto render = [&](TRuvoStream& out) {
+        if (!head.empty()) out.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
+        if (to > from) {
+            if (guard_.File().Seek(from, SeekOrigin::Begin) != from) return false;
+            if (out.CopyFrom(guard_.File(), to - from) != to - from) return false;
+        }
+        if (!tail.empty()) out.WriteBuffer(tail.data(), static_cast<int64_t>(tail.size()));
+        return true;
+    };
+    error_.clear();
+    if (ReplaceGuardedFile(guard_, render, &error_)) return true;
+    error_ = guard_.Path() + ": " + error_;
+    return false;
+}
+
+}  // namespace ruvo::tags

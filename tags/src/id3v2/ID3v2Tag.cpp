@@ -1,0 +1,339 @@
+#include <algorithm>
+
+#include "../TagFileWriter.h"
+#include "../TagText.h"
+#include "ID3v2Frames.h"
+#include "ruvo/common/Stream.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/tags/Genres.h"
+#include "ruvo/tags/ID3v2.h"
+
+namespace ruvo::tags {
+
+using namespace id3v2;
+
+namespace {
+
+constexpr size_t kNewTagSize = 4096;
+constexpr size_t kGrowPadding = 1024;
+
+// The frames of one tag and the version their bodies follow.
+struct FrameList {
+    uint8_t Version;
+    const std::vector<TFrame>& Frames;
+};
+
+// A later text frame with the same id replaces an earlier one, as readers expect.
+WideString TextOf(const FrameList& l, std::string_view id)
+{
+    WideString text;
+    for (const TFrame& f : l.Frames) {
+        std::vector<uint8_t> c;
+        if (f.Id != id || !FrameContent(l.Version, f, c) || c.empty()) continue;
+        text = TrimControl(DecodeText(c[0], std::span<const uint8_t>(c).subspan(1)));
+    }
+    return text;
+}
+
+constexpr size_t kNone = size_t(-1);
+
+// The comment frame with an empty description; others (iTunNORM and the
+// like) are data of other programs, not the comment.
+size_t FindComment(const FrameList& l, WideString* text, std::string* language)
+{
+    for (size_t i = 0; i < l.Frames.size(); ++i) {
+        std::vector<uint8_t> c;
+        if (l.Frames[i].Id != "COMM" || !FrameContent(l.Version, l.Frames[i], c) || c.size() < 4) continue;
+        WideString description;
+        auto rest = SplitDescription(c[0], std::span<const uint8_t>(c).subspan(4), description);
+        if (!description.empty()) continue;
+        if (text) *text = TrimControl(DecodeText(c[0], rest));
+        if (language) language->assign(c.begin() + 1, c.begin() + 4);
+        return i;
+    }
+    return kNone;
+}
+
+// The link frame with an empty description, else the first one.
+size_t FindLink(const FrameList& l, WideString* url)
+{
+    size_t found = kNone;
+    for (size_t i = 0; i < l.Frames.size(); ++i) {
+        std::vector<uint8_t> c;
+        if (l.Frames[i].Id != "WXXX" || !FrameContent(l.Version, l.Frames[i], c) || c.empty()) continue;
+        WideString description;
+        auto rest = SplitDescription(c[0], std::span<const uint8_t>(c).subspan(1), description);
+        if (found != kNone && !description.empty()) continue;
+        found = i;
+        if (url) *url = TrimControl(DecodeText(0, rest));  // URLs are ISO-8859-1 in every encoding
+        if (description.empty()) break;
+    }
+    return found;
+}
+
+bool AllDigits(WideStringView s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "(17)", "17" and "(17)Rock" all name a genre; a refinement after the
+// references wins, a bare number maps to its name.
+WideString GenreOf(WideString value)
+{
+    WideString mapped;
+    while (value.size() > 1 && value[0] == u'(' && value[1] != u'(') {
+        const size_t close = value.find(u')');
+        if (close == WideString::npos) break;
+        const WideString ref = value.substr(1, close - 1);
+        if (AllDigits(ref) && ref.size() <= 3)
+            mapped = GenreName(std::stoi(std::string(ref.begin(), ref.end())));
+        else if (ref == u"RX")
+            mapped = u"Remix";
+        else if (ref == u"CR")
+            mapped = u"Cover";
+        value = value.substr(close + 1);
+    }
+    if (!value.empty() && value[0] == u'(' && value.size() > 1 && value[1] == u'(') value = value.substr(1);
+    if (AllDigits(value) && value.size() <= 3)
+        return GenreName(std::stoi(std::string(value.begin(), value.end())));
+    return value.empty() ? mapped : value;
+}
+
+WideString GenreText(const FrameList& l)
+{
+    for (auto it = l.Frames.rbegin(); it != l.Frames.rend(); ++it) {
+        std::vector<uint8_t> c;
+        if (it->Id != "TCON" || !FrameContent(l.Version, *it, c) || c.empty()) continue;
+        WideString joined;
+        for (const WideString& v : DecodeStrings(c[0], std::span<const uint8_t>(c).subspan(1))) {
+            const WideString g = GenreOf(TrimControl(v));
+            if (!g.empty()) joined += (joined.empty() ? u"" : u"/") + g;
+        }
+        return joined;
+    }
+    return {};
+}
+
+void FillFields(const FrameList& tag, TID3v2& t)
+{
+    auto withFallback = [&](const char* id, const char* fallback) {
+        WideString v = TextOf(tag, id);
+        return v.empty() ? TextOf(tag, fallback) : v;
+    };
+    t.Title = withFallback("TIT2", "TIT1");
+    t.Artist = withFallback("TPE1", "TOPE");
+    t.Album = withFallback("TALB", "TOAL");
+    t.TrackText = TextOf(tag, "TRCK");
+    const long track = LeadingNumber(t.TrackText);
+    t.Track = track > 0 && track <= 0xFFFF ? uint16_t(track) : 0;
+    t.Year = TextOf(tag, "TYER");
+    if (t.Year.empty()) t.Year = withFallback("TDRC", "TORY").substr(0, 4);
+    t.Genre = GenreText(tag);
+    FindComment(tag, &t.Comment, nullptr);
+    t.Composer = TextOf(tag, "TCOM");
+    t.Encoder = TextOf(tag, "TENC");
+    t.Copyright = TextOf(tag, "TCOP");
+    t.Language = TextOf(tag, "TLAN");
+    FindLink(tag, &t.Link);
+}
+
+// Gives the frame at index a new body, or drops it when there is none; kNone
+// appends a new frame.
+void ReplaceAt(std::vector<TFrame>& frames, size_t index, const std::string& id, std::vector<uint8_t> body)
+{
+    if (index == kNone) {
+        if (!body.empty()) frames.push_back({id, id, 0, std::move(body)});
+    } else if (body.empty()) {
+        frames.erase(frames.begin() + index);
+    } else {
+        frames[index].Flags = 0;
+        frames[index].Data = std::move(body);
+    }
+}
+
+// A text frame: the first frame of the id gets the body, the others go.
+void ReplaceText(std::vector<TFrame>& frames, const std::string& id, std::vector<uint8_t> body)
+{
+    size_t first = kNone;
+    for (size_t i = 0; i < frames.size();) {
+        if (frames[i].Id != id) {
+            ++i;
+        } else if (first == kNone) {
+            first = i++;
+        } else {
+            frames.erase(frames.begin() + i);
+        }
+    }
+    ReplaceAt(frames, first, id, std::move(body));
+}
+
+}  // namespace
+
+void TID3v2::Clear()
+{
+    *this = TID3v2();
+}
+
+bool TID3v2::ReadTag(TRuvoStream& stream)
+{
+    Clear();
+    const TTag tag = ParseTag(stream);
+    Exists = tag.Exists;
+    Version = tag.Version;
+    Size = tag.Truncated || tag.Size > INT32_MAX ? 0 : int32_t(tag.Size);
+    FillFields({tag.Version, tag.Frames}, *this);
+    return true;
+}
+
+bool TID3v2::ReadTag(const std::string& fileName)
+{
+    TRuvoFileStreamW stream(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    if (!stream.Valid()) {
+        Clear();
+        return false;
+    }
+    return ReadTag(stream);
+}
+
+bool TID3v2::WriteTag(const std::string& fileName)
+{
+    error_.clear();
+    TTagFileWriter file(fileName);
+    if (!file.Open()) {
+        error_ = file.Error();
+        return false;
+    }
+    const TTag tag = ParseTag(file.Stream());
+    if (tag.Exists && tag.Truncated) {
+        error_ = fileName + ": the ID3v2 tag is larger than the file; not written";
+        return false;
+    }
+    const uint8_t version = tag.Exists && tag.Version == 4 ? 4 : 3;
+    std::vector<TFrame> frames = tag.Exists ? tag.Frames : std::vector<TFrame>();
+    // Bodies of kept frames still follow the old layout (2.2 ones are the
+    // same in 2.3 once converted); only their headers change.
+    const FrameList list{tag.Version, frames};
+    TID3v2 old;
+    FillFields(list, old);
+
+    // Comment and link first: they are found by position in the list.
+    const WideString comment = TrimControl(Comment);
+    if (comment != old.Comment) {
+        std::string language;
+        const size_t at = FindComment(list, nullptr, &language);
+        ReplaceAt(frames, at, "COMM",
+                  comment.empty() ? std::vector<uint8_t>() : CommentFrameBody(language, comment));
+    }
+    const WideString link = TrimControl(Link);
+    if (link != old.Link) {
+        const size_t at = FindLink(list, nullptr);
+        ReplaceAt(frames, at, "WXXX", link.empty() ? std::vector<uint8_t>() : LinkFrameBody(link));
+    }
+    auto setText = [&](const char* id, const WideString& now, const WideString& was) {
+        const WideString v = TrimControl(now);
+        if (v != was) ReplaceText(frames, id, v.empty() ? std::vector<uint8_t>() : TextFrameBody(v));
+    };
+    setText("TIT2", Title, old.Title);
+    setText("TPE1", Artist, old.Artist);
+    setText("TALB", Album, old.Album);
+    if (TrimControl(Year) != old.Year) {
+        // 2.4 keeps its dates in TDRC; a stray TYER there would hide the new year.
+        if (version == 4) ReplaceText(frames, "TYER", {});
+        setText(version == 4 ? "TDRC" : "TYER", Year, WideString(u"\x01"));
+    }
+    setText("TCON", Genre, old.Genre);
+    setText("TCOM", Composer, old.Composer);
+    setText("TENC", Encoder, old.Encoder);
+    setText("TCOP", Copyright, old.Copyright);
+    setText("TLAN", Language, old.Language);
+    // A track the caller did not change keeps its text ("3/12" stays).
+    const WideString trackText = TrimControl(TrackText);
+    if (trackText != old.TrackText && LeadingNumber(trackText) == Track)
+        setText("TRCK", trackText, old.TrackText);
+    else if (Track != old.Track)
+        setText("TRCK", Track ? AsciiToWide(std::to_string(Track)) : WideString(), old.TrackText);
+
+    const size_t needed = RenderedSize(frames);
+    const int64_t oldSize = tag.Exists ? tag.Size : 0;
+    bool ok;
+    if (tag.Exists && int64_t(needed) <= oldSize) {
+        // Fits the old tag's room: the audio stays where it is.
+        ok = file.WriteInPlace(0, RenderTag(version, frames, size_t(oldSize) - needed));
+    } else {
+        const size_t padding = needed < kNewTagSize ? kNewTagSize - needed : kGrowPadding;
+        ok = file.Rebuild(RenderTag(version, frames, padding), oldSize, -1, {});
+    }
+    if (!ok) error_ = file.Error();
+    return ok;
+}
+
+bool TID3v2::RemoveTag(const std::string& fileName)
+{
+    error_.clear();
+    TTagFileWriter file(fileName);
+    if (!file.Open()) {
+        error_ = file.Error();
+        return false;
+    }
+    const TTag tag = ParseTag(file.Stream());
+    if (!tag.Exists) return true;
+    if (tag.Truncated) {
+        error_ = fileName + ": the ID3v2 tag is larger than the file; not changed";
+        return false;
+    }
+    if (!file.Rebuild({}, tag.Size, -1, {})) {
+        error_ = file.Error();
+        return false;
+    }
+    return true;
+}
+
+bool ReadID3v2Info(const std::string& fileName, TID3v2Info& info)
+{
+    TID3v2 t;
+    if (!t.ReadTag(fileName)) return false;
+    info.Track = uint8_t(t.Track & 0xFF);
+    info.TrackText = t.TrackText;
+    info.Title = t.Title;
+    info.Artist = t.Artist;
+    info.Album = t.Album;
+    info.Comment = t.Comment;
+    info.GenreName = t.Genre;
+    info.Year = t.Year.substr(0, 4);
+    info.Size = t.Size;
+    info.Composer = t.Composer;
+    info.Encoder = t.Encoder;
+    info.Copyright = t.Copyright;
+    info.Language = t.Language;
+    info.Link = t.Link;
+    return t.Exists;
+}
+
+bool WriteID3v2Info(const std::string& fileName, const TID3v2Info& info, std::string* error)
+{
+    TID3v2 t;
+    if (!t.ReadTag(fileName)) {
+        if (error) *error = fileName + ": cannot open the file";
+        return false;
+    }
+    // The record holds a year of four characters and a track of one byte;
+    // where those are the file's own values cut to fit, the file keeps them.
+    if (info.Year != t.Year.substr(0, 4)) t.Year = info.Year;
+    if (info.Track != (t.Track & 0xFF)) t.Track = info.Track, t.TrackText.clear();
+    if (!info.TrackText.empty() && info.TrackText != t.TrackText &&
+        LeadingNumber(info.TrackText) == info.Track)
+        t.TrackText = info.TrackText, t.Track = info.Track;
+    t.Title = info.Title;
+    t.Artist = info.Artist;
+    t.Album = info.Album;
+    t.Comment = info.Comment;
+    t.Composer = info.Composer;
+    t.Encoder = info.Encoder;
+    t.Link = info.Link;
+    t.Genre = info.GenreName;
+    const bool ok = t.WriteTag(fileName);
+    if (!ok && error) *error = t.LastError();
+    return ok;
+}
+
+}  // namespace ruvo::tags
