@@ -1,0 +1,215 @@
+// Tracker modules through libopenmpt, on a ProTracker module written here byte
+// by byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../src/ModuleSource.h"
+
+namespace ruvo::audio {
+namespace {
+
+// One cell of channel 1: a note period (0 = none), sample number, effect and
+// parameter.
+struct Cell {
+    int row;
+    uint16_t period;
+    uint8_t sample;
+    uint8_t effect;
+    uint8_t param;
+};
+
+// A 4-channel "M.K." module with one looped square-wave sample; each pattern
+// lists its cells on channel 1.
+std::vector<uint8_t> MakeMod(const std::string& title, const std::vector<uint8_t>& orders,
+                             const std::vector<std::vector<Cell>>& patterns)
+{
+    std::vector<uint8_t> m(1084, 0);
+    std::memcpy(m.data(), title.data(), std::min<size_t>(20, title.size()));
+    uint8_t* s = m.data() + 20;  // sample 1 record
+    std::memcpy(s, "square", 6);
+    s[23] = 32;  // length 32 words
+    s[25] = 64;  // volume
+    s[29] = 32;  // loop of 32 words from 0
+    m[950] = static_cast<uint8_t>(orders.size());
+    m[951] = 127;
+    std::copy(orders.begin(), orders.end(), m.begin() + 952);
+    std::memcpy(m.data() + 1080, "M.K.", 4);
+    for (const auto& cells : patterns) {
+        std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+        for (const Cell& c : cells) {
+            uint8_t* p = pattern.data() + c.row * 16;
+            p[0] = static_cast<uint8_t>((c.sample & 0xF0) | (c.period >> 8));
+            p[1] = static_cast<uint8_t>(c.period);
+            p[2] = static_cast<uint8_t>((c.sample & 0x0F) << 4 | c.effect);
+            p[3] = c.param;
+        }
+        m.insert(m.end(), pattern.begin(), pattern.end());
+    }
+    for (int i = 0; i < 64; ++i) m.push_back(i < 32 ? 0x60 : 0xA0);
+    return m;
+}
+
+// Speed 3 (0.06 s a row), a note at row 0 and a pattern break after row 15:
+// 0.96 s a pattern.
+const std::vector<Cell> kBreakPattern = {{0, 428, 1, 0xF, 3}, {15, 0, 0, 0xD, 0}};
+// The same, but it jumps back to order 1 instead of breaking.
+const std::vector<Cell> kJumpBackPattern = {{0, 214, 1, 0xF, 3}, {15, 0, 0, 0xB, 1}};
+constexpr int64_t kPatternFrames = 42336;  // 0.96 s at 44100 Hz
+
+constexpr uint32_t kLoop = 4;
+constexpr uint32_t kStopBack = 0x80000;
+
+SourcePtr Open(const std::vector<uint8_t>& data, uint32_t flags = 0, int rate = 44100)
+{
+    int error = -1;
+    auto src = OpenModuleSource(data.data(), data.size(), flags, error, rate);
+    EXPECT_NE(src, nullptr);
+    EXPECT_EQ(error, 0);
+    return src;
+}
+
+std::vector<float> ReadAll(Source& src, int64_t limit = 10'000'000)
+{
+    std::vector<float> all, block(4096 * src.Channels());
+    int64_t n;
+    while ((n = src.Read(block.data(), 4096)) > 0 && static_cast<int64_t>(all.size()) < limit)
+        all.insert(all.end(), block.begin(), block.begin() + n * src.Channels());
+    return all;
+}
+
+double Peak(const std::vector<float>& v, size_t from, size_t to)
+{
+    double peak = 0;
+    for (size_t i = from; i < to && i < v.size(); ++i) peak = std::max(peak, std::fabs(double(v[i])));
+    return peak;
+}
+
+TEST(ModuleSource, PlaysForItsLengthWithItsName)
+{
+    auto data = MakeMod("test song", {0, 0}, {kBreakPattern});
+    auto src = Open(data);
+    EXPECT_EQ(src->Rate(), 44100);
+    EXPECT_EQ(src->Channels(), 2);
+    EXPECT_EQ(src->ChannelType(), kModuleCtypeMod);
+    EXPECT_STREQ(src->Tags(kTagMusicName), "test song");
+    EXPECT_EQ(src->Tags(0x10001), nullptr);
+    EXPECT_EQ(src->LengthFrames(), 2 * kPatternFrames);
+    auto pcm = ReadAll(*src);
+    EXPECT_EQ(static_cast<int64_t>(pcm.size()), 2 * 2 * kPatternFrames);
+    EXPECT_GT(Peak(pcm, 0, kPatternFrames * 2), 0.05);
+    EXPECT_GT(Peak(pcm, kPatternFrames * 2, pcm.size()), 0.05);
+    float more[8];
+    EXPECT_EQ(src->Read(more, 4), 0);
+}
+
+TEST(ModuleSource, RateAndMono)
+{
+    auto data = MakeMod("x", {0}, {kBreakPattern});
+    auto src = Open(data, 2, 48000);
+    EXPECT_EQ(src->Rate(), 48000);
+    EXPECT_EQ(src->Channels(), 1);
+    EXPECT_EQ(src->LengthFrames(), 46080);
+    EXPECT_EQ(static_cast<int64_t>(ReadAll(*src).size()), 46080);
+}
+
+TEST(ModuleSource, StopsAtTheBackwardJump)
+{
+    // Order 1 jumps back to itself for ever; without the loop flag the module
+    // ends where the jump would repeat it.
+    auto data = MakeMod("jump", {0, 1}, {kBreakPattern, kJumpBackPattern});
+    for (uint32_t flags : {kStopBack, 0u}) {
+        auto src = Open(data, flags);
+        EXPECT_EQ(src->LengthFrames(), 2 * kPatternFrames);
+        int loops = 0;
+        src->SetEventSink([&](SourceEvent e) { loops += e == SourceEvent::Loop; });
+        EXPECT_EQ(static_cast<int64_t>(ReadAll(*src).size()), 2 * 2 * kPatternFrames) << flags;
+        EXPECT_EQ(loops, 0);
+    }
+}
+
+TEST(ModuleSource, LoopFlagPlaysOnFromTheLoopPointAndReportsEachLoop)
+{
+    auto data = MakeMod("jump", {0, 1}, {kBreakPattern, kJumpBackPattern});
+    for (uint32_t flags : {kLoop, kLoop | kStopBack}) {
+        auto src = Open(data, flags);
+        int loops = 0;
+        src->SetEventSink([&](SourceEvent e) { loops += e == SourceEvent::Loop; });
+        std::vector<float> first(2 * 2 * kPatternFrames), again(2 * kPatternFrames);
+        EXPECT_EQ(src->Read(first.data(), 2 * kPatternFrames), 2 * kPatternFrames);
+        EXPECT_EQ(loops, 0);
+        // Each further pass is order 1 only: the jump's target.
+        for (int pass = 1; pass <= 2; ++pass) {
+            EXPECT_EQ(src->Read(again.data(), kPatternFrames), kPatternFrames);
+            EXPECT_EQ(loops, pass);
+            EXPECT_GT(Peak(again, 0, again.size()), 0.05);
+        }
+    }
+}
+
+TEST(ModuleSource, SeekLandsOnTheFrame)
+{
+    auto data = MakeMod("seek", {0, 1}, {kBreakPattern, kBreakPattern});
+    auto straight = ReadAll(*Open(data));
+    auto src = Open(data);
+    const int64_t at = 50000;  // inside the third row of order 1
+    ASSERT_TRUE(src->SeekFrame(at));
+    std::vector<float> block(2 * 2000);
+    ASSERT_EQ(src->Read(block.data(), 2000), 2000);
+    double diff = 0;
+    for (size_t i = 0; i < block.size(); ++i)
+        diff = std::max(diff, std::fabs(double(block[i] - straight[at * 2 + i])));
+    EXPECT_LT(diff, 1e-3);
+    // The rest of the stream is what remains of the length.
+    auto rest = ReadAll(*src);
+    EXPECT_EQ(static_cast<int64_t>(rest.size()) / 2, src->LengthFrames() - at - 2000);
+
+    EXPECT_TRUE(src->SeekFrame(src->LengthFrames()));
+    EXPECT_EQ(src->Read(block.data(), 10), 0);
+    EXPECT_FALSE(src->SeekFrame(src->LengthFrames() + 1));
+    EXPECT_FALSE(src->SeekFrame(-1));
+    ASSERT_TRUE(src->SeekFrame(0));
+    EXPECT_EQ(static_cast<int64_t>(ReadAll(*src).size()), src->LengthFrames() * 2);
+}
+
+TEST(ModuleSource, RefusesWhatIsNotAModuleWePlay)
+{
+    auto mod = MakeMod("ok", {0}, {kBreakPattern});
+    std::vector<uint8_t> wav = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    wav.resize(64, 0);
+    std::vector<uint8_t> noise(5000);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    const std::vector<std::vector<uint8_t>> bad = {
+        {}, {'M', '.', 'K', '.'}, wav, noise, std::vector<uint8_t>(mod.begin(), mod.begin() + 600)};
+    for (const auto& data : bad) {
+        int error = 0;
+        EXPECT_EQ(OpenModuleSource(data.data(), data.size(), 0, error), nullptr) << data.size();
+        EXPECT_EQ(error, 41);
+    }
+    int error = 0;
+    EXPECT_EQ(OpenModuleSource(mod.data(), mod.size(), 0, error, 1000), nullptr);
+    EXPECT_EQ(error, 20);
+}
+
+TEST(ModuleSource, ModuleCutShortStillPlaysOrIsRefused)
+{
+    // The pattern data ends early: libopenmpt pads what is missing; either way
+    // no read goes past the data.
+    auto mod = MakeMod("cut", {0, 0}, {kBreakPattern});
+    for (size_t size : {size_t{1084}, size_t{1500}, mod.size() - 10}) {
+        std::vector<uint8_t> cut(mod.begin(), mod.begin() + size);
+        int error = 0;
+        auto src = OpenModuleSource(cut.data(), cut.size(), 0, error);
+        if (src)
+            ReadAll(*src);
+        else
+            EXPECT_EQ(error, 41);
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::audio
