@@ -12,9 +12,13 @@ void PrintError(const std::string& text)
     std::fprintf(stderr, "ruvo: %s\n", text.c_str());
 }
 
+int RunTags(const Args& args);
+
 const std::vector<Command>& AllCommands()
 {
-    static const std::vector<Command> commands = {};
+    static const std::vector<Command> commands = {
+        {"tags", "every tag block of files, raw; --set FIELD=VALUE writes fields", RunTags},
+    };
     return commands;
 }
 

@@ -56,6 +56,14 @@ std::string FrameValue(uint8_t version, const TFrame& f)
     return BytesNote(c.size());
 }
 
+// Plain lines name their block, as one file can carry several of them.
+std::string Line(bool json, std::string_view format, std::string_view kind, std::string_view name,
+                 std::string_view value)
+{
+    const std::string line = DumpLine(json, format, kind, name, value);
+    return json ? line : std::string(format) + " " + line;
+}
+
 std::string Latin(std::string_view bytes)
 {
     return WideToUtf8(TagTextToWide(bytes));
@@ -71,9 +79,9 @@ std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json)
     const TTag tag = ParseTag(stream);
     if (tag.Exists) {
         const std::string format = "ID3v2." + std::to_string(tag.Version);
-        lines.push_back(DumpLine(json, format, "header", "size", std::to_string(tag.Size)));
+        lines.push_back(Line(json, format, "header", "size", std::to_string(tag.Size)));
         for (const TFrame& f : tag.Frames)
-            lines.push_back(DumpLine(json, format, "frame", f.OriginalId, FrameValue(tag.Version, f)));
+            lines.push_back(Line(json, format, "frame", f.OriginalId, FrameValue(tag.Version, f)));
     }
     TAPETag ape;
     if (ReadAPETag(stream, ape)) {
@@ -85,7 +93,7 @@ std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json)
     }
     const TTrailerLayout layout = LocateTrailer(stream);
     for (const TLyrics3Field& f : ReadLyrics3Fields(stream, layout))
-        lines.push_back(DumpLine(json, "Lyrics3", "field", f.Id, Latin(f.Data)));
+        lines.push_back(Line(json, "Lyrics3", "field", f.Id, Latin(f.Data)));
     if (layout.HasID3v1) {
         TID3v1Info v1;
         v1.Lyrics.clear();
@@ -103,7 +111,7 @@ std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json)
             {"track", AsciiToWide(std::to_string(v1.Track))},
             {"genre", AsciiToWide(std::to_string(v1.Genre))}};
         for (const auto& [name, value] : fields)
-            lines.push_back(DumpLine(json, "ID3v1", "field", name, Utf8(value)));
+            lines.push_back(Line(json, "ID3v1", "field", name, Utf8(value)));
     }
     return lines;
 }
