@@ -175,17 +175,24 @@ WideString TRuvoIniFileW::ReadString(const WideString& section, const WideString
     TRuvoStringListW* lines = SectionLines(s);
     const int k = FindKey(*lines, key);
     if (k < 0) return def;
-    WideString value = lines->StringRef(k).substr(std::min(key.size() + 1, lines->StringRef(k).size()));
+    // The value follows the stored name and its "=" (the stored name can
+    // differ in length from the key when case mapping changes the length).
+    const WideString& stored = lines->StringRef(k);
+    WideString value = stored.substr(stored.find(u'=') + 1);
     if (remove) lines->Delete(k);
     return value;
 }
 
 void TRuvoIniFileW::WriteString(const WideString& section, const WideString& key, const WideString& value)
 {
-    int s = FindSection(section);
-    TRuvoStringListW* lines = s < 0 ? AddSection(section) : SectionLines(s);
-    const WideString line = OneLine(key) + u"=" + OneLine(value);
-    const int k = FindKey(*lines, key);
+    // A section name or key with a line break would split its line at the
+    // next load; they are stored with spaces, as values are.
+    const WideString name = OneLine(section);
+    const WideString oneKey = OneLine(key);
+    const int s = FindSection(name);
+    TRuvoStringListW* lines = s < 0 ? AddSection(name) : SectionLines(s);
+    const WideString line = oneKey + u"=" + OneLine(value);
+    const int k = FindKey(*lines, oneKey);
     if (k >= 0)
         lines->SetStrings(k, line);
     else
