@@ -1,0 +1,300 @@
+// Stream and module creation and freeing.
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "Addons.h"
+#include "Channel.h"
+#include "Device.h"
+#include "FileSource.h"
+#include "ruvo/common/Unicode.h"
+
+#if __has_include("ModuleSource.h")
+#include "ModuleSource.h"
+#define RUVO_HAVE_MODULES 1
+#endif
+#if __has_include("MidiSource.h")
+#include "MidiSource.h"
+#define RUVO_HAVE_MIDI 1
+#endif
+
+using namespace ruvo::audio;
+
+namespace ruvo::audio {
+
+HSTREAM RegisterChannel(SourcePtr source, DWORD flags, bool music, HPLUGIN plugin)
+{
+    std::shared_ptr<Device> device;
+    if (!(flags & BASS_STREAM_DECODE)) {
+        device = CurrentDevice();
+        if (!device) return Fail(BASS_ERROR_INIT, HSTREAM{0});
+    }
+    auto ch = std::make_shared<Channel>(std::move(source), flags, music, plugin);
+    ch->self = ch;
+    const uint32_t h = Handles().Add(HandleKind::Channel, ch);
+    {
+        ChannelLock lock(*ch);
+        ch->handle = h;
+        ch->SetDevice(device);
+    }
+    if (device) device->Attach(ch);
+    return Ok(h);
+}
+
+bool FreeChannel(uint32_t handle)
+{
+    auto ch = Handles().FindChannel(handle);
+    if (!ch) return false;
+    Handles().Remove(handle);
+    std::vector<uint32_t> sub;
+    SourcePtr source;
+    std::shared_ptr<Device> device;
+    {
+        ChannelLock lock(*ch);
+        if (ch->Freed()) return false;
+        device = ch->GetDevice();
+        source = ch->Release(sub);
+    }
+    for (uint32_t h : sub) Handles().Remove(h);
+    if (device) device->Detach(ch.get());
+    if (ChannelLockDepth() > 0) {
+        // Called from inside a render (a DSP freeing its channel): the
+        // source is still on this thread's stack, so it goes later.
+        auto keep = std::make_shared<SourcePtr>(std::move(source));
+        LibraryThread().Post([keep] { keep->reset(); });
+    } else {
+        LibraryThread().WaitForRunning();  // a sync of this channel may be running
+        source.reset();
+    }
+    return true;
+}
+
+}  // namespace ruvo::audio
+
+namespace {
+
+std::string PathOf(const void* file, DWORD flags)
+{
+    if (!file) return {};
+    if (flags & BASS_UNICODE) {
+        const auto* p = static_cast<const char16_t*>(file);
+        size_t n = 0;
+        while (p[n]) ++n;
+        return ruvo::WideToUtf8(ruvo::WideStringView(p, n));
+    }
+    return static_cast<const char*>(file);
+}
+
+bool ReadWholeFile(const std::string& path, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
+                   uint64_t limit = uint64_t{1} << 31)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    f.seekg(0, std::ios::end);
+    const uint64_t size = static_cast<uint64_t>(f.tellg());
+    if (offset > size) return false;
+    uint64_t n = size - offset;
+    if (length > 0 && length < n) n = length;
+    if (n > limit) return false;
+    out.resize(n);
+    f.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<bool>(f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n)));
+}
+
+// A source over a user's callbacks, reading the user's 8-bit, 16-bit or
+// float data.
+class UserSource : public Source {
+public:
+    UserSource(DWORD freq, DWORD chans, DWORD flags, const BASS_STREAMFUNCS& funcs, void* user)
+        : rate_(static_cast<int>(freq)),
+          chans_(static_cast<int>(chans)),
+          bps_((flags & BASS_SAMPLE_FLOAT)   ? 4
+               : (flags & BASS_SAMPLE_8BITS) ? 1
+                                             : 2),
+          funcs_(funcs),
+          user_(user)
+    {
+    }
+    ~UserSource() override
+    {
+        if (funcs_.release) funcs_.release(handle, user_);
+    }
+    int Rate() const override { return rate_; }
+    int Channels() const override { return chans_; }
+    uint32_t ChannelType() const override { return BASS_CTYPE_STREAM; }
+    int OriginalBits() const override { return bps_ * 8; }
+    int64_t Read(float* out, int64_t frames) override
+    {
+        if (ended_) return 0;
+        const size_t frameBytes = static_cast<size_t>(chans_ * bps_);
+        bytes_.resize(static_cast<size_t>(frames) * frameBytes);
+        const DWORD r = funcs_.data(handle, bytes_.data(), static_cast<DWORD>(bytes_.size()), user_);
+        if (r & BASS_STREAMPROC_END) ended_ = true;
+        size_t n = std::min<size_t>(r & ~BASS_STREAMPROC_END, bytes_.size());
+        // Keep a partial frame for the next call so the channels stay aligned.
+        carry_.insert(carry_.end(), bytes_.begin(), bytes_.begin() + static_cast<long>(n));
+        const size_t whole = carry_.size() / frameBytes;
+        FormatToFloat(carry_.data(), whole * chans_, bps_, out);
+        carry_.erase(carry_.begin(), carry_.begin() + static_cast<long>(whole * frameBytes));
+        return static_cast<int64_t>(whole);
+    }
+    int64_t LengthFrames() override
+    {
+        const QWORD b = funcs_.length ? funcs_.length(handle, user_) : 0;
+        return b ? static_cast<int64_t>(b / static_cast<QWORD>(chans_ * bps_)) : -1;
+    }
+    bool SeekFrame(int64_t frame) override
+    {
+        if (!funcs_.seek) return false;
+        if (!funcs_.seek(handle, static_cast<QWORD>(frame) * static_cast<QWORD>(chans_ * bps_), user_))
+            return false;
+        ended_ = false;
+        carry_.clear();
+        return true;
+    }
+    bool AllowSync(DWORD type, QWORD param)
+    {
+        return !funcs_.setsync || funcs_.setsync(handle, type, param, user_);
+    }
+    HSTREAM handle = 0;
+
+private:
+    int rate_, chans_, bps_;
+    BASS_STREAMFUNCS funcs_;
+    void* user_;
+    bool ended_ = false;
+    std::vector<uint8_t> bytes_, carry_;
+};
+
+}  // namespace
+
+namespace ruvo::audio {
+// BASS_ChannelSetSync asks a user stream first.
+bool UserStreamAllowsSync(Source* s, DWORD type, QWORD param)
+{
+    auto* u = dynamic_cast<UserSource*>(s);
+    return !u || u->AllowSync(type, param);
+}
+}  // namespace ruvo::audio
+
+extern "C" {
+
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags)
+{
+    try {
+        if (!file) return Fail(BASS_ERROR_FILEOPEN, HSTREAM{0});
+        SourceInput in;
+        if (mem) {
+            in.data = static_cast<const uint8_t*>(file);
+            in.size = length;
+            in.offset = offset;
+            in.length = 0;
+            if (offset > length) return Fail(BASS_ERROR_ILLPARAM, HSTREAM{0});
+        } else {
+            in.path = PathOf(file, flags);
+            in.offset = offset;
+            in.length = length;
+        }
+        int error = BASS_OK;
+        HPLUGIN plugin = 0;
+        SourcePtr src = OpenFileSource(in, (flags & BASS_STREAM_PRESCAN) != 0, error);
+#ifdef RUVO_HAVE_MIDI
+        if (!src && error != BASS_ERROR_FILEOPEN) {
+            int midiError = BASS_OK;
+            std::vector<uint8_t> bytes;
+            const uint8_t* data = in.data ? in.data + in.offset : nullptr;
+            size_t size = in.data ? in.size - in.offset : 0;
+            if (!data && ReadWholeFile(in.path, in.offset, in.length, bytes, uint64_t{64} << 20)) {
+                data = bytes.data();
+                size = bytes.size();
+            }
+            const bool riff =
+                size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0;
+            if (data && ((size >= 4 && std::memcmp(data, "MThd", 4) == 0) || riff)) {
+                src = OpenMidiSource(data, size, flags, midiError);
+                if (!src) error = midiError;
+            }
+        }
+#endif
+        if (!src && error != BASS_ERROR_FILEOPEN) {
+            int addonError = error;
+            src = OpenWithAddons(in, flags, plugin, addonError);
+            if (!src && addonError != BASS_ERROR_FILEFORM) error = addonError;
+        }
+        if (!src) return Fail(error, HSTREAM{0});
+        return RegisterChannel(std::move(src), flags, false, plugin);
+    } catch (const std::bad_alloc&) {
+        return Fail(BASS_ERROR_MEM, HSTREAM{0});
+    } catch (...) {
+        return Fail(BASS_ERROR_UNKNOWN, HSTREAM{0});
+    }
+}
+
+HSTREAM BASS_StreamCreateUser(DWORD freq, DWORD chans, DWORD flags, const BASS_STREAMFUNCS* funcs, void* user)
+{
+    if (!funcs || !funcs->data) return Fail(BASS_ERROR_ILLPARAM, HSTREAM{0});
+    if (freq < 100 || freq > 768000) return Fail(BASS_ERROR_FREQ, HSTREAM{0});
+    if (chans < 1 || chans > 32) return Fail(BASS_ERROR_ILLPARAM, HSTREAM{0});
+    auto src = std::make_unique<UserSource>(freq, chans, flags, *funcs, user);
+    UserSource* raw = src.get();
+    // The release callback must not run for a stream that was never made.
+    const HSTREAM h = RegisterChannel(std::move(src), flags, false, 0);
+    if (!h) return 0;
+    auto ch = Handles().FindChannel(h);
+    ChannelLock lock(*ch);
+    raw->handle = h;
+    return Ok(h);
+}
+
+HSTREAM BASS_StreamCreate(DWORD freq, DWORD chans, DWORD flags, STREAMPROC proc, void* user)
+{
+    BASS_STREAMFUNCS funcs{};
+    funcs.data = proc;
+    return BASS_StreamCreateUser(freq, chans, flags, &funcs, user);
+}
+
+BOOL BASS_StreamFree(HSTREAM handle)
+{
+    return FreeChannel(handle) ? Ok(TRUE) : Fail(BASS_ERROR_HANDLE, FALSE);
+}
+
+HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD flags, DWORD freq)
+{
+    try {
+        if (!file) return Fail(BASS_ERROR_FILEOPEN, HMUSIC{0});
+        std::vector<uint8_t> bytes;
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        if (mem) {
+            data = static_cast<const uint8_t*>(file) + offset;
+            size = length;
+        } else {
+            if (!ReadWholeFile(PathOf(file, flags), offset, length, bytes))
+                return Fail(BASS_ERROR_FILEOPEN, HMUSIC{0});
+            data = bytes.data();
+            size = bytes.size();
+        }
+#ifdef RUVO_HAVE_MODULES
+        int error = BASS_OK;
+        SourcePtr src = OpenModuleSource(data, size, flags, error, static_cast<int>(freq));
+        if (!src) return Fail(error ? error : BASS_ERROR_FILEFORM, HMUSIC{0});
+        return RegisterChannel(std::move(src), flags, true, 0);
+#else
+        (void)data;
+        (void)size;
+        (void)freq;
+        return Fail(BASS_ERROR_FILEFORM, HMUSIC{0});
+#endif
+    } catch (const std::bad_alloc&) {
+        return Fail(BASS_ERROR_MEM, HMUSIC{0});
+    } catch (...) {
+        return Fail(BASS_ERROR_UNKNOWN, HMUSIC{0});
+    }
+}
+
+BOOL BASS_MusicFree(HMUSIC handle)
+{
+    return BASS_StreamFree(handle);
+}
+
+}  // extern "C"

@@ -1,0 +1,494 @@
+#include "Channel.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Device.h"
+
+namespace ruvo::audio {
+
+namespace {
+constexpr size_t kHistoryFrames = 8192;  // enough for the largest FFT
+}
+
+void FloatToFormat(const float* in, size_t samples, int bytesPerSample, void* out)
+{
+    if (bytesPerSample == 4) {
+        std::memcpy(out, in, samples * 4);
+    } else if (bytesPerSample == 2) {
+        auto* o = static_cast<int16_t*>(out);
+        for (size_t i = 0; i < samples; ++i)
+            o[i] = static_cast<int16_t>(std::clamp(std::nearbyint(in[i] * 32768.0f), -32768.0f, 32767.0f));
+    } else {
+        auto* o = static_cast<uint8_t*>(out);
+        for (size_t i = 0; i < samples; ++i)
+            o[i] = static_cast<uint8_t>(std::clamp(std::nearbyint(in[i] * 128.0f), -128.0f, 127.0f) + 128);
+    }
+}
+
+void FormatToFloat(const void* in, size_t samples, int bytesPerSample, float* out)
+{
+    if (bytesPerSample == 4) {
+        std::memcpy(out, in, samples * 4);
+    } else if (bytesPerSample == 2) {
+        const auto* p = static_cast<const int16_t*>(in);
+        for (size_t i = 0; i < samples; ++i) out[i] = p[i] * (1.0f / 32768.0f);
+    } else {
+        const auto* p = static_cast<const uint8_t*>(in);
+        for (size_t i = 0; i < samples; ++i) out[i] = (p[i] - 128) * (1.0f / 128.0f);
+    }
+}
+
+Channel::Channel(SourcePtr source, DWORD flags, bool music, HPLUGIN plugin)
+    : source_(std::move(source)), flags_(flags), music_(music), plugin_(plugin)
+{
+    rate_ = std::max(1, source_->Rate());
+    chans_ = std::max(1, source_->Channels());
+    bytesPerSample_ = (flags & BASS_SAMPLE_FLOAT) ? 4 : (flags & BASS_SAMPLE_8BITS) ? 1 : 2;
+    freq_ = rate_;
+    history_.assign(kHistoryFrames * 2, 0.0f);
+    source_->SetEventSink(
+        [this](SourceEvent e) { QueueSync(e == SourceEvent::Loop ? BASS_SYNC_END : BASS_SYNC_META, 0); });
+}
+
+Channel::~Channel()
+{
+    if (swr_) swr_free(&swr_);
+}
+
+DWORD Channel::State() const
+{
+    const DWORD s = state_;
+    if (s == BASS_ACTIVE_PLAYING && source_ && source_->Stalled()) return BASS_ACTIVE_STALLED;
+    return s;
+}
+
+void Channel::GetInfo(BASS_CHANNELINFO& info) const
+{
+    info.freq = static_cast<DWORD>(rate_);
+    info.chans = static_cast<DWORD>(chans_);
+    info.flags = flags_;
+    info.ctype = source_ ? source_->ChannelType() : 0;
+    info.origres = source_ ? static_cast<DWORD>(source_->OriginalBits()) : 0;
+    info.plugin = plugin_;
+}
+
+void Channel::SetDevice(std::shared_ptr<Device> device)
+{
+    device_ = std::move(device);
+    ResetResampler();
+}
+
+int Channel::Play(bool restart)
+{
+    if (IsDecode()) return BASS_ERROR_DECODE;
+    if (!device_) return BASS_ERROR_INIT;
+    if (!device_->Running()) return BASS_ERROR_START;
+    if (restart || drained_) {
+        if (position_ != 0 && !Seek(0)) return BASS_ERROR_POSITION;
+        ended_ = drained_ = endSent_ = false;
+    }
+    state_ = BASS_ACTIVE_PLAYING;
+    device_->Wake();
+    return BASS_OK;
+}
+
+int Channel::Pause()
+{
+    if (state_ == BASS_ACTIVE_PAUSED) return BASS_ERROR_ALREADY;
+    if (state_ != BASS_ACTIVE_PLAYING) return BASS_ERROR_NOPLAY;
+    state_ = BASS_ACTIVE_PAUSED;
+    return BASS_OK;
+}
+
+void Channel::Stop()
+{
+    state_ = BASS_ACTIVE_STOPPED;
+    ++epoch_;  // syncs queued before the stop are dropped
+}
+
+bool Channel::Seek(int64_t frame)
+{
+    if (!source_ || frame < 0) return false;
+    const int64_t len = source_->LengthFrames();
+    if (len >= 0 && frame > len) return false;
+    if (!source_->SeekFrame(frame)) return false;
+    position_ = frame;
+    ended_ = drained_ = endSent_ = false;
+    ResetResampler();  // drops the sound buffered in it
+    return true;
+}
+
+int64_t Channel::LengthFrames()
+{
+    return source_ ? source_->LengthFrames() : -1;
+}
+
+int64_t Channel::HeardFrame()
+{
+    if (IsDecode() || !device_) return position_;
+    double behind = 0;
+    if (swr_) behind += static_cast<double>(swr_get_delay(swr_, swrInRate_));
+    behind += static_cast<double>(device_->LatencyFrames()) * freq_ / device_->Rate();
+    return std::max<int64_t>(0, position_ - static_cast<int64_t>(behind));
+}
+
+void Channel::SetAttributes(int freq, int volume, int pan)
+{
+    if (freq == 0)
+        freq_ = rate_;
+    else if (freq > 0)
+        freq_ = std::clamp(freq, 100, 200000);
+    if (volume >= 0) volume_ = std::min(volume, 100);
+    if (pan >= -100 && pan <= 100) pan_ = pan;
+    if (freq >= 0) freqSlide_.active = false;
+    if (volume >= 0) volSlide_.active = false;
+    if (pan >= -100 && pan <= 100) panSlide_.active = false;
+}
+
+void Channel::GetAttributes(DWORD* freq, DWORD* volume, int* pan) const
+{
+    if (freq) *freq = static_cast<DWORD>(std::lround(freq_));
+    if (volume) *volume = static_cast<DWORD>(std::lround(volume_));
+    if (pan) *pan = static_cast<int>(std::lround(pan_));
+}
+
+void Channel::Slide(int freq, int volume, int pan, DWORD ms)
+{
+    // Slides run on the output clock; decode-only channels have none, so
+    // theirs apply at once.
+    const int outRate = device_ ? device_->Rate() : rate_;
+    const int64_t frames = static_cast<int64_t>(ms) * outRate / 1000;
+    auto start = [&](SlideState& s, double from, double to, DWORD flag) {
+        if (frames <= 0 || IsDecode()) {
+            s.active = false;
+            QueueSync(BASS_SYNC_SLIDE, flag);
+            return to;
+        }
+        s = SlideState{true, to, (to - from) / static_cast<double>(frames), frames};
+        return from;
+    };
+    if (freq >= 0)
+        freq_ = start(freqSlide_, freq_, freq == 0 ? rate_ : std::clamp(freq, 100, 200000), BASS_SLIDE_FREQ);
+    if (volume >= 0) volume_ = start(volSlide_, volume_, std::min(volume, 100), BASS_SLIDE_VOL);
+    if (pan >= -100 && pan <= 100) pan_ = start(panSlide_, pan_, pan, BASS_SLIDE_PAN);
+}
+
+DWORD Channel::Sliding() const
+{
+    return (freqSlide_.active ? BASS_SLIDE_FREQ : 0) | (volSlide_.active ? BASS_SLIDE_VOL : 0) |
+           (panSlide_.active ? BASS_SLIDE_PAN : 0);
+}
+
+void Channel::StepSlide(SlideState& s, double& value, int64_t frames, DWORD flag)
+{
+    if (!s.active) return;
+    if (frames >= s.remaining) {
+        value = s.target;
+        s.active = false;
+        QueueSync(BASS_SYNC_SLIDE, flag);
+        return;
+    }
+    s.remaining -= frames;
+    value += s.step * static_cast<double>(frames);
+}
+
+void Channel::AddChainItem(ChainItem item)
+{
+    item.order = chainOrder_++;
+    chain_.push_back(std::move(item));
+    std::stable_sort(chain_.begin(), chain_.end(), [](const ChainItem& a, const ChainItem& b) {
+        return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
+    });
+}
+
+bool Channel::RemoveChainItem(uint32_t handle)
+{
+    auto it = std::find_if(chain_.begin(), chain_.end(), [&](auto& c) { return c.handle == handle; });
+    if (it == chain_.end()) return false;
+    EffectPtr gone = std::move(it->effect);
+    chain_.erase(it);
+    return true;
+}
+
+Effect* Channel::FindEffect(uint32_t handle)
+{
+    for (auto& c : chain_)
+        if (c.handle == handle) return c.effect.get();
+    return nullptr;
+}
+
+void Channel::AddSync(SyncItem item)
+{
+    item.alive = std::make_shared<std::atomic<bool>>(true);
+    syncs_.push_back(std::move(item));
+}
+
+bool Channel::RemoveSync(uint32_t handle)
+{
+    auto it = std::find_if(syncs_.begin(), syncs_.end(), [&](auto& s) { return s.handle == handle; });
+    if (it == syncs_.end()) return false;
+    *it->alive = false;
+    syncs_.erase(it);
+    return true;
+}
+
+void Channel::QueueSync(DWORD type, DWORD data)
+{
+    for (size_t i = 0; i < syncs_.size();) {
+        SyncItem& s = syncs_[i];
+        if (s.type != type) {
+            ++i;
+            continue;
+        }
+        auto alive = s.alive;
+        const uint64_t epoch = epoch_;
+        std::weak_ptr<Channel> weak = self;
+        LibraryThread().Post(
+            [alive, epoch, weak, h = s.handle, ch = handle, proc = s.proc, user = s.user, data] {
+                if (!*alive) return;
+                auto c = weak.lock();
+                if (!c || c->epoch_ != epoch) return;
+                proc(h, ch, data, user);
+            });
+        if (s.oneTime) {
+            *s.alive = false;
+            // The handle entry goes with the channel; a stale handle only fails removal.
+            syncs_.erase(syncs_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Channel::CheckPositionSyncs(int64_t from, int64_t to)
+{
+    const int64_t bpf = BytesPerFrame();
+    for (size_t i = 0; i < syncs_.size(); ++i) {
+        SyncItem& s = syncs_[i];
+        if (s.type != BASS_SYNC_POS) continue;
+        const int64_t f = static_cast<int64_t>(s.param) / bpf;
+        if (f >= from && f < to) {
+            // Queue this one alone: QueueSync fires every sync of a type.
+            SyncItem copy = s;
+            const uint64_t epoch = epoch_;
+            std::weak_ptr<Channel> weak = self;
+            LibraryThread().Post([copy, epoch, weak, ch = handle] {
+                if (!*copy.alive) return;
+                auto c = weak.lock();
+                if (!c || c->epoch_ != epoch) return;
+                copy.proc(copy.handle, ch, static_cast<DWORD>(copy.param), copy.user);
+            });
+        }
+    }
+}
+
+void Channel::RunChain(float* buf, int64_t frames)
+{
+    if (chain_.empty()) return;
+    std::vector<uint32_t> order;
+    order.reserve(chain_.size());
+    for (auto& c : chain_) order.push_back(c.handle);
+    const size_t samples = static_cast<size_t>(frames) * chans_;
+    for (uint32_t h : order) {
+        auto it = std::find_if(chain_.begin(), chain_.end(), [&](auto& c) { return c.handle == h; });
+        if (it == chain_.end()) continue;  // removed by an earlier callback
+        if (it->effect) {
+            ProcessEffect(*it->effect, buf, static_cast<int>(frames), chans_, rate_);
+        } else if (it->proc) {
+            // DSPs see the channel's own sample format.
+            dspBytes_.resize(samples * bytesPerSample_);
+            FloatToFormat(buf, samples, bytesPerSample_, dspBytes_.data());
+            DSPPROC proc = it->proc;
+            void* user = it->user;
+            proc(h, handle, dspBytes_.data(), static_cast<DWORD>(dspBytes_.size()), user);
+            if (freed_) return;
+            FormatToFloat(dspBytes_.data(), samples, bytesPerSample_, buf);
+        }
+    }
+}
+
+int64_t Channel::ReadProcessed(float* out, int64_t frames)
+{
+    int64_t got = 0;
+    while (got < frames && !ended_ && source_) {
+        int64_t n = source_->Read(out + got * chans_, frames - got);
+        if (n > 0) {
+            n = std::min(n, frames - got);
+            got += n;
+            continue;
+        }
+        // The end (or an error, which ends the stream too).
+        if (n == 0 && !music_ && (flags_ & BASS_SAMPLE_LOOP) && position_ + got > 0 &&
+            source_->SeekFrame(0)) {
+            RunChain(out, got);
+            CheckPositionSyncs(position_, position_ + got);
+            QueueSync(BASS_SYNC_END, 0);
+            position_ = 0;
+            if (freed_) return 0;
+            out += got * chans_;
+            frames -= got;
+            got = 0;
+            continue;
+        }
+        ended_ = true;
+    }
+    if (got > 0) {
+        RunChain(out, got);
+        CheckPositionSyncs(position_, position_ + got);
+        position_ += got;
+    }
+    return got;
+}
+
+void Channel::ResetResampler()
+{
+    if (swr_) swr_free(&swr_);
+    swrInRate_ = swrOutRate_ = 0;
+}
+
+int Channel::Produce(float* stereo, int frames, int outRate)
+{
+    const int inRate = static_cast<int>(std::lround(freq_));
+    if (inRate == outRate && chans_ <= 2) {
+        if (swr_) ResetResampler();  // back at the output rate: no resampler
+        in_.resize(static_cast<size_t>(frames) * chans_);
+        const int64_t n = ReadProcessed(in_.data(), frames);
+        for (int64_t i = 0; i < n; ++i) {
+            stereo[2 * i] = in_[i * chans_];
+            stereo[2 * i + 1] = in_[i * chans_ + (chans_ > 1 ? 1 : 0)];
+        }
+        if (n == 0 && ended_) drained_ = true;
+        return static_cast<int>(n);
+    }
+    if (!swr_ || swrInRate_ != inRate || swrOutRate_ != outRate) {
+        if (swr_) swr_free(&swr_);
+        AVChannelLayout inLayout, outLayout;
+        av_channel_layout_default(&inLayout, chans_);
+        av_channel_layout_default(&outLayout, 2);
+        if (chans_ == 1) {
+            // Mono is heard on both sides at full level, as without resampling.
+            av_channel_layout_uninit(&inLayout);
+            av_channel_layout_from_mask(&inLayout, AV_CH_FRONT_LEFT);
+        }
+        if (swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_FLT, outRate, &inLayout, AV_SAMPLE_FMT_FLT,
+                                inRate, 0, nullptr) < 0 ||
+            swr_init(swr_) < 0) {
+            if (swr_) swr_free(&swr_);
+            drained_ = ended_ = true;
+            return 0;
+        }
+        av_channel_layout_uninit(&inLayout);
+        av_channel_layout_uninit(&outLayout);
+        swrInRate_ = inRate;
+        swrOutRate_ = outRate;
+    }
+    int64_t need = static_cast<int64_t>(frames) * inRate / outRate + 1;
+    in_.resize(static_cast<size_t>(need) * chans_);
+    const int64_t n = ended_ ? 0 : ReadProcessed(in_.data(), need);
+    if (freed_ || !swr_) return 0;
+    uint8_t* outp = reinterpret_cast<uint8_t*>(stereo);
+    const uint8_t* inp = reinterpret_cast<const uint8_t*>(in_.data());
+    int got = swr_convert(swr_, &outp, frames, n > 0 ? &inp : nullptr, static_cast<int>(n));
+    if (got < 0) got = 0;
+    if (chans_ == 1)
+        for (int i = 0; i < got; ++i) stereo[2 * i + 1] = stereo[2 * i];
+    if (got == 0 && ended_) drained_ = true;
+    return got;
+}
+
+void Channel::Remember(const float* stereo, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        history_[historyPos_ * 2] = stereo[2 * i];
+        history_[historyPos_ * 2 + 1] = stereo[2 * i + 1];
+        historyPos_ = (historyPos_ + 1) % kHistoryFrames;
+    }
+}
+
+void Channel::FinishAtEnd()
+{
+    state_ = BASS_ACTIVE_STOPPED;
+    if (!endSent_) {
+        endSent_ = true;
+        QueueSync(BASS_SYNC_END, 0);
+    }
+    if (flags_ & BASS_STREAM_AUTOFREE) {
+        const uint32_t h = handle;
+        LibraryThread().Post([h] { FreeChannel(h); });
+    }
+}
+
+void Channel::Mix(float* mix, int frames, Device& device)
+{
+    ChannelLock lock(*this);
+    if (state_ != BASS_ACTIVE_PLAYING || freed_ || !source_) return;
+    out_.resize(static_cast<size_t>(frames) * 2);
+    int produced = 0;
+    while (produced < frames) {
+        const int n =
+            Produce(out_.data() + static_cast<size_t>(produced) * 2, frames - produced, device.Rate());
+        if (freed_ || state_ != BASS_ACTIVE_PLAYING) return;  // a DSP stopped or freed it
+        if (n <= 0) break;
+        produced += n;
+    }
+    Remember(out_.data(), produced);
+    for (int i = 0; i < produced; ++i) {
+        StepSlide(volSlide_, volume_, 1, BASS_SLIDE_VOL);
+        StepSlide(panSlide_, pan_, 1, BASS_SLIDE_PAN);
+        const double v = volume_ / 100.0;
+        const double gl = v * (pan_ > 0 ? (100.0 - pan_) / 100.0 : 1.0);
+        const double gr = v * (pan_ < 0 ? (100.0 + pan_) / 100.0 : 1.0);
+        mix[2 * i] += static_cast<float>(out_[2 * i] * gl);
+        mix[2 * i + 1] += static_cast<float>(out_[2 * i + 1] * gr);
+    }
+    StepSlide(freqSlide_, freq_, produced, BASS_SLIDE_FREQ);
+    if (produced < frames && drained_) FinishAtEnd();
+}
+
+int64_t Channel::ReadForAnalysis(float* stereo, int64_t frames)
+{
+    // Decode-only: the data is taken from the stream; playing: the latest
+    // frames that were mixed.
+    if (IsDecode()) {
+        std::vector<float> buf(static_cast<size_t>(frames) * chans_);
+        const int64_t n = ReadProcessed(buf.data(), frames);
+        for (int64_t i = 0; i < n; ++i) {
+            stereo[2 * i] = buf[i * chans_];
+            stereo[2 * i + 1] = buf[i * chans_ + (chans_ > 1 ? 1 : 0)];
+        }
+        std::fill(stereo + 2 * n, stereo + 2 * frames, 0.0f);
+        return n;
+    }
+    for (int64_t i = 0; i < frames; ++i) {
+        const size_t k = (historyPos_ + kHistoryFrames - static_cast<size_t>(frames) + i) % kHistoryFrames;
+        stereo[2 * i] = history_[2 * k];
+        stereo[2 * i + 1] = history_[2 * k + 1];
+    }
+    return frames;
+}
+
+SourcePtr Channel::Release(std::vector<uint32_t>& subHandles)
+{
+    freed_ = true;
+    state_ = BASS_ACTIVE_STOPPED;
+    ++epoch_;
+    for (auto& s : syncs_) {
+        *s.alive = false;
+        subHandles.push_back(s.handle);
+    }
+    for (auto& c : chain_) subHandles.push_back(c.handle);
+    syncs_.clear();
+    chain_.clear();
+    device_.reset();
+    return std::move(source_);
+}
+
+}  // namespace ruvo::audio

@@ -1,0 +1,205 @@
+#include <alsa/asoundlib.h>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "Output.h"
+#include "ruvo/audio/bass.h"
+
+namespace ruvo::audio {
+namespace {
+
+class PulseOutput : public Output {
+public:
+    static std::unique_ptr<Output> Open(int rate, int bufferMs)
+    {
+        pa_sample_spec ss{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), 2};
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = static_cast<uint32_t>(static_cast<int64_t>(rate) * 4 * bufferMs / 1000);
+        attr.prebuf = static_cast<uint32_t>(-1);
+        attr.minreq = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(-1);
+        int err = 0;
+        pa_simple* s = pa_simple_new(nullptr, "Ruvo Classic", PA_STREAM_PLAYBACK, nullptr, "Playback", &ss,
+                                     nullptr, &attr, &err);
+        if (!s) return nullptr;
+        auto out = std::make_unique<PulseOutput>();
+        out->s_ = s;
+        out->rate_ = rate;
+        return out;
+    }
+    ~PulseOutput() override
+    {
+        pa_simple_drain(s_, nullptr);
+        pa_simple_free(s_);
+    }
+    bool Write(const int16_t* frames, int count) override
+    {
+        return pa_simple_write(s_, frames, static_cast<size_t>(count) * 4, nullptr) == 0;
+    }
+    int64_t LatencyFrames() override
+    {
+        const pa_usec_t us = pa_simple_get_latency(s_, nullptr);
+        return static_cast<int64_t>(us) * rate_ / 1000000;
+    }
+
+private:
+    pa_simple* s_ = nullptr;
+    int rate_ = 44100;
+};
+
+class AlsaOutput : public Output {
+public:
+    static std::unique_ptr<Output> Open(const std::string& name, int rate, int bufferMs)
+    {
+        snd_pcm_t* pcm = nullptr;
+        // Opened non-blocking so a busy card fails at once instead of hanging.
+        if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+        snd_pcm_nonblock(pcm, 0);
+        if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, rate, 1,
+                               static_cast<unsigned>(bufferMs) * 1000) < 0) {
+            snd_pcm_close(pcm);
+            return nullptr;
+        }
+        auto out = std::make_unique<AlsaOutput>();
+        out->pcm_ = pcm;
+        return out;
+    }
+    ~AlsaOutput() override
+    {
+        snd_pcm_drain(pcm_);
+        snd_pcm_close(pcm_);
+    }
+    bool Write(const int16_t* frames, int count) override
+    {
+        while (count > 0) {
+            snd_pcm_sframes_t n = snd_pcm_writei(pcm_, frames, count);
+            if (n < 0) {
+                if (snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return false;
+                continue;
+            }
+            frames += n * 2;
+            count -= static_cast<int>(n);
+        }
+        return true;
+    }
+    int64_t LatencyFrames() override
+    {
+        snd_pcm_sframes_t d = 0;
+        return snd_pcm_delay(pcm_, &d) == 0 && d > 0 ? d : 0;
+    }
+
+private:
+    snd_pcm_t* pcm_ = nullptr;
+};
+
+// Consumes in real time, keeping one buffer length ahead like a card would.
+class NullOutput : public Output {
+public:
+    NullOutput(int rate, int bufferMs) : rate_(rate), ahead_(static_cast<int64_t>(rate) * bufferMs / 1000) {}
+    bool Write(const int16_t*, int count) override
+    {
+        using namespace std::chrono;
+        if (written_ == 0) start_ = steady_clock::now();
+        written_ += count;
+        const auto due = start_ + microseconds((written_ - ahead_) * 1000000 / rate_);
+        if (due > steady_clock::now()) std::this_thread::sleep_until(due);
+        return true;
+    }
+    int64_t LatencyFrames() override
+    {
+        using namespace std::chrono;
+        if (written_ == 0) return 0;
+        const int64_t played =
+            duration_cast<microseconds>(steady_clock::now() - start_).count() * rate_ / 1000000;
+        return written_ > played ? written_ - played : 0;
+    }
+
+private:
+    int rate_;
+    int64_t ahead_;
+    int64_t written_ = 0;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// Writes what would be heard into a 16-bit stereo WAV file; the sizes in the
+// header are filled in when the device closes.
+class WavOutput : public Output {
+public:
+    static std::unique_ptr<Output> Open(const std::string& path, int rate)
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return nullptr;
+        auto out = std::make_unique<WavOutput>();
+        out->f_ = f;
+        out->rate_ = rate;
+        out->WriteHeader();
+        return out;
+    }
+    ~WavOutput() override
+    {
+        WriteHeader();
+        std::fclose(f_);
+    }
+    bool Write(const int16_t* frames, int count) override
+    {
+        const size_t n = std::fwrite(frames, 4, static_cast<size_t>(count), f_);
+        dataBytes_ += n * 4;
+        return n == static_cast<size_t>(count);
+    }
+    bool Unpaced() const override { return true; }
+
+private:
+    static void Put32(uint8_t* p, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void WriteHeader()
+    {
+        uint8_t h[44] = {'R', 'I', 'F', 'F', 0,  0, 0, 0, 'W', 'A', 'V', 'E',
+                         'f', 'm', 't', ' ', 16, 0, 0, 0, 1,   0,   2,   0};
+        const uint32_t data = dataBytes_ > 0xFFFFFFD3u ? 0xFFFFFFD3u : static_cast<uint32_t>(dataBytes_);
+        Put32(h + 4, 36 + data);
+        Put32(h + 24, static_cast<uint32_t>(rate_));
+        Put32(h + 28, static_cast<uint32_t>(rate_) * 4);
+        h[32] = 4;
+        h[34] = 16;
+        std::memcpy(h + 36, "data", 4);
+        Put32(h + 40, data);
+        std::fseek(f_, 0, SEEK_SET);
+        std::fwrite(h, 1, sizeof h, f_);
+        std::fseek(f_, 0, SEEK_END);
+        std::fflush(f_);
+    }
+    FILE* f_ = nullptr;
+    int rate_ = 44100;
+    uint64_t dataBytes_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> OpenOutput(const std::string& spec, int rate, int bufferMs, int& error)
+{
+    std::unique_ptr<Output> out;
+    error = BASS_ERROR_DRIVER;
+    if (spec == "null") {
+        out = std::make_unique<NullOutput>(rate, bufferMs);
+    } else if (spec.rfind("wav:", 0) == 0) {
+        out = WavOutput::Open(spec.substr(4), rate);
+        if (!out) error = BASS_ERROR_FILEOPEN;
+    } else if (spec == "pulse") {
+        out = PulseOutput::Open(rate, bufferMs);
+        if (!out) out = AlsaOutput::Open("default", rate, bufferMs);  // no sound server: the card itself
+    } else if (spec.rfind("alsa:", 0) == 0) {
+        out = AlsaOutput::Open(spec.substr(5), rate, bufferMs);
+    }
+    if (out) error = BASS_OK;
+    return out;
+}
+
+}  // namespace ruvo::audio
