@@ -1,0 +1,17 @@
+# Writes a C++ file that holds the bytes of the built-in text resources.
+# Runs at configure time; editing a resource re-runs the configure step.
+function(ruvo_embed_resources out)
+  set(body "// Generated from resources/ at configure time; do not edit.\n#include <string_view>\n\nnamespace ruvo {\n")
+  while(ARGN)
+    list(POP_FRONT ARGN fn file)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(READ ${file} hex HEX)
+    string(LENGTH "${hex}" n)
+    math(EXPR size "${n} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+    string(APPEND body "namespace {\nconst char ${fn}_bytes[] = {${bytes} 0};\n}\n")
+    string(APPEND body "std::string_view ${fn}() { return {${fn}_bytes, ${size}}; }\n\n")
+  endwhile()
+  string(APPEND body "}  // namespace ruvo\n")
+  file(CONFIGURE OUTPUT ${out} CONTENT "${body}" @ONLY)
+endfunction()

@@ -1,0 +1,266 @@
+#include "ruvo/common/Config.h"
+
+#include <memory>
+#include <mutex>
+
+#include <unistd.h>
+
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Posting.h"
+#include "ruvo/common/Stream.h"
+#include "ruvo/common/Unicode.h"
+
+namespace ruvo {
+
+namespace {
+
+// The path state is read from other threads through GetPath; the first-start
+// hooks call back into it, hence recursive.
+std::recursive_mutex g_pathMutex;
+WideString g_programFolder;  // empty: the executable's folder
+bool g_pathsFresh = false;
+WideString g_configFile;
+WideString g_paths[5];
+bool g_portable = false;
+bool g_firstStartChecked = false;
+
+std::unique_ptr<TRuvoIniFileW> g_main;
+std::unique_ptr<TRuvoIniFileW> g_lib;
+
+LanguageChoiceHook g_languageHook;
+WizardHook g_wizardHook;
+AssociationHook g_associationHook;
+
+WideString ExecutableFolder()
+{
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return u"/";
+    return WideExtractFilePath(Utf8ToWide(std::string_view(buf, static_cast<size_t>(n))));
+}
+
+bool FileReadable(const WideString& name)
+{
+    if (!WideFileExists(name)) return false;
+    TRuvoFileStreamW probe(name, TRuvoFileStreamW::fmOpenRead);
+    return probe.Valid();
+}
+
+WideString PerUserConfigFolder()
+{
+    return WideIncludeTrailingBackslash(XdgConfigHome()) + u"ruvo/";
+}
+
+WideString SharedConfigFolder()
+{
+    return ProgramFolder() + u"Data/AllUsers/";
+}
+
+void RunFirstStart()
+{
+    LanguageChoiceHook language;
+    WizardHook wizard;
+    {
+        std::lock_guard lock(g_pathMutex);
+        language = g_languageHook;
+        wizard = g_wizardHook;
+    }
+    const WideString langFile = language ? language() : WideString();
+    TRuvoWizardChoices choices;
+    if (wizard && wizard(choices)) ApplyWizardChoices(choices);
+    if (!langFile.empty()) MainConfig().WriteString(u"System", u"LangFile", langFile);
+    MarkConfigPathStale();
+    SaveMainConfig();
+}
+
+}  // namespace
+
+WideString ProgramFolder()
+{
+    std::lock_guard lock(g_pathMutex);
+    if (g_programFolder.empty()) g_programFolder = ExecutableFolder();
+    return g_programFolder;
+}
+
+void SetProgramFolder(const WideString& folder)
+{
+    std::lock_guard lock(g_pathMutex);
+    g_programFolder = folder.empty() ? ExecutableFolder() : WideIncludeTrailingBackslash(folder);
+    g_pathsFresh = false;
+}
+
+WideString ModeFileName()
+{
+    return ProgramFolder() + u"Data/RUVO.INI";
+}
+
+bool PortableMode()
+{
+    std::lock_guard lock(g_pathMutex);
+    return g_portable;
+}
+
+int QueryUserMode()
+{
+    MarkConfigPathStale();
+    TRuvoIniFileW mode(ModeFileName(), false);
+    const bool portable = mode.ReadBool(u"Autorun", u"Active", false);
+    {
+        std::lock_guard lock(g_pathMutex);
+        g_portable = portable;
+    }
+    if (portable) return 0;
+    return mode.ReadBool(u"System", u"UserMode", true) ? 1 : 0;
+}
+
+void SetUserMode(bool perUser)
+{
+    if (g_main) g_main->WriteBool(u"System", u"UserMode", perUser);
+    TRuvoIniFileW mode(ModeFileName(), false);
+    if (mode.ReadBool(u"System", u"UserMode", true) != perUser) {
+        mode.WriteBool(u"System", u"UserMode", perUser);
+        // An installed program folder is read-only: the choice then lasts
+        // for this run only.
+        WideForceDirectories(WideExtractFilePath(mode.FileName));
+        mode.UpdateFile();
+    }
+    MarkConfigPathStale();
+}
+
+void MarkConfigPathStale()
+{
+    std::lock_guard lock(g_pathMutex);
+    g_pathsFresh = false;
+}
+
+WideString ConfigFileName()
+{
+    bool firstStart = false;
+    WideString file;
+    {
+        std::lock_guard lock(g_pathMutex);
+        if (g_pathsFresh) return g_configFile;
+        const WideString folder = QueryUserMode() == 1 ? PerUserConfigFolder() : SharedConfigFolder();
+        file = folder + u"RUVO.INI";
+        WideForceDirectories(folder + u"PLS/");
+        const WideString program = ProgramFolder();
+        g_configFile = file;
+        g_paths[0] = folder;
+        g_paths[1] = folder + u"PLS/";
+        g_paths[2] = program + u"Langs/";
+        g_paths[3] = program + u"Skins/";
+        g_paths[4] = program + u"Plugins/";
+        g_pathsFresh = true;
+        if (!g_firstStartChecked) {
+            g_firstStartChecked = true;
+            firstStart = !FileReadable(file);
+        }
+    }
+    if (firstStart) RunFirstStart();
+    return file;
+}
+
+WideString GetPath(int index)
+{
+    if (index < 0 || index > 4) throw EConfigError("GetPath invalid index!");
+    std::lock_guard lock(g_pathMutex);
+    if (!g_pathsFresh) ConfigFileName();
+    return g_paths[index];
+}
+
+TRuvoIniFileW& MainConfig()
+{
+    if (!g_main) {
+        const WideString name = ConfigFileName();
+        // The first-start sequence inside ConfigFileName may have made it.
+        if (!g_main) g_main = std::make_unique<TRuvoIniFileW>(name, true);
+    }
+    return *g_main;
+}
+
+bool SaveMainConfig()
+{
+    TRuvoIniFileW& config = MainConfig();
+    config.FileName = ConfigFileName();
+    return config.UpdateFileGuarded();
+}
+
+void FreeMainConfig()
+{
+    if (!g_main) return;
+    g_main->FileName = ConfigFileName();
+    if (!g_main->UpdateFileGuarded()) {
+        TRuvoIniFileW mode(ModeFileName(), false);
+        if (!PortableMode() && !mode.ReadBool(u"Autorun", u"Active", false))
+            ShowMessage(u"Ruvo can't save configurations, disk may be full or read only", u"Ruvo Options",
+                        MessageKind::Error);
+    }
+    g_main->AutoSave = false;
+    g_main.reset();
+}
+
+TRuvoIniFileW& LibConfig()
+{
+    if (!g_lib) {
+        g_lib = std::make_unique<TRuvoIniFileW>(GetPath(0) + u"lib.ini", true);
+        g_lib->AnsiOutput = true;
+    }
+    return *g_lib;
+}
+
+bool SaveLibConfig()
+{
+    TRuvoIniFileW& lib = LibConfig();
+    lib.FileName = GetPath(0) + u"lib.ini";
+    return lib.UpdateFileGuarded();
+}
+
+void FreeLibConfig()
+{
+    if (!g_lib) return;
+    g_lib->FileName = GetPath(0) + u"lib.ini";
+    g_lib.reset();  // AutoSave writes it
+}
+
+void SetLanguageChoiceHook(LanguageChoiceHook hook)
+{
+    std::lock_guard lock(g_pathMutex);
+    g_languageHook = std::move(hook);
+}
+
+void SetWizardHook(WizardHook hook)
+{
+    std::lock_guard lock(g_pathMutex);
+    g_wizardHook = std::move(hook);
+}
+
+void SetAssociationHook(AssociationHook hook)
+{
+    std::lock_guard lock(g_pathMutex);
+    g_associationHook = std::move(hook);
+}
+
+void RunAssociationHook(AssociationAction action, const TWideStrArr& types)
+{
+    AssociationHook hook;
+    {
+        std::lock_guard lock(g_pathMutex);
+        if (g_portable) return;
+        hook = g_associationHook;
+    }
+    if (hook) hook(action, types);
+}
+
+void ResetConfigState()
+{
+    if (g_main) g_main->AutoSave = false;
+    g_main.reset();
+    if (g_lib) g_lib->AutoSave = false;
+    g_lib.reset();
+    std::lock_guard lock(g_pathMutex);
+    g_pathsFresh = false;
+    g_portable = false;
+    g_firstStartChecked = false;
+}
+
+}  // namespace ruvo
