@@ -392,8 +392,16 @@ void TRuvoAtomicFileW::Discard()
 bool WriteFileAtomically(const std::string& utf8Path, const void* bytes, size_t size, std::string* error)
 {
     TRuvoAtomicFileW file(utf8Path);
-    if (file.Valid() && size > 0) file.Write(bytes, static_cast<int64_t>(size));
-    const bool ok = file.Valid() && file.Commit();
+    bool written = file.Valid();
+    // A short write (a full disk, a size limit) must not be committed as the whole file.
+    if (written && size > 0) {
+        try {
+            file.WriteBuffer(bytes, static_cast<int64_t>(size));
+        } catch (const EStreamError&) {
+            written = false;
+        }
+    }
+    const bool ok = written && file.Commit();
     if (!ok && error) *error = file.Error();
     return ok;
 }

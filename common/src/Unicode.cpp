@@ -191,6 +191,9 @@ bool WideSameText(WideStringView a, WideStringView b)
             if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
             continue;
         }
+        // Compare whole code points: start at the high half of a pair whose
+        // low halves differ.
+        if (i > 0 && a[i - 1] >= 0xD800 && a[i - 1] <= 0xDBFF) --i;
         return WideCompareText(a.substr(i), b.substr(i)) == 0;
     }
     return true;
