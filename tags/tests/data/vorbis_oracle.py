@@ -3,7 +3,8 @@
 
   dump FILE [KEY...]        tags (but the KEYs), vendor, pictures and length as JSON
   get FILE KEY              the KEY's values, one per line
-  set FILE KEY=VALUE...     adds values (KEY=@path reads the value from a file)
+  set FILE KEY=VALUE...     adds values (KEY=@path reads the value from a file;
+                            for WMA, KEY:dword=N and KEY:bytes=@path give typed attributes)
   picture FILE IMAGE        adds a front-cover picture
   pages FILE                Ogg pages as JSON: serial, sequence, granule, crc_ok, body hash
   audiopages FILE           the pages after the three Vorbis headers, as "seq body-hash" lines
@@ -15,8 +16,8 @@ from mutagen.flac import FLAC, Picture
 
 def value_of(arg):
     key, _, value = arg.partition("=")
-    if value.startswith("@"):
-        with open(value[1:], encoding="utf-8") as f:
+    if value.startswith("@") and not key.endswith(":bytes"):
+        with open(value[1:], encoding="utf-8", errors="surrogateescape") as f:
             value = f.read()
     return key, value
 
@@ -50,7 +51,16 @@ def set_tags(path, args):
         f.add_tags()
     for arg in args:
         key, value = value_of(arg)
-        if hasattr(f.tags, "append") and not path.endswith(".wma"):
+        if path.endswith(".wma") and ":" in key:
+            from mutagen.asf import ASFByteArrayAttribute, ASFDWordAttribute
+            key, kind = key.split(":")
+            if kind == "dword":
+                attr = ASFDWordAttribute(int(value))
+            else:
+                with open(value[1:] if value.startswith("@") else value, "rb") as fp:
+                    attr = ASFByteArrayAttribute(fp.read())
+            f.tags[key] = list(f.tags.get(key, [])) + [attr]
+        elif hasattr(f.tags, "append") and not path.endswith(".wma"):
             f.tags.append((key, value))
         else:
             old = f.tags.get(key, [])

@@ -1,0 +1,190 @@
+// Writing WMA tags: the header object is rebuilt in memory from the old
+// objects' bytes with only the changed descriptions replaced; the data
+// object and everything after it are streamed into the temporary file.
+#include "WriteGuard.h"
+#include "asf/AsfCommon.h"
+#include "ruvo/tags/WmaFile.h"
+
+namespace ruvo {
+
+using namespace asf;
+
+namespace {
+
+constexpr size_t kMaxValueBytes = 0xFFFF;
+
+// Sets an attribute: an empty value removes every item of the name; else the
+// last item of the name (the one the reader shows) becomes a string, or one is appended.
+bool SetAttribute(std::vector<TAsfAttribute>& attrs, const char* name, const WideString& value, bool add)
+{
+    WideString wideName = AsciiToWide(name);
+    std::string upper = UpperAscii(wideName);
+    int last = -1;
+    for (size_t i = 0; i < attrs.size(); ++i)
+        if (UpperAscii(attrs[i].name) == upper) last = int(i);
+    if (value.empty()) {
+        std::erase_if(attrs, [&](const TAsfAttribute& a) { return UpperAscii(a.name) == upper; });
+        return last >= 0;
+    }
+    if (last >= 0) {
+        attrs[size_t(last)] = StringAttribute(attrs[size_t(last)].name, value);
+        return true;
+    }
+    if (!add) return false;
+    attrs.push_back(StringAttribute(wideName, value));
+    return true;
+}
+
+}  // namespace
+
+bool TWMAFile::BuildHeader(std::vector<uint8_t>& out, int64_t& newFileSize)
+{
+    auto slots = FieldSlots();
+    std::vector<bool> changed(kSlots);
+    for (int i = 0; i < kSlots; ++i) changed[size_t(i)] = TrimWide(*slots[size_t(i)]) != read_[size_t(i)];
+    for (int i = 0; i < kSlots; ++i) {
+        if (changed[size_t(i)] && slots[size_t(i)]->size() * 2 + 2 > kMaxValueBytes) {
+            error_ = std::string("the value of ") + kSlotNames[i] + " is too long for a WMA header";
+            return false;
+        }
+    }
+
+    bool contentChanged =
+        changed[sTitle] || changed[sArtist] || changed[sCopyright] || changed[sComment] || changed[sRating];
+    std::vector<TAsfAttribute> attrs = attributes_;
+    bool extendedChanged = false;
+    static const std::pair<Slot, const char*> written[] = {
+        {sAlbum, "WM/AlbumTitle"}, {sYear, "WM/Year"},   {sLink, "WM/PromotionURL"},
+        {sGenreId, "WM/GenreID"},  {sGenre, "WM/Genre"}, {sTrack, "WM/TrackNumber"},
+        {sLyrics, "WM/Lyrics"}};
+    for (const auto& [slot, name] : written)
+        if (changed[slot]) extendedChanged |= SetAttribute(attrs, name, TrimWide(*slots[slot]), true);
+    // Copies of the description texts and the old track item follow the
+    // new values where the file has them, so no reader sees a stale one.
+    static const std::pair<Slot, const char*> copies[] = {
+        {sTitle, "Title"},         {sTitle, "WM/Title"},         {sArtist, "Author"},
+        {sArtist, "WM/Author"},    {sComment, "Description"},    {sComment, "WM/Description"},
+        {sCopyright, "Copyright"}, {sCopyright, "WM/Copyright"}, {sTrack, "WM/Track"}};
+    for (const auto& [slot, name] : copies)
+        if (changed[slot]) extendedChanged |= SetAttribute(attrs, name, TrimWide(*slots[slot]), false);
+
+    std::vector<uint8_t> content;
+    if (contentChanged) {
+        WideString texts[5] = {Title, Artist, Copyright, Comment, Rating};
+        std::vector<uint8_t> body;
+        content.insert(content.end(), kContentDescription.begin(), kContentDescription.end());
+        // An empty text keeps length 0, as other writers store it.
+        auto bytesOf = [](const WideString& t) {
+            WideString v = TrimWide(t);
+            return v.empty() ? std::vector<uint8_t>() : Utf16Bytes(v);
+        };
+        for (const WideString& t : texts) PutU16(body, uint16_t(bytesOf(t).size()));
+        for (const WideString& t : texts) {
+            auto b = bytesOf(t);
+            body.insert(body.end(), b.begin(), b.end());
+        }
+        PutU64(content, 24 + body.size());
+        content.insert(content.end(), body.begin(), body.end());
+    }
+    std::vector<uint8_t> extended;
+    if (extendedChanged) {
+        if (attrs.size() > 0xFFFF) {
+            error_ = "too many attributes for a WMA header";
+            return false;
+        }
+        std::vector<uint8_t> body;
+        PutU16(body, uint16_t(attrs.size()));
+        for (const TAsfAttribute& a : attrs) body.insert(body.end(), a.raw.begin(), a.raw.end());
+        extended.insert(extended.end(), kExtendedContent.begin(), kExtendedContent.end());
+        PutU64(extended, 24 + body.size());
+        extended.insert(extended.end(), body.begin(), body.end());
+    }
+
+    out.assign(header_.begin(), header_.begin() + 30);
+    uint32_t count = tags::GetU32LE(header_.data() + 24);
+    int64_t fileProps = -1;
+    bool hadContent = false, hadExtended = false;
+    for (const Child& c : children_) {
+        if (c.kind == kContent && contentChanged && !hadContent) {
+            out.insert(out.end(), content.begin(), content.end());
+            hadContent = true;
+        } else if (c.kind == kExtended && extendedChanged && !hadExtended) {
+            out.insert(out.end(), extended.begin(), extended.end());
+            hadExtended = true;
+        } else {
+            if (c.kind == kFileProps && fileProps < 0 && c.size >= 48) fileProps = int64_t(out.size());
+            out.insert(out.end(), header_.begin() + c.offset, header_.begin() + c.offset + c.size);
+        }
+    }
+    // Descriptions the file did not have go at the end of the header.
+    bool anyContent =
+        !(Title.empty() && Artist.empty() && Copyright.empty() && Comment.empty() && Rating.empty());
+    if (contentChanged && !hadContent && anyContent) {
+        out.insert(out.end(), content.begin(), content.end());
+        ++count;
+    }
+    if (extendedChanged && !hadExtended && !attrs.empty()) {
+        out.insert(out.end(), extended.begin(), extended.end());
+        ++count;
+    }
+    out.insert(out.end(), header_.begin() + childrenEnd_, header_.end());
+
+    std::vector<uint8_t> size;
+    PutU64(size, out.size());
+    std::copy(size.begin(), size.end(), out.begin() + 16);
+    tags::PutU32LE(out.data() + 24, count);
+    newFileSize = fileSize_ - headerSize_ + int64_t(out.size());
+    if (fileProps >= 0) {
+        std::vector<uint8_t> fs;
+        PutU64(fs, uint64_t(newFileSize));
+        std::copy(fs.begin(), fs.end(), out.begin() + fileProps + 40);
+    }
+    return true;
+}
+
+bool TWMAFile::WriteTo(TRuvoStream& src, TRuvoStream& dst)
+{
+    std::vector<uint8_t> header;
+    int64_t newSize = 0;
+    if (!Exists() || !BuildHeader(header, newSize)) return false;
+    dst.WriteBuffer(header.data(), int64_t(header.size()));
+    src.SetPosition(headerSize_);
+    return dst.CopyFrom(src, fileSize_ - headerSize_) == fileSize_ - headerSize_;
+}
+
+bool TWMAFile::WriteTag(const std::string& utf8FileName)
+{
+    error_.clear();
+    TTagWriteGuard guard(utf8FileName);
+    if (!guard.Ok()) {
+        error_ = guard.Error();
+        return false;
+    }
+    TWMAFile current;
+    current.ReadFrom(guard.File());
+    if (!current.Exists()) {
+        error_ = utf8FileName + ": not a WMA file";
+        return false;
+    }
+    auto from = FieldSlots(), to = current.FieldSlots();
+    for (size_t i = 0; i < from.size(); ++i) *to[i] = *from[i];
+    current.read_ = read_.empty() ? std::vector<WideString>(kSlots) : read_;
+    bool ok = ReplaceGuardedFile(
+        guard, [&](TRuvoStream& out) { return current.WriteTo(guard.File(), out); }, &error_);
+    if (!ok && !current.error_.empty()) error_ = utf8FileName + ": " + current.error_;
+    if (ok) {
+        read_.clear();
+        for (WideString* f : FieldSlots()) read_.push_back(TrimWide(*f));
+    }
+    return ok;
+}
+
+bool TWMAFile::RemoveTag(const std::string& utf8FileName)
+{
+    for (int s : {sTitle, sArtist, sAlbum, sTrack, sYear, sGenre, sComment, sGenreId, sLink, sCopyright,
+                  sRating, sLyrics})
+        FieldSlots()[size_t(s)]->clear();
+    return WriteTag(utf8FileName);
+}
+
+}  // namespace ruvo

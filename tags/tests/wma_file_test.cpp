@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ruvo/common/Unicode.h"
+#include "ruvo/tags/WmaFile.h"
+#include "vorbis_support.h"
+
+namespace ruvo {
+namespace {
+
+using namespace ruvo::test;
+namespace fs = std::filesystem;
+
+uint64_t Le64(const std::vector<uint8_t>& b, size_t at)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | b[at + size_t(i)];
+    return v;
+}
+
+// A WMA file from ffmpeg (wmav2) with non-ASCII tags; mutagen adds a DWORD
+// year, a picture-sized byte attribute, ReplayGain and a MusicBrainz id.
+class WmaFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file = dir / "song.wma";
+        MakeAudio(file,
+                  "-c:a wmav2 -b:a 64k -metadata title='Привет, мир' -metadata artist='東京の夜' "
+                  "-metadata album='Party 🎉' -metadata track=3 -metadata genre=Rock -metadata comment=Hi");
+        WriteBytes(dir / "blob.bin", std::vector<uint8_t>(5000, 0xA5));
+        MustRun(
+            Oracle() + "set " + ShellQuote(file.string()) + " WM/Year:dword=2004 WM/Picture:bytes=@" +
+            ShellQuote((dir / "blob.bin").string()) +
+            " 'REPLAYGAIN_TRACK_GAIN=-3.20 dB' MusicBrainz/Track\\ Id=0b5c6a4e-1f7a-4f51-8e0e-3f1e6b8f3e21");
+        fs::remove(dir / "blob.bin");
+    }
+    TempDir dir;
+    fs::path file;
+};
+
+TEST_F(WmaFixture, ReadsStreamFactsAndFields)
+{
+    TWMAFile wma;
+    ASSERT_TRUE(wma.ReadTag(file.string()));
+    EXPECT_TRUE(wma.Exists());
+    EXPECT_TRUE(wma.Valid());
+    EXPECT_EQ(wma.Channels(), 2);
+    EXPECT_EQ(wma.SampleRate(), 44100);
+    EXPECT_EQ(wma.BitRate(), 64);
+    // The play duration less the preroll, as mutagen computes it.
+    std::string dump = MutagenDump(file);
+    double length = std::stod(dump.substr(dump.find("\"length\": ") + 10));
+    EXPECT_NEAR(wma.Duration(), length, 0.001);
+    EXPECT_NEAR(wma.Duration(), 3.0, 0.05);
+    EXPECT_EQ(wma.Title, u"Привет, мир");
+    EXPECT_EQ(wma.Artist, u"東京の夜");
+    EXPECT_EQ(wma.Album, u"Party 🎉");
+    EXPECT_EQ(wma.Track, u"3");
+    EXPECT_EQ(wma.Genre, u"Rock");
+    EXPECT_EQ(wma.Comment, u"Hi");
+    EXPECT_EQ(wma.Year, u"2004");  // a DWORD attribute, as text
+
+    TRuvoMemoryStream memory(ReadBytes(file));
+    TWMAFile fromMemory;
+    fromMemory.ReadFrom(memory);
+    EXPECT_EQ(fromMemory.Attributes().size(), wma.Attributes().size());
+    EXPECT_EQ(fromMemory.Title, wma.Title);
+}
+
+TEST_F(WmaFixture, WriteChangesOnlyTheFieldsWrittenAndKeepsAudio)
+{
+    std::string others = MustRun(Oracle() + "dump " + ShellQuote(file.string()) + " title wm/albumtitle");
+    std::string audio = AudioMd5(file);
+    TWMAFile wma;
+    ASSERT_TRUE(wma.ReadTag(file.string()));
+    wma.Title = u"Новое имя 🎸";
+    wma.Album = u"專輯";
+    ASSERT_TRUE(wma.WriteTag(file.string())) << wma.LastError();
+
+    EXPECT_EQ(MustRun(Oracle() + "get " + ShellQuote(file.string()) + " title"),
+              "Новое имя 🎸\nНовое имя 🎸\n");  // the description and ffmpeg's copy
+    EXPECT_EQ(MustRun(Oracle() + "get " + ShellQuote(file.string()) + " wm/albumtitle"), "專輯\n");
+    EXPECT_EQ(ProbeTag(file, "title"), "Новое имя 🎸");
+    EXPECT_EQ(ProbeTag(file, "album"), "專輯");
+    EXPECT_EQ(MustRun(Oracle() + "dump " + ShellQuote(file.string()) + " title wm/albumtitle"), others);
+    EXPECT_EQ(AudioMd5(file), audio);
+    // The file properties object holds the new file size.
+    auto bytes = ReadBytes(file);
+    TWMAFile again;
+    again.ReadTag(file.string());
+    EXPECT_EQ(again.Year, u"2004");
+    size_t at = 30;
+    while (at + 24 < bytes.size() && bytes[at] != 0xA1) at += size_t(Le64(bytes, at + 16));
+    EXPECT_EQ(Le64(bytes, at + 40), bytes.size());
+    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"song.wma"});
+}
+
+TEST_F(WmaFixture, SetFieldsAndClearOne)
+{
+    std::string error;
+    ASSERT_TRUE(SetAsfFields(file.string(), {{"year", "1999"}, {"track", "7/9"}, {"genre", ""}}, &error))
+        << error;
+    EXPECT_EQ(ProbeTag(file, "WM/Year"), "1999");
+    EXPECT_EQ(MustRun(Oracle() + "get " + ShellQuote(file.string()) + " wm/tracknumber"), "7/9\n");
+    EXPECT_EQ(MustRun(Oracle() + "get " + ShellQuote(file.string()) + " wm/genre"), "");
+    auto lines = DumpAsfAttributes(file.string(), false);
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    EXPECT_NE(all.find("attribute WM/Picture=(5000 bytes of data)"), std::string::npos) << all;
+    EXPECT_NE(all.find("content Title=Привет, мир"), std::string::npos) << all;
+}
+
+TEST_F(WmaFixture, ReadOnlyAndInterruptedWritesLeaveTheFile)
+{
+    auto bytes = ReadBytes(file);
+    int rc = RunWithFileSizeLimit(bytes.size() / 2, [&] {
+        TWMAFile wma;
+        wma.ReadTag(file.string());
+        wma.Title = u"never";
+        return wma.WriteTag(file.string());
+    });
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(ReadBytes(file), bytes);
+    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"song.wma"});
+
+    fs::permissions(file, fs::perms::owner_read);
+    TWMAFile wma;
+    wma.ReadTag(file.string());
+    wma.Title = u"never";
+    EXPECT_FALSE(wma.WriteTag(file.string()));
+    EXPECT_NE(wma.LastError().find("read-only"), std::string::npos);
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+// Damaged headers end the walk with what was read; nothing loops or overruns.
+TEST_F(WmaFixture, DamagedHeadersReadCleanly)
+{
+    auto bytes = ReadBytes(file);
+    TWMAFile good;
+    good.ReadTag(file.string());
+    size_t firstChild = 30;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        {"child of size 0",
+         [&](auto& b) {
+             std::fill(b.begin() + long(firstChild) + 16, b.begin() + long(firstChild) + 24, 0);
+         }},
+        {"child of size 23",
+         [&](auto& b) {
+             b[firstChild + 16] = 23, std::fill(b.begin() + long(firstChild) + 17,
+                                                b.begin() + long(firstChild) + 24, 0);
+         }},
+        {"child larger than the header",
+         [&](auto& b) {
+             std::fill(b.begin() + long(firstChild) + 16, b.begin() + long(firstChild) + 24, 0x7F);
+         }},
+        {"header larger than the file", [&](auto& b) { std::fill(b.begin() + 16, b.begin() + 24, 0x7F); }},
+        {"cut in the header", [&](auto& b) { b.resize(size_t(good.HeaderSize() / 2)); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> damaged = bytes;
+        c.damage(damaged);
+        TRuvoMemoryStream m(damaged);
+        TWMAFile wma;
+        wma.ReadFrom(m);
+        EXPECT_TRUE(wma.Exists()) << c.what;
+        EXPECT_GE(wma.Duration(), 0) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace ruvo
