@@ -185,6 +185,13 @@ public:
             length_ = av_rescale_q(st_->duration, st_->time_base, AVRational{1, rate_});
         else if (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0)
             length_ = av_rescale_q(fmt_->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, rate_});
+        // MPEG audio counts the encoder delay, which the decoder skips, in
+        // the duration but starts its time after it.
+        const bool mpeg =
+            codec->id == AV_CODEC_ID_MP3 || codec->id == AV_CODEC_ID_MP2 || codec->id == AV_CODEC_ID_MP1;
+        if (mpeg && length_ > 0 && startTime_ > 0)
+            length_ = std::max<int64_t>(
+                0, length_ - av_rescale_q(startTime_, st_->time_base, AVRational{1, rate_}));
         return BASS_OK;
     }
 

@@ -1,0 +1,236 @@
+// Decoding through the FFmpeg file source, judged against FFmpeg's own
+// command-line decoder on fixtures its encoders make.
+#include <algorithm>
+#include <cmath>
+
+#include "AudioTestUtil.h"
+
+namespace ruvo::audio::test {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kFrames = 2 * kRate;  // two seconds
+
+// Pink noise with a fixed seed (no two places alike, so a seek shows where it
+// landed), stereo.
+const char* kNoise =
+    "-f lavfi -i anoisesrc=seed=7:color=pink:amplitude=0.5:duration=2:sample_rate=44100 -ac 2";
+
+struct Format {
+    const char* name;
+    const char* make;  // command with {in} = a 16-bit WAV and {out}
+    const char* ext;
+    bool lossless;
+    int frameSize;  // samples per codec frame: how far a header's length may be off
+};
+
+const Format kFormats[] = {
+    {"wav", "cp {in} {out}", "wav", true, 1},
+    {"aiff", "ffmpeg -v quiet -y -i {in} -c:a pcm_s16be {out}", "aiff", true, 1},
+    {"flac", "flac -s -f -o {out} {in}", "flac", true, 1},
+    {"mp3_xing", "lame --quiet -V4 {in} {out}", "mp3", false, 1152},
+    {"mp3_cbr_no_xing", "lame --quiet -b 128 -t {in} {out}", "mp3", false, 1152},
+    {"ogg", "oggenc -Q -q 3 -o {out} {in}", "ogg", false, 2048},
+    {"wma", "ffmpeg -v quiet -y -i {in} -c:a wmav2 -b:a 128k {out}", "wma", false, 2048},
+    {"opus", "ffmpeg -v quiet -y -i {in} -c:a libopus -b:a 96k {out}", "opus", false, 960},
+};
+
+std::string Subst(std::string s, const std::string& key, const std::string& value)
+{
+    for (size_t p; (p = s.find(key)) != std::string::npos;) s.replace(p, key.size(), value);
+    return s;
+}
+
+class DecodeTest : public ::testing::TestWithParam<Format> {
+protected:
+    void SetUp() override
+    {
+        source_ = dir_ / "source.wav";
+        Make("ffmpeg -v quiet -y " + std::string(kNoise) + " -c:a pcm_s16le " + ShellQuote(source_.string()));
+        file_ = dir_ / (std::string("fixture.") + GetParam().ext);
+        std::string cmd = Subst(GetParam().make, "{in}", ShellQuote(source_.string()));
+        Make(Subst(cmd, "{out}", ShellQuote(file_.string())));
+    }
+    HSTREAM Open(DWORD flags)
+    {
+        return BASS_StreamCreateFile(FALSE, file_.c_str(), 0, 0,
+                                     BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT | flags);
+    }
+    ruvo::test::TempDir dir_;
+    std::filesystem::path source_, file_;
+};
+
+TEST_P(DecodeTest, MatchesFfmpegSampleForSample)
+{
+    const std::vector<float> ref = FfmpegDecode(file_);
+    ASSERT_FALSE(ref.empty());
+    const HSTREAM h = Open(0);  // no output device is open: decode-only needs none
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    const std::vector<float> ours = DecodeAll(h);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);  // -1 marks the end
+    ASSERT_EQ(ours.size(), ref.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < ref.size(); ++i)
+        if (std::fabs(ours[i] - ref[i]) > 1e-6f) ++differ;
+    EXPECT_EQ(differ, 0u);
+    EXPECT_TRUE(BASS_StreamFree(h));
+}
+
+TEST_P(DecodeTest, LengthInBytes)
+{
+    // Without the pre-scan the length comes from the headers: exact for the
+    // lossless formats, within one frame of what decodes for the others.
+    const HSTREAM h = BASS_StreamCreateFile(FALSE, file_.c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(h, 0u);
+    BASS_CHANNELINFO info{};
+    ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+    const QWORD bytesPerFrame = 2 * info.chans;
+    const QWORD claimed = BASS_ChannelGetLength(h);
+    const std::vector<float> ref = FfmpegDecode(file_);
+    const QWORD actual = ref.size() / info.chans * bytesPerFrame;
+    EXPECT_EQ(claimed % bytesPerFrame, 0u);
+    if (GetParam().lossless) {
+        EXPECT_EQ(claimed, QWORD{kFrames} * bytesPerFrame);
+        EXPECT_EQ(actual, claimed);
+    } else {
+        EXPECT_LE(std::llabs(static_cast<long long>(claimed - actual)),
+                  GetParam().frameSize * static_cast<long long>(bytesPerFrame));
+    }
+    BASS_StreamFree(h);
+    const HSTREAM scanned =
+        BASS_StreamCreateFile(FALSE, file_.c_str(), 0, 0, BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+    ASSERT_NE(scanned, 0u);
+    EXPECT_EQ(BASS_ChannelGetLength(scanned), actual);  // pre-scan: exact
+    BASS_StreamFree(scanned);
+}
+
+TEST_P(DecodeTest, SeekLandsWithinOneFrame)
+{
+    const HSTREAM h = Open(0);
+    ASSERT_NE(h, 0u);
+    const std::vector<float> all = DecodeAll(h);
+    BASS_StreamFree(h);
+    BASS_CHANNELINFO info{};
+    const HSTREAM s = Open(0);
+    ASSERT_TRUE(BASS_ChannelGetInfo(s, &info));
+    const int ch = static_cast<int>(info.chans);
+    const int64_t target = 50000 * static_cast<int64_t>(info.freq) / kRate;
+    ASSERT_TRUE(BASS_ChannelSetPosition(s, static_cast<QWORD>(target) * ch * 4));
+    EXPECT_EQ(BASS_ChannelGetPosition(s), static_cast<QWORD>(target) * ch * 4);
+    std::vector<float> after(8192 * ch);
+    ASSERT_EQ(BASS_ChannelGetData(s, after.data(), static_cast<DWORD>(after.size() * 4) | BASS_DATA_FLOAT),
+              after.size() * 4);
+    BASS_StreamFree(s);
+    // Where in the whole decode does the block after the seek fit best? Its
+    // second half is compared, so a decoder settling after a seek is no fault.
+    const int64_t from = 4096, span = 2048;
+    int64_t best = 0;
+    double bestErr = 1e30;
+    for (int64_t lag = -1152; lag <= 1152; ++lag) {
+        double err = 0;
+        for (int64_t i = 0; i < span * ch; ++i) {
+            const int64_t k = (target + from + lag) * ch + i;
+            if (k < 0 || k >= static_cast<int64_t>(all.size())) {
+                err = 1e30;
+                break;
+            }
+            const double d = after[from * ch + i] - all[k];
+            err += d * d;
+        }
+        if (err < bestErr) bestErr = err, best = lag;
+    }
+    if (GetParam().lossless) EXPECT_EQ(best, 0);
+    EXPECT_LE(std::llabs(best), 1152);
+    EXPECT_LT(bestErr / (span * ch), 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecodeTest, ::testing::ValuesIn(kFormats),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecodeInput, MemoryAndFilePartsDecodeAlike)
+{
+    ruvo::test::TempDir dir;
+    const auto wav = dir / "tone.wav";
+    Make("ffmpeg -v quiet -y -f lavfi -i sine=frequency=1000:duration=0.5 -c:a pcm_s16le " +
+         ShellQuote(wav.string()));
+    auto bytes = ruvo::test::ReadBytes(wav);
+    // The same file after 100 bytes of something else, opened as a part.
+    std::vector<uint8_t> padded(100, 0xAB);
+    padded.insert(padded.end(), bytes.begin(), bytes.end());
+    const auto paddedFile = dir / "padded.bin";
+    ruvo::test::WriteBytes(paddedFile, padded);
+
+    const HSTREAM a = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), BASS_STREAM_DECODE);
+    const std::u16string wide = u"" + std::u16string(paddedFile.string().begin(), paddedFile.string().end());
+    const HSTREAM b =
+        BASS_StreamCreateFile(FALSE, wide.c_str(), 100, bytes.size(), BASS_STREAM_DECODE | BASS_UNICODE);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u) << BASS_ErrorGetCode();
+    EXPECT_EQ(BASS_ChannelGetLength(a), 22050u * 2);
+    EXPECT_EQ(DecodeAll(a), DecodeAll(b));
+    BASS_StreamFree(a);
+    BASS_StreamFree(b);
+}
+
+// Bad input gives 0 and an error code, and never hangs.
+TEST(DecodeInput, BadInputIsRefused)
+{
+    ruvo::test::TempDir dir;
+    const auto mp3 = dir / "good.mp3";
+    Make("ffmpeg -v quiet -y -f lavfi -i sine=duration=1 -c:a libmp3lame " + ShellQuote(mp3.string()));
+    const auto good = ruvo::test::ReadBytes(mp3);
+    std::vector<uint8_t> noise(4096);
+    uint32_t x = 12345;
+    for (auto& b : noise) b = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 24);
+    const std::string text = "This is a playlist, not a sound.\n#EXTM3U\nfile.mp3\n";
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        int error;
+    };
+    const Case cases[] = {
+        {"empty", {}, BASS_ERROR_FILEFORM},
+        {"noise", noise, BASS_ERROR_FILEFORM},
+        {"text", std::vector<uint8_t>(text.begin(), text.end()), BASS_ERROR_FILEFORM},
+        {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 20), BASS_ERROR_FILEFORM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t dummy = 0;
+        const HSTREAM h = BASS_StreamCreateFile(TRUE, c.data.empty() ? &dummy : c.data.data(), 0,
+                                                c.data.size(), BASS_STREAM_DECODE);
+        EXPECT_EQ(h, 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), c.error);
+    }
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, (dir / "missing.mp3").c_str(), 0, 0, BASS_STREAM_DECODE), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+}
+
+TEST(DecodeInput, FileLyingAboutItsLengthEndsAtItsData)
+{
+    // A WAV whose data chunk claims a minute but holds a tenth of a second.
+    ruvo::test::TempDir dir;
+    const auto wav = dir / "short.wav";
+    Make("ffmpeg -v quiet -y -f lavfi -i sine=duration=0.1 -ac 2 -c:a pcm_s16le " + ShellQuote(wav.string()));
+    auto bytes = ruvo::test::ReadBytes(wav);
+    size_t at = 12;
+    while (at + 8 <= bytes.size() && std::memcmp(bytes.data() + at, "data", 4) != 0) {
+        uint32_t size;
+        std::memcpy(&size, bytes.data() + at + 4, 4);
+        at += 8 + size + (size & 1);
+    }
+    ASSERT_LE(at + 8, bytes.size());
+    const uint32_t claim = 44100 * 4 * 60;
+    std::memcpy(bytes.data() + at + 4, &claim, 4);
+    const HSTREAM h = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), BASS_STREAM_DECODE);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(BASS_ChannelGetLength(h), 4410u * 4);
+    std::vector<int16_t> buf(100000);
+    QWORD total = 0;
+    for (DWORD n; (n = BASS_ChannelGetData(h, buf.data(), 200000)) != static_cast<DWORD>(-1);) total += n;
+    EXPECT_EQ(total, 4410u * 4);
+    BASS_StreamFree(h);
+}
+
+}  // namespace
+}  // namespace ruvo::audio::test
