@@ -103,7 +103,7 @@ bool TWMAFile::ReadFrom(TRuvoStream& stream)
 void TWMAFile::ParseObjects(const std::vector<uint8_t>& header)
 {
     auto slots = FieldSlots();
-    bool trackNumberSeen = false;
+    bool trackNumberSeen = false, seenContent = false, seenExtended = false;
     size_t pos = 30;
     // A child shorter than its own 24-byte header ends the walk, as does one
     // that runs past the header.
@@ -131,7 +131,10 @@ void TWMAFile::ParseObjects(const std::vector<uint8_t>& header)
                 sampleRate_ = int(r.u32le() & 0x7FFFFFFF);
                 avgBytesPerSec_ = r.u32le();
             }
-        } else if (SameGuid(o, kContentDescription)) {
+        } else if (SameGuid(o, kContentDescription) && !seenContent) {
+            // Only the first of each description counts (and is rewritten);
+            // a stray second one is kept as bytes.
+            seenContent = true;
             child.kind = kContent;
             uint16_t lengths[5];
             for (uint16_t& l : lengths) l = r.u16le();
@@ -140,7 +143,8 @@ void TWMAFile::ParseObjects(const std::vector<uint8_t>& header)
                 auto bytes = r.bytesUpTo(lengths[i]);
                 *targets[i] = Utf16Le(bytes.data(), bytes.size());
             }
-        } else if (SameGuid(o, kExtendedContent)) {
+        } else if (SameGuid(o, kExtendedContent) && !seenExtended) {
+            seenExtended = true;
             child.kind = kExtended;
             uint16_t count = r.u16le();
             for (uint16_t i = 0; i < count && r.ok(); ++i) {

@@ -1,0 +1,4 @@
+# The Ogg Vorbis, FLAC and ASF (WMA) tag readers, each with a write-and-reread check.
+foreach(name fuzz_ogg fuzz_flac fuzz_asf)
+  ruvo_fuzz_target(${name} LIBS ruvo_tags)
+endforeach()
