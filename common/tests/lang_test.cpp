@@ -281,3 +281,31 @@ TEST_F(LangTest, LookupsFromOtherThreadsWhileTheLanguageChanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedLanguages, CarryTheirFileSectionAndOnOffTexts)
+{
+    const struct {
+        const char* file;
+        const char* name;
+        const char* on;
+        const char* off;
+    } cases[] = {{"English.lng", "English", "On", "Off"}, {"Russian.lng", "Русский", "Вкл", "Выкл"}};
+    for (const auto& c : cases) {
+        const fs::path path = fs::path(RUVO_SOURCE_DIR) / "resources" / "Langs" / c.file;
+        const std::vector<uint8_t> bytes = test::ReadBytes(path);
+        ASSERT_GE(bytes.size(), 2u) << c.file;
+        EXPECT_EQ(bytes[0], 0xFF);
+        EXPECT_EQ(bytes[1], 0xFE);
+        const TLanguageInfo info = LanguageInfo(W(path));
+        EXPECT_EQ(WideToUtf8(info.Name), c.name);
+        ASSERT_GE(info.Icon.size(), 6u) << c.file;
+        EXPECT_EQ(info.Icon[2], 1) << "an icon file";
+        TRuvoIniFileW store(W(path));
+        EXPECT_EQ(WideToUtf8(store.ReadString(u"MSG", u"17", u"")), c.on);
+        EXPECT_EQ(WideToUtf8(store.ReadString(u"MSG", u"18", u"")), c.off);
+    }
+}
+
+}  // namespace

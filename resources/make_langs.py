@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""Writes Langs/English.lng and Langs/Russian.lng from the tables below.
+
+The files are UTF-16 LE with a byte-order mark and CR LF line ends, laid out
+as the INI store writes them. Add new texts to both tables (numbered messages
+under "MSG", window texts under the window's name) and run this script again.
+"""
+import os
+import struct
+import zlib
+
+
+def stripes_icon(colours):
+    """A 16x16 icon file (one PNG image) of horizontal stripes, as hex text."""
+    rows = b""
+    for y in range(16):
+        r, g, b = colours[y * len(colours) // 16]
+        rows += b"\0" + bytes([r, g, b, 255]) * 16
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0))
+           + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+    ico = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 16, 16, 0, 0, 1, 32, len(png), 22) + png
+    return ico.hex().upper()
+
+
+LANGS = {
+    "English.lng": {
+        "File": {"Name": "English", "Author": "Ruvo Classic team", "Version": "1.0",
+                 "Icon": stripes_icon([(0, 36, 125), (255, 255, 255), (207, 20, 43)])},
+        "MSG": {
+            "17": "On",
+            "18": "Off",
+        },
+    },
+    "Russian.lng": {
+        "File": {"Name": "Русский", "Author": "Ruvo Classic team", "Version": "1.0",
+                 "Icon": stripes_icon([(255, 255, 255), (0, 57, 166), (213, 43, 30)])},
+        "MSG": {
+            "17": "Вкл",
+            "18": "Выкл",
+        },
+    },
+}
+
+
+def render(sections):
+    text = ""
+    for name, keys in sections.items():
+        text += "[" + name + "]\r\n"
+        for key, value in keys.items():
+            if any(c in value for c in "\r\n\u2028"):
+                raise ValueError(f"{name}/{key}: a value must be one line")
+            text += key + "=" + value + "\r\n"
+        text += "\r\n"
+    return b"\xff\xfe" + text.encode("utf-16-le")
+
+
+def main():
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "Langs")
+    os.makedirs(out, exist_ok=True)
+    for file, sections in LANGS.items():
+        with open(os.path.join(out, file), "wb") as f:
+            f.write(render(sections))
+
+
+if __name__ == "__main__":
+    main()
