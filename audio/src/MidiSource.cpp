@@ -343,7 +343,9 @@ public:
         for (int64_t done = 0; done < n;) {
             const int k = static_cast<int>(std::min<int64_t>(kBlock, n - done));
             float* dst = channels_ == 2 ? out + done * 2 : stereo;
-            if (fluid_synth_write_float(synth_, k, dst, 0, 2, dst, 1, 2) != FLUID_OK)
+            // With no font loaded FluidSynth leaves parts of the block
+            // unwritten; the player still has to move on.
+            if (fluid_synth_write_float(synth_, k, dst, 0, 2, dst, 1, 2) != FLUID_OK || loaded_.empty())
                 std::fill(dst, dst + 2 * k, 0.0f);
             if (channels_ == 1)
                 for (int i = 0; i < k; ++i) out[done + i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
