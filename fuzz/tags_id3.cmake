@@ -1,0 +1,5 @@
+# The ID3v1/Lyrics3, APEv2 and ID3v2 readers.
+foreach(name fuzz_id3v1 fuzz_ape fuzz_id3v2)
+  ruvo_fuzz_target(${name} LIBS ruvo_tags)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tags/src)
+endforeach()
