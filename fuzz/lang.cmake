@@ -1,0 +1,1 @@
+ruvo_fuzz_target(fuzz_langinfo LIBS ruvo_common)
