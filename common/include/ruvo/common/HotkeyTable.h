@@ -22,6 +22,8 @@ constexpr uint16_t kHotkeyAlt = 0x8000;
 struct TRuvoHotkey {
     WideString Name;
     uint16_t Code = 0;
+
+    bool operator==(const TRuvoHotkey&) const = default;
 };
 using TRuvoHotkeyTable = std::vector<TRuvoHotkey>;
 

@@ -70,12 +70,16 @@ struct TRuvoSystemSettings {
     // 8-bit texts: tags without an encoding, and the exchange files.
     WideString TagCodePage = u"WINDOWS-1252";
     WideString CodePage = u"UTF-8";
+
+    bool operator==(const TRuvoSystemSettings&) const = default;
 };
 
 struct TRuvoEQSettings {
     bool EQDefPos = false;
     int32_t Showing = 100;
     bool Animate = true;
+
+    bool operator==(const TRuvoEQSettings&) const = default;
 };
 
 struct TRuvoSkinSettings {
@@ -84,6 +88,8 @@ struct TRuvoSkinSettings {
     bool CustomMenu = false;
     int32_t MenuNRM = kColorButtonFace, MenuSel = 8421504, MenuGTR = 8421504, MenuBRD = 0;
     WideString MenuFont = u"Arial,0,14,0";
+
+    bool operator==(const TRuvoSkinSettings&) const = default;
 };
 
 struct TRuvoEventSettings {
@@ -95,6 +101,8 @@ struct TRuvoEventSettings {
     bool Add_n_Play = true, Add_n_play2 = false;
     bool NoPrompt_newpls = true;
     bool QueryAtFileDelete = true;
+
+    bool operator==(const TRuvoEventSettings&) const = default;
 };
 
 struct TRuvoFormatSettings {
@@ -106,6 +114,8 @@ struct TRuvoFormatSettings {
     WideString SortPatterns = u"<Artist - Title> %a - %N|<Creation Date> %Dc";
     bool ShowSplash = false;
     int32_t Interval = 100;
+
+    bool operator==(const TRuvoFormatSettings&) const = default;
 };
 
 struct TRuvoPlsSettings {
@@ -117,18 +127,24 @@ struct TRuvoPlsSettings {
     bool AutoScan = true, AutoTrack = true;
     bool USE_PLS_F = true, SN = true, ST = true;
     WideString PLS_CUR = u"Arial,0,14,0", PLS_NRM = u"Arial,0,14,0", PLS_SEL = u"Arial,0,14,0";
+
+    bool operator==(const TRuvoPlsSettings&) const = default;
 };
 
 // `PLSettings`: the playlist colours.
 struct TRuvoPlColorSettings {
     int32_t PLS_CHECK = 8421504, PLS_CUR_C = 16777215, PLS_SEL_C = 8421504, PLS_BK = 0;
     bool UseBtnHideEffect = true;
+
+    bool operator==(const TRuvoPlColorSettings&) const = default;
 };
 
 struct TRuvoVisSettings {
     int32_t VisSpeed = 33;
     bool PB_N = false;
     int32_t PB_N_W = 120, PB_N_H = 90, PB_F_W = 640, PB_F_H = 480;
+
+    bool operator==(const TRuvoVisSettings&) const = default;
 };
 
 struct TRuvoTraySettings {
@@ -136,17 +152,23 @@ struct TRuvoTraySettings {
     bool StatusAtTray = true, Always = true, AutoShow = true;
     int32_t TrayTimer = 1500;
     int32_t IconID = 0;
+
+    bool operator==(const TRuvoTraySettings&) const = default;
 };
 
 struct TRuvoSysSettings {
     int32_t SysFileAdd = 1;
     bool SysFileAP = true, RegMenu = true, RegSys = true;
     bool FStayOnTop = false;
+
+    bool operator==(const TRuvoSysSettings&) const = default;
 };
 
 // `HotKeys`: command steps (the shortcut table itself is System/HKSettings).
 struct TRuvoHotkeySteps {
     int32_t INC_V = 2, INC_S = 5, INC_P = 5;
+
+    bool operator==(const TRuvoHotkeySteps&) const = default;
 };
 
 struct TRuvoCompSettings {
@@ -154,6 +176,8 @@ struct TRuvoCompSettings {
     WideString HintFont = u"Tahoma,0,12,0";
     int32_t HintColor = 16777215, HintBorder = 0;
     int32_t SplashWait = 3000, SplashPosition = 0, SplashColor = 0;
+
+    bool operator==(const TRuvoCompSettings&) const = default;
 };
 
 struct TRuvoPlayerSettings {
@@ -161,6 +185,8 @@ struct TRuvoPlayerSettings {
     int32_t Mixing = 500;
     bool UseFade = true, UseCDDB = true;
     bool BackTime = false, AutoEQ = false, Normalize = false;
+
+    bool operator==(const TRuvoPlayerSettings&) const = default;
 };
 
 struct TRuvoStreamingSettings {
@@ -168,21 +194,29 @@ struct TRuvoStreamingSettings {
     WideString Proxy;
     int32_t CaptureBPS = 1, CaptureFMT = 0;
     WideString CapFolder;  // default: the user's documents folder
+
+    bool operator==(const TRuvoStreamingSettings&) const = default;
 };
 
 struct TRuvoSearchSettings {
     bool Title = true, Artist = true, Album = true, Genre = true, File = true, Callback = true;
+
+    bool operator==(const TRuvoSearchSettings&) const = default;
 };
 
 struct TRuvoSavedPlaylist {
     WideString File;      // "pls" + N: file name in the playlists folder
     int32_t Cursor = -1;  // "plsid" + N
+
+    bool operator==(const TRuvoSavedPlaylist&) const = default;
 };
 
 // `playlists`: the open playlists of the last run.
 struct TRuvoPlaylistSettings {
     std::vector<TRuvoSavedPlaylist> Items;
     WideString Current, LastPls;
+
+    bool operator==(const TRuvoPlaylistSettings&) const = default;
 };
 
 struct TRuvoSettings {
@@ -217,6 +251,8 @@ struct TRuvoSettings {
     void Save(TRuvoIniFileW& ini) const;
 
     bool RegVersionChanged = false;
+
+    bool operator==(const TRuvoSettings&) const = default;
 };
 
 // Sets the code pages of the 8-bit texts from the settings (an empty or
