@@ -8,12 +8,10 @@
 
 #include "Commands.h"
 #include "ruvo/common/Stream.h"
-#if __has_include("ruvo/tags/FlacFile.h")
 #include "ruvo/tags/FlacFile.h"
-#define RUVO_HAVE_FLAC 1
-#endif
 #include "ruvo/tags/ID3v2.h"
 #include "ruvo/tags/OggVorbis.h"
+#include "ruvo/tags/WmaFile.h"
 
 namespace ruvo::cli {
 
@@ -64,9 +62,8 @@ bool DumpFile(const std::string& file, bool json)
     }
     std::vector<std::string> lines;
     if (kind == Kind::Ogg) lines = DumpOggTags(file, json);
-#ifdef RUVO_HAVE_FLAC
     if (kind == Kind::Flac) lines = DumpFlacBlocks(file, json);
-#endif
+    if (kind == Kind::Asf) lines = DumpAsfAttributes(file, json);
     for (std::string& l : tags::DumpID3Tags(file, json)) lines.push_back(std::move(l));
     if (json) {
         std::string quoted = "\"";
@@ -104,7 +101,7 @@ bool SetFile(const std::string& file, const Fields& fields)
             ok = SetFlacFields(file, fields, &error);
             break;
         case Kind::Asf:
-            error = file + ": writing ASF tags is not supported by this build";
+            ok = SetAsfFields(file, fields, &error);
             break;
         case Kind::Other:
             ok = tags::SetID3Fields(file, fields, &error);
