@@ -178,11 +178,11 @@ TEST_F(OggFixture, SymbolicLinkWritesItsTarget)
 {
     fs::create_symlink(file, dir / "link.ogg");
     std::string error;
-    ASSERT_TRUE(SetOggFields((dir / "link.ogg").string(), {{"artist", "Кто-то"}, {"track", "7"}}, &error))
+    ASSERT_TRUE(SetOggFields((dir / "link.ogg").string(), {{"artist", "Кто-то"}, {"track", "7/9"}}, &error))
         << error;
     EXPECT_TRUE(fs::is_symlink(dir / "link.ogg"));
     EXPECT_EQ(Get(file, "artist"), "Кто-то");
-    EXPECT_EQ(Get(file, "tracknumber"), "7");
+    EXPECT_EQ(Get(file, "tracknumber"), "7/9");
 }
 
 TEST_F(OggFixture, DumpListsEveryComment)
@@ -210,6 +210,24 @@ TEST(OggVorbis, TrackNumbersKeepTheirValue)
         ogg.ReadTag(f.string());
         EXPECT_EQ(ogg.Track, c.track) << c.text;
     }
+}
+
+TEST(OggVorbis, TrackWrittenFromNumberOrText)
+{
+    TempDir dir;
+    fs::path f = dir / "t.ogg";
+    MakeAudio(f, "-c:a libvorbis -metadata track=3/12", 1);
+    TOggVorbis ogg;
+    ogg.ReadTag(f.string());
+    ogg.Track = 5;
+    ASSERT_TRUE(ogg.WriteTag(f.string())) << ogg.LastError();
+    EXPECT_EQ(Get(f, "tracknumber"), "5");
+    ogg.TrackText = u"6/12";
+    ASSERT_TRUE(ogg.WriteTag(f.string())) << ogg.LastError();
+    EXPECT_EQ(Get(f, "tracknumber"), "6/12");
+    ogg.Track = 0;
+    ASSERT_TRUE(ogg.WriteTag(f.string())) << ogg.LastError();
+    EXPECT_EQ(Get(f, "tracknumber"), "");
 }
 
 // Truncated or damaged files end the read cleanly; the fields read so far stay.

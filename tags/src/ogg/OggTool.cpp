@@ -1,6 +1,4 @@
 // The raw dump and the common-field setter of Ogg Vorbis files, for the tag command.
-#include <cstdlib>
-
 #include "DumpText.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/OggVorbis.h"
@@ -57,7 +55,7 @@ bool SetOggFields(const std::string& utf8FileName,
                 ogg.Comment = text;
                 break;
             case CommonField::Track:
-                ogg.Track = std::atoi(value.c_str());
+                ogg.TrackText = text;
                 break;
             case CommonField::Unknown:
                 *error = "unknown field: " + name;

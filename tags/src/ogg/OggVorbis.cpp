@@ -146,14 +146,14 @@ void TOggVorbis::FillFields()
     Genre = value("GENRE");
     Comment = value("COMMENT");
     if (comments_.Find("COMMENT") < 0) Comment = value("DESCRIPTION");
-    WideString track = value("TRACKNUMBER");
+    TrackText = value("TRACKNUMBER");
     Track = 0;
-    for (char16_t c : track) {
+    for (char16_t c : TrackText) {
         if (c < u'0' || c > u'9' || Track > 100000000) break;
         Track = Track * 10 + (c - u'0');
     }
     readTitle_ = Title, readArtist_ = Artist, readAlbum_ = Album, readDate_ = Date;
-    readGenre_ = Genre, readComment_ = Comment, readTrack_ = Track;
+    readGenre_ = Genre, readComment_ = Comment, readTrack_ = Track, readTrackText_ = TrackText;
 }
 
 TVorbisComments TOggVorbis::UpdatedComments() const
@@ -165,7 +165,9 @@ TVorbisComments TOggVorbis::UpdatedComments() const
     update("TITLE", Title, readTitle_);
     update("ARTIST", Artist, readArtist_);
     update("ALBUM", Album, readAlbum_);
-    if (Track != readTrack_) {
+    if (TrimWide(TrackText) != readTrackText_) {
+        c.Set("TRACKNUMBER", TrackText, c.Find("TRACKNUMBER", true));
+    } else if (Track != readTrack_) {
         WideString text = Track > 0 ? AsciiToWide(std::to_string(Track)) : WideString();
         c.Set("TRACKNUMBER", text, c.Find("TRACKNUMBER", true));
     }
@@ -246,18 +248,18 @@ bool TOggVorbis::WriteTag(const std::string& utf8FileName)
     }
     current.Title = wanted.Title, current.Artist = wanted.Artist, current.Album = wanted.Album;
     current.Date = wanted.Date, current.Genre = wanted.Genre, current.Comment = wanted.Comment;
-    current.Track = wanted.Track;
+    current.Track = wanted.Track, current.TrackText = wanted.TrackText;
     // Changes are judged against what this object read, so a field the
     // caller did not touch keeps the file's text.
     current.readTitle_ = readTitle_, current.readArtist_ = readArtist_, current.readAlbum_ = readAlbum_;
     current.readDate_ = readDate_, current.readGenre_ = readGenre_, current.readComment_ = readComment_;
-    current.readTrack_ = readTrack_;
+    current.readTrack_ = readTrack_, current.readTrackText_ = readTrackText_;
     bool ok = ReplaceGuardedFile(
         guard, [&](TRuvoStream& out) { return current.WriteTo(guard.File(), out); }, &error_);
     if (ok) {
         comments_ = current.UpdatedComments();
         readTitle_ = Title, readArtist_ = Artist, readAlbum_ = Album, readDate_ = Date;
-        readGenre_ = Genre, readComment_ = Comment, readTrack_ = Track;
+        readGenre_ = Genre, readComment_ = Comment, readTrack_ = Track, readTrackText_ = TrimWide(TrackText);
     } else if (!current.error_.empty() && error_.empty()) {
         error_ = current.error_;
     }
@@ -266,7 +268,8 @@ bool TOggVorbis::WriteTag(const std::string& utf8FileName)
 
 bool TOggVorbis::RemoveTag(const std::string& utf8FileName)
 {
-    Title.clear(), Artist.clear(), Album.clear(), Date.clear(), Genre.clear(), Comment.clear();
+    Title.clear(), Artist.clear(), Album.clear(), Date.clear(), Genre.clear(), Comment.clear(),
+        TrackText.clear();
     Track = 0;
     return WriteTag(utf8FileName);
 }

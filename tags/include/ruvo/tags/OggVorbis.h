@@ -15,8 +15,9 @@ namespace ruvo {
 class TOggVorbis {
 public:
     // Tag fields (UTF-16). Track is the number before the first "/" of
-    // TRACKNUMBER; a write leaves TRACKNUMBER alone unless Track changed.
-    WideString Title, Artist, Album, Date, Genre, Comment;
+    // TRACKNUMBER and TrackText its whole text; a write leaves TRACKNUMBER
+    // alone unless one of them changed (TrackText first).
+    WideString Title, Artist, Album, Date, Genre, Comment, TrackText;
     int Track = 0;
 
     // Clears the object and reads the file; false when it cannot be opened.
@@ -61,7 +62,7 @@ private:
     std::vector<uint8_t> setupPacket_;
     TVorbisComments comments_;
     // The fields as read, to tell which ones the caller changed.
-    WideString readTitle_, readArtist_, readAlbum_, readDate_, readGenre_, readComment_;
+    WideString readTitle_, readArtist_, readAlbum_, readDate_, readGenre_, readComment_, readTrackText_;
     int readTrack_ = 0;
     std::string error_;
 };
