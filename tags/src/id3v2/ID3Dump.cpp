@@ -87,8 +87,7 @@ std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json)
     if (ReadAPETag(stream, ape)) {
         for (const TAPEField& f : ape.Fields) {
             const bool text = ((f.Flags >> 1) & 3) != 1;
-            lines.push_back(
-                DumpLine(json, "APEv2", "item", f.Name, text ? f.Value : BytesNote(f.Value.size())));
+            lines.push_back(Line(json, "APEv2", "item", f.Name, text ? f.Value : BytesNote(f.Value.size())));
         }
     }
     const TTrailerLayout layout = LocateTrailer(stream);

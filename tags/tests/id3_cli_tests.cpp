@@ -1,0 +1,65 @@
+// The `ruvo tags` command on files with ID3 blocks.
+#include <gtest/gtest.h>
+
+#include "id3_test_util.h"
+
+namespace ruvo::tags {
+namespace {
+
+using namespace test;
+using ruvo::test::TempDir;
+
+const std::string kRuvo = RUVO_PROGRAM_DIR "/ruvo";
+
+int Ruvo(const std::string& args, std::string* out)
+{
+    return ruvo::test::Run(ShellQuote(kRuvo) + " " + args + " 2>&1", out);
+}
+
+TEST(TagsCommand, ListsEveryBlockAndSetsFieldsKeepingTheRest)
+{
+    if (!fs::exists(kRuvo)) GTEST_SKIP() << "the ruvo tool is not built";
+    TempDir dir;
+    const auto path = CopyFixture(dir, "ape_lyrics3.mp3");
+    std::string out;
+    ASSERT_EQ(Ruvo("tags --json " + ShellQuote(path.string()), &out), 0) << out;
+    for (const char* want :
+         {"\"format\":\"APEv2\",\"kind\":\"item\",\"name\":\"Title\",\"value\":\"APE Заголовок\"",
+          "\"format\":\"Lyrics3\",\"kind\":\"field\",\"name\":\"AUT\",\"value\":\"Lyricist\"",
+          "\"format\":\"ID3v1\",\"kind\":\"field\",\"name\":\"title\",\"value\":\"Short title\""})
+        EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+
+    ASSERT_EQ(Ruvo("tags --set title=Новый track=3/12 genre=Jazz " + ShellQuote(path.string()), &out), 0)
+        << out;
+    const std::string mutagen = Py(std::string(kMutagenId3) + "t = ID3(" + ShellQuote(path.string()) +
+                                   ")\nprint(t['TIT2'], t['TRCK'], t['TCON'], sep='|')");
+    EXPECT_EQ(mutagen, "Новый|3/12|Jazz\n");
+    ASSERT_EQ(Ruvo("tags " + ShellQuote(path.string()), &out), 0);
+    // The ID3v1 copy follows (its title in the tag code page), and the APEv2 and Lyrics3 blocks stay.
+    EXPECT_NE(out.find("ID3v1 field title=?????"), std::string::npos) << out;
+    EXPECT_NE(out.find("ID3v1 field genre=8"), std::string::npos) << out;
+    EXPECT_NE(out.find("APEv2 item Title=APE Заголовок"), std::string::npos) << out;
+    EXPECT_NE(out.find("Lyrics3 field AUT=Lyricist"), std::string::npos) << out;
+}
+
+TEST(TagsCommand, ExitStatusNamesFailuresAndBadUsage)
+{
+    if (!fs::exists(kRuvo)) GTEST_SKIP() << "the ruvo tool is not built";
+    TempDir dir;
+    const auto good = MakeMp3(dir, "good.mp3");
+    const auto locked = MakeMp3(dir, "locked.mp3");
+    MakeReadOnly(locked);
+    std::string out;
+    EXPECT_EQ(
+        Ruvo("tags --set artist=A " + ShellQuote(locked.string()) + " " + ShellQuote(good.string()), &out),
+        1);
+    EXPECT_NE(out.find("read-only"), std::string::npos) << out;
+    EXPECT_EQ(ReadBytes(locked), PlainMp3());
+    EXPECT_EQ(Py(std::string(kMutagenId3) + "print(ID3(" + ShellQuote(good.string()) + ")['TPE1'])"), "A\n");
+    EXPECT_EQ(Ruvo("tags", &out), 2);
+    EXPECT_EQ(Ruvo("tags --set " + ShellQuote(good.string()), &out), 2);
+    EXPECT_EQ(Ruvo("tags " + ShellQuote((dir / "missing.mp3").string()), &out), 1);
+}
+
+}  // namespace
+}  // namespace ruvo::tags
