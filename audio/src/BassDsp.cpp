@@ -16,6 +16,11 @@ void ProcessEffect(Effect& e, float* interleaved, int frames, int channels, int 
     e.Process(interleaved, frames, channels, rate);
 }
 
+void ResetEffect(Effect& e)
+{
+    e.Reset();
+}
+
 }  // namespace ruvo::audio
 
 namespace {

@@ -123,6 +123,8 @@ bool Channel::Seek(int64_t frame)
     position_ = frame;
     ended_ = drained_ = endSent_ = false;
     ResetResampler();  // drops the sound buffered in it
+    for (auto& c : chain_)
+        if (c.effect) ResetEffect(*c.effect);
     return true;
 }
 

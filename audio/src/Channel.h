@@ -26,6 +26,7 @@ struct EffectDeleter {
 };
 using EffectPtr = std::unique_ptr<Effect, EffectDeleter>;
 void ProcessEffect(Effect& e, float* interleaved, int frames, int channels, int rate);
+void ResetEffect(Effect& e);
 
 struct ChainItem {
     uint32_t handle = 0;

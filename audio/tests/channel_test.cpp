@@ -1,0 +1,382 @@
+// Handles, error codes, user streams, callbacks that call the library, and
+// the device numbering.
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "AudioTestUtil.h"
+
+namespace ruvo::audio::test {
+namespace {
+
+DWORD Silence(HSTREAM, void* buffer, DWORD length, void*)
+{
+    std::memset(buffer, 0, length);
+    return length;
+}
+
+TEST(Handles, StaleHandleIsErrorFiveAndValuesAreNeverReused)
+{
+    const HSTREAM a = BASS_StreamCreate(44100, 2, BASS_STREAM_DECODE, &Silence, nullptr);
+    ASSERT_NE(a, 0u);
+    ASSERT_TRUE(BASS_StreamFree(a));
+    const HSTREAM b = BASS_StreamCreate(44100, 2, BASS_STREAM_DECODE, &Silence, nullptr);
+    EXPECT_NE(a, b);
+    char buf[64];
+    BASS_CHANNELINFO info;
+    const struct {
+        const char* name;
+        bool failed;
+    } calls[] = {
+        {"free", !BASS_StreamFree(a)},
+        {"play", !BASS_ChannelPlay(a, TRUE)},
+        {"data", BASS_ChannelGetData(a, buf, sizeof buf) == static_cast<DWORD>(-1)},
+        {"info", !BASS_ChannelGetInfo(a, &info)},
+        {"length", BASS_ChannelGetLength(a) == static_cast<QWORD>(-1)},
+        {"position", !BASS_ChannelSetPosition(a, 0)},
+        {"attributes", !BASS_ChannelSetAttributes(a, -1, 50, 0)},
+        {"dsp", BASS_ChannelSetDSP(
+                    a, [](HDSP, DWORD, void*, DWORD, void*) {}, nullptr, 0) == 0},
+        {"sync", BASS_ChannelSetSync(
+                     a, BASS_SYNC_END, 0, [](HSYNC, DWORD, DWORD, void*) {}, nullptr) == 0},
+        {"fx", BASS_ChannelSetFX(a, BASS_FX_ECHO, 1) == 0},
+        {"random", !BASS_ChannelStop(0x7777777)},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.failed);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    }
+    EXPECT_TRUE(BASS_ChannelGetInfo(b, &info));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_OK);
+    BASS_StreamFree(b);
+}
+
+TEST(Errors, CodeIsPerThreadAndZeroAfterSuccess)
+{
+    EXPECT_FALSE(BASS_StreamFree(12345678));
+    ASSERT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    int other = -2;
+    std::thread([&] {
+        const HSTREAM h = BASS_StreamCreate(44100, 1, BASS_STREAM_DECODE, &Silence, nullptr);
+        other = BASS_ErrorGetCode();
+        BASS_StreamFree(h);
+    }).join();
+    EXPECT_EQ(other, BASS_OK);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    BASS_SetErrorCode(BASS_ERROR_TIMEOUT);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_TIMEOUT);
+}
+
+TEST(Devices, NumberingAndTheNoOutputCases)
+{
+    EXPECT_STREQ(BASS_GetDeviceDescription(0), "No sound");
+    EXPECT_STREQ(BASS_GetDeviceDescription(1), "Default");
+    EXPECT_EQ(BASS_GetDeviceDescription(99), nullptr);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DEVICE);
+    // No device yet: playable streams need one, decode-only ones do not.
+    EXPECT_EQ(BASS_StreamCreate(44100, 2, 0, &Silence, nullptr), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+    EXPECT_EQ(BASS_GetDevice(), static_cast<DWORD>(-1));
+    EXPECT_FALSE(BASS_Init(99, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DEVICE);
+    // The test environment sends every device to the null device.
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_GetDevice(), 1u);
+    EXPECT_FALSE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_GetDevice(), 0u);
+    ASSERT_TRUE(BASS_SetDevice(1));
+    const HSTREAM h = BASS_StreamCreate(44100, 2, 0, &Silence, nullptr);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(BASS_ChannelGetDevice(h), 1u);
+    EXPECT_TRUE(BASS_ChannelSetDevice(h, 0));
+    EXPECT_EQ(BASS_ChannelGetDevice(h), 0u);
+    EXPECT_TRUE(BASS_ChannelPlay(h, TRUE));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GT(BASS_ChannelGetPosition(h), 0u);  // time runs on "no sound"
+    EXPECT_TRUE(BASS_SetDevice(0));
+    EXPECT_TRUE(BASS_Free());  // frees its channels
+    EXPECT_FALSE(BASS_ChannelPlay(h, TRUE));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    EXPECT_TRUE(BASS_SetDevice(1));
+    EXPECT_TRUE(BASS_Free());
+}
+
+TEST(Config, BufferAndUpdatePeriod)
+{
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 100), 100u);
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_BUFFER, 500), 500u);
+    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 500u);
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_BUFFER, 1), 10u);  // clamped
+    EXPECT_EQ(BASS_SetConfig(0x10201, 0), 0u);              // options of other families are kept
+    EXPECT_EQ(BASS_GetConfig(0x10201), 0u);
+    EXPECT_TRUE(BASS_SetConfigPtr(BASS_CONFIG_NET_AGENT, "Ruvo Classic"));
+}
+
+// A user stream over a block of 16-bit stereo samples, with every callback.
+struct Block {
+    std::vector<int16_t> samples;
+    size_t pos = 0;
+    bool allowSeek = true;
+    int released = 0;
+    static DWORD Data(HSTREAM, void* buffer, DWORD length, void* u)
+    {
+        auto* b = static_cast<Block*>(u);
+        const size_t n = std::min<size_t>(length, (b->samples.size() - b->pos) * 2);
+        std::memcpy(buffer, b->samples.data() + b->pos, n);
+        b->pos += n / 2;
+        return static_cast<DWORD>(n) | (b->pos == b->samples.size() ? BASS_STREAMPROC_END : 0);
+    }
+    static QWORD Length(HSTREAM, void* u) { return static_cast<Block*>(u)->samples.size() * 2; }
+    static BOOL Seek(HSTREAM, QWORD pos, void* u)
+    {
+        auto* b = static_cast<Block*>(u);
+        if (!b->allowSeek || pos / 2 > b->samples.size()) return FALSE;
+        b->pos = pos / 2;
+        return TRUE;
+    }
+    static BOOL SetSync(HSTREAM, DWORD type, QWORD, void*)
+    {
+        if (type == BASS_SYNC_POS || type == BASS_SYNC_END) return TRUE;
+        BASS_SetErrorCode(BASS_ERROR_ILLTYPE);
+        return FALSE;
+    }
+    static void Release(HSTREAM, void* u) { ++static_cast<Block*>(u)->released; }
+};
+
+TEST(UserStream, CallbacksForDataLengthSeekSyncsAndRelease)
+{
+    Block b;
+    for (int i = 0; i < 2000; ++i) b.samples.push_back(static_cast<int16_t>(i));
+    const BASS_STREAMFUNCS funcs{&Block::Data, &Block::Length, &Block::Seek, &Block::SetSync,
+                                 &Block::Release};
+    const HSTREAM h = BASS_StreamCreateUser(44100, 2, BASS_STREAM_DECODE, &funcs, &b);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(BASS_ChannelGetLength(h), 4000u);
+    EXPECT_EQ(BASS_ChannelSetSync(
+                  h, BASS_SYNC_META, 0, [](HSYNC, DWORD, DWORD, void*) {}, nullptr),
+              0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLTYPE);  // the stream's own refusal
+    std::atomic<int> ends{0};
+    EXPECT_NE(BASS_ChannelSetSync(
+                  h, BASS_SYNC_END, 0,
+                  [](HSYNC, DWORD, DWORD, void* u) { ++*static_cast<std::atomic<int>*>(u); }, &ends),
+              0u);
+    // A seek the stream accepts moves it; one it refuses fails and keeps it.
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 400));
+    int16_t first[2];
+    ASSERT_EQ(BASS_ChannelGetData(h, first, 4), 4u);
+    EXPECT_EQ(first[0], 200);
+    b.allowSeek = false;
+    EXPECT_FALSE(BASS_ChannelSetPosition(h, 0));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
+    std::vector<int16_t> rest(4000);
+    EXPECT_EQ(BASS_ChannelGetData(h, rest.data(), 8000), 4000u - 404);
+    EXPECT_EQ(rest[0], 202);
+    EXPECT_EQ(BASS_ChannelGetData(h, rest.data(), 8000), static_cast<DWORD>(-1));
+    EXPECT_EQ(BASS_ChannelGetData(h, rest.data(), 8000), static_cast<DWORD>(-1));
+    // The end sync arrives on the library thread.
+    for (int i = 0; i < 5000 && ends == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(b.released, 0);
+    BASS_StreamFree(h);
+    EXPECT_EQ(b.released, 1);
+}
+
+TEST(UserStream, SixteenBitDefaultEightBitAndFloatOnRequest)
+{
+    struct Case {
+        DWORD flags;
+        DWORD bytesPerFrame;
+    } const cases[] = {{0, 4}, {BASS_SAMPLE_8BITS, 2}, {BASS_SAMPLE_FLOAT, 8}};
+    for (const Case& c : cases) {
+        const HSTREAM h = BASS_StreamCreate(8000, 2, BASS_STREAM_DECODE | c.flags, &Silence, nullptr);
+        EXPECT_EQ(BASS_ChannelSeconds2Bytes(h, 1.0f), 8000u * c.bytesPerFrame);
+        EXPECT_FLOAT_EQ(BASS_ChannelBytes2Seconds(h, 4000u * c.bytesPerFrame), 0.5f);
+        uint8_t buf[64];
+        EXPECT_EQ(BASS_ChannelGetData(h, buf, sizeof buf), sizeof buf);
+        BASS_StreamFree(h);
+    }
+}
+
+TEST(Callbacks, SyncMayFreeItsOwnChannel)
+{
+    WavDevice dev;
+    struct State {
+        std::atomic<int> calls{0};
+        std::atomic<bool> freed{false};
+    } st;
+    const HSTREAM h = BASS_StreamCreate(
+        44100, 2, 0,
+        [](HSTREAM, void* buffer, DWORD length, void*) -> DWORD {
+            std::memset(buffer, 0, length);
+            return length | BASS_STREAMPROC_END;
+        },
+        nullptr);
+    BASS_ChannelSetSync(
+        h, BASS_SYNC_END, 0,
+        [](HSYNC, DWORD ch, DWORD, void* u) {
+            auto* s = static_cast<State*>(u);
+            ++s->calls;
+            s->freed = BASS_StreamFree(ch) != 0;
+        },
+        &st);
+    BASS_ChannelPlay(h, TRUE);
+    dev.Advance(100);
+    EXPECT_EQ(st.calls, 1);
+    EXPECT_TRUE(st.freed);
+    EXPECT_FALSE(BASS_ChannelIsActive(h));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
+TEST(Callbacks, DspMayFreeItsOwnChannelAndRemoveItself)
+{
+    WavDevice dev;
+    static std::atomic<int> calls;
+    calls = 0;
+    const HSTREAM a = BASS_StreamCreate(44100, 2, 0, &Silence, nullptr);
+    BASS_ChannelSetDSP(
+        a, [](HDSP, DWORD ch, void*, DWORD, void*) { ++calls, BASS_StreamFree(ch); }, nullptr, 0);
+    const HSTREAM b = BASS_StreamCreate(44100, 2, 0, &Silence, nullptr);
+    static HDSP self;
+    self = BASS_ChannelSetDSP(
+        b, [](HDSP d, DWORD ch, void*, DWORD, void*) { ++calls, BASS_ChannelRemoveDSP(ch, d); }, nullptr, 0);
+    BASS_ChannelPlay(a, TRUE);
+    BASS_ChannelPlay(b, TRUE);
+    dev.Advance(100);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(BASS_ChannelIsActive(b), DWORD{BASS_ACTIVE_PLAYING});
+    EXPECT_FALSE(BASS_ChannelRemoveDSP(b, self));  // gone already
+}
+
+TEST(Callbacks, AfterRemoveDspReturnsTheCallbackNeverRuns)
+{
+    // The null device runs in real time on its own thread.
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5);
+    const HSTREAM h = BASS_StreamCreate(44100, 2, 0, &Silence, nullptr);
+    struct State {
+        std::atomic<bool> removed{false};
+        std::atomic<int> late{0}, calls{0};
+    } st;
+    const HDSP d = BASS_ChannelSetDSP(
+        h,
+        [](HDSP, DWORD, void*, DWORD, void* u) {
+            auto* s = static_cast<State*>(u);
+            ++s->calls;
+            if (s->removed) ++s->late;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        &st, 0);
+    BASS_ChannelPlay(h, TRUE);
+    while (st.calls < 3) std::this_thread::yield();
+    ASSERT_TRUE(BASS_ChannelRemoveDSP(h, d));
+    st.removed = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(st.late, 0);
+    BASS_Free();
+}
+
+TEST(Callbacks, StopDropsSyncsNotYetDelivered)
+{
+    WavDevice dev;
+    static std::atomic<int> calls;
+    calls = 0;
+    const HSTREAM h = BASS_StreamCreate(44100, 2, 0, &Silence, nullptr);
+    BASS_ChannelSetSync(
+        h, BASS_SYNC_POS, 4, [](HSYNC, DWORD, DWORD, void*) { ++calls; }, nullptr);
+    BASS_ChannelPlay(h, TRUE);
+    dev.Advance(20);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(BASS_ChannelStop(h));
+    const int after = calls;
+    dev.Advance(20);
+    EXPECT_EQ(calls, after);
+}
+
+TEST(Callbacks, AutoFreeChannelGoesAtItsEnd)
+{
+    WavDevice dev;
+    const HSTREAM h = BASS_StreamCreate(
+        44100, 2, BASS_STREAM_AUTOFREE,
+        [](HSTREAM, void* buffer, DWORD length, void*) -> DWORD {
+            std::memset(buffer, 0, length);
+            return (length / 2) | BASS_STREAMPROC_END;
+        },
+        nullptr);
+    BASS_ChannelPlay(h, TRUE);
+    dev.Advance(100);
+    BASS_CHANNELINFO info;
+    EXPECT_FALSE(BASS_ChannelGetInfo(h, &info));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
+TEST(Effects, FacadeOverTheEffectClasses)
+{
+    const HSTREAM h = BASS_StreamCreate(44100, 2, BASS_STREAM_DECODE, &Silence, nullptr);
+    const HFX fx = BASS_ChannelSetFX(h, BASS_FX_ECHO, 1);
+    ASSERT_NE(fx, 0u);
+    BASS_FXECHO echo{};
+    ASSERT_TRUE(BASS_FXGetParameters(fx, &echo));
+    EXPECT_FLOAT_EQ(echo.fWetDryMix, 50);
+    EXPECT_FLOAT_EQ(echo.fLeftDelay, 500);
+    echo.fLeftDelay = 100;
+    EXPECT_TRUE(BASS_FXSetParameters(fx, &echo));
+    echo.fFeedback = 1000;  // out of range
+    EXPECT_FALSE(BASS_FXSetParameters(fx, &echo));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+    BASS_FXECHO back{};
+    BASS_FXGetParameters(fx, &back);
+    EXPECT_FLOAT_EQ(back.fLeftDelay, 100);
+    EXPECT_EQ(BASS_ChannelSetFX(h, BASS_FX_GARGLE, 1), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLTYPE);
+    EXPECT_TRUE(BASS_ChannelRemoveFX(h, fx));
+    EXPECT_FALSE(BASS_FXGetParameters(fx, &back));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    BASS_StreamFree(h);
+}
+
+TEST(Effects, EchoOnAPlayingChannelGivesTheDelayedCopy)
+{
+    // One impulse; with wet/dry 100 and no feedback the echo alone is heard,
+    // 100 ms later at the same level.
+    WavDevice dev;
+    static int64_t given;
+    given = 0;
+    const HSTREAM h = BASS_StreamCreate(
+        44100, 2, 0,
+        [](HSTREAM, void* buffer, DWORD length, void*) -> DWORD {
+            auto* s = static_cast<int16_t*>(buffer);
+            for (DWORD i = 0; i < length / 4; ++i, ++given) s[2 * i] = s[2 * i + 1] = given == 0 ? 16384 : 0;
+            return length;
+        },
+        nullptr);
+    const HFX fx = BASS_ChannelSetFX(h, BASS_FX_ECHO, 1);
+    BASS_FXECHO echo{100, 0, 100, 100, 0};
+    ASSERT_TRUE(BASS_FXSetParameters(fx, &echo));
+    BASS_ChannelPlay(h, TRUE);
+    dev.Advance(300);
+    const auto s = dev.Close();
+    ASSERT_GE(s.size(), 13230u * 2);
+    const size_t at = 4410;
+    EXPECT_NEAR(s[2 * at], 16384, 2);
+    EXPECT_NEAR(s[2 * at + 1], 16384, 2);
+    EXPECT_NEAR(s[0], 0, 2);
+}
+
+TEST(Plugins, LoadRefusesWhatIsNoAddon)
+{
+    EXPECT_EQ(BASS_PluginLoad("/nonexistent/libnothing.so", 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    // A real shared object without the entry point.
+    EXPECT_EQ(BASS_PluginLoad("libm.so.6", 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    EXPECT_EQ(BASS_PluginGetInfo(42424242), nullptr);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
+}  // namespace
+}  // namespace ruvo::audio::test
