@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "ruvo/common/Unicode.h"
@@ -132,6 +134,44 @@ TEST_F(WmaFixture, ReadOnlyAndInterruptedWritesLeaveTheFile)
     EXPECT_FALSE(wma.WriteTag(file.string()));
     EXPECT_NE(wma.LastError().find("read-only"), std::string::npos);
     EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+// A header with neither description gets both, at the end of the header;
+// the objects that were there (here renamed to unknown GUIDs) stay as bytes.
+TEST_F(WmaFixture, HeaderWithoutDescriptionsGetsThem)
+{
+    auto bytes = ReadBytes(file);
+    const uint8_t content[4] = {0x33, 0x26, 0xB2, 0x75}, extended[4] = {0x40, 0xA4, 0xD0, 0xD2};
+    size_t at = 30;
+    int renamed = 0;
+    std::vector<std::vector<uint8_t>> objects;
+    while (at + 24 < bytes.size() && renamed < 2) {
+        if (!std::memcmp(&bytes[at], content, 4) || !std::memcmp(&bytes[at], extended, 4)) {
+            bytes[at] ^= 0xFF;  // an object nobody knows
+            ++renamed;
+            objects.emplace_back(bytes.begin() + long(at), bytes.begin() + long(at + Le64(bytes, at + 16)));
+        }
+        at += size_t(Le64(bytes, at + 16));
+    }
+    ASSERT_EQ(renamed, 2);
+    WriteBytes(file, bytes);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    TWMAFile wma;
+    ASSERT_TRUE(wma.ReadTag(file.string()));
+    EXPECT_EQ(wma.Title, u"");
+    wma.Title = u"Заголовок";
+    wma.Album = u"アルバム";
+    ASSERT_TRUE(wma.WriteTag(file.string())) << wma.LastError();
+    EXPECT_EQ(ProbeTag(file, "title"), "Заголовок");
+    EXPECT_EQ(ProbeTag(file, "album"), "アルバム");
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    auto now = ReadBytes(file);
+    // The renamed objects are still there, byte for byte.
+    for (const auto& o : objects)
+        EXPECT_NE(std::search(now.begin(), now.end(), o.begin(), o.end()), now.end());
+    EXPECT_EQ(Le64(now, 16) + (bytes.size() - Le64(bytes, 16)), now.size());
 }
 
 // Damaged headers end the walk with what was read; nothing loops or overruns.
