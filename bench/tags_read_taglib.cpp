@@ -1,0 +1,25 @@
+// The same reads as tags_read_ruvo.cpp through TagLib (audio properties not read).
+#include <fileref.h>
+#include <tag.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main()
+{
+    size_t files = 0, sum = 0;
+    std::string path;
+    while (std::getline(std::cin, path)) {
+        ++files;
+        TagLib::FileRef f(path.c_str(), false);
+        if (f.isNull() || !f.tag()) continue;
+        const TagLib::Tag* t = f.tag();
+        sum += t->title().size() + t->artist().size() + t->album().size() + t->genre().size() +
+               t->comment().size();
+        sum += t->year() ? 4 : 0;
+        sum += t->track() ? 1 : 0;
+    }
+    std::printf("%zu files, checksum %zu\n", files, sum);
+    return 0;
+}
