@@ -1,0 +1,190 @@
+#include "ruvo/playlist/PlsManager.h"
+
+#include <cstdio>
+
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/playlist/Formatting.h"
+#include "ruvo/playlist/Settings.h"
+
+namespace ruvo {
+
+namespace {
+
+TPlaylistProgressHook& ProgressHook()
+{
+    static TPlaylistProgressHook hook;
+    return hook;
+}
+
+void Progress(const WideString& text, int percent)
+{
+    if (ProgressHook()) ProgressHook()(text, percent);
+}
+
+}  // namespace
+
+void SetPlaylistProgressHook(TPlaylistProgressHook hook)
+{
+    ProgressHook() = std::move(hook);
+}
+
+std::unique_ptr<TCustomPlsManager> CreatePlsHandler(const WideString& fileName, bool writing, bool fullPath)
+{
+    const WideString ext = WideUpperCase(WideExtractFileExt(fileName));
+    if (ext == u".PLC") return std::make_unique<TPLC_PlsManager>(fileName, writing, fullPath);
+    if (ext == u".PLA") return std::make_unique<TPLA_PlsManager>(fileName, writing, fullPath);
+    if (ext == u".M3U") return std::make_unique<TM3U_PlsManager>(fileName, writing, fullPath);
+    if (ext == u".PLS") return std::make_unique<TPLS_PlsManager>(fileName, writing, fullPath);
+    return nullptr;
+}
+
+bool TRuvoPlaylistManager::IsPlaylistFile(WideStringView name)
+{
+    return FileInMaskList(name, u"*.plc;*.pls;*.pla;*.m3u;");
+}
+
+int TRuvoPlaylistManager::SlotOf(const TCustomPlsManager* handler) const
+{
+    if (!handler) return -1;
+    for (int i = 0; i < kMaxHandlers; ++i)
+        if (slots_[i].get() == handler) return i;
+    return -1;
+}
+
+TCustomPlsManager* TRuvoPlaylistManager::Store(std::unique_ptr<TCustomPlsManager> handler)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& slot : slots_) {
+        if (!slot) {
+            slot = std::move(handler);
+            return slot.get();
+        }
+    }
+    return nullptr;
+}
+
+TCustomPlsManager* TRuvoPlaylistManager::OpenRead(const WideString& fileName, int& count)
+{
+    count = 0;
+    std::unique_ptr<TCustomPlsManager> handler = CreatePlsHandler(fileName, false, true);
+    if (!handler) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        bool free = false;
+        for (auto& slot : slots_) free = free || !slot;
+        if (!free) return nullptr;
+    }
+    TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    if (!file.Valid()) return nullptr;
+    try {
+        handler->ReadFrom(file);
+    } catch (const std::exception&) {
+        // A read error keeps the entries parsed before it.
+    }
+    TCustomPlsManager* stored = Store(std::move(handler));
+    if (stored) count = stored->EntryCount();
+    return stored;
+}
+
+TCustomPlsManager* TRuvoPlaylistManager::OpenWrite(const WideString& fileName, bool fullPath)
+{
+    std::unique_ptr<TCustomPlsManager> handler = CreatePlsHandler(fileName, true, fullPath);
+    return handler ? Store(std::move(handler)) : nullptr;
+}
+
+bool TRuvoPlaylistManager::TransferEntry(TCustomPlsManager* handler, TRuvoPlaylistEntry* entry)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (SlotOf(handler) < 0) return false;
+    }
+    if (!entry) return false;
+    const bool ok = handler->TransferEntry(*entry);
+    if (static_cast<int32_t>(entry->Numbers.Duration) < 0) entry->Numbers.Duration = 0;
+    return ok;
+}
+
+bool TRuvoPlaylistManager::WriteEntry(TCustomPlsManager* handler, const TRuvoPlaylistEntry& entry)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (SlotOf(handler) < 0) return false;
+    }
+    return handler->Append(entry);
+}
+
+bool TRuvoPlaylistManager::Close(TCustomPlsManager* handler)
+{
+    std::unique_ptr<TCustomPlsManager> owned;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const int slot = SlotOf(handler);
+        if (slot < 0) return false;
+        owned = std::move(slots_[slot]);
+    }
+    if (!owned->Writing) return true;
+    TRuvoAtomicFileW file(owned->FileName);
+    if (!file.Valid()) return false;
+    try {
+        owned->WriteTo(file);
+    } catch (const std::exception&) {
+        return false;  // the temporary goes, the old file stays
+    }
+    return file.Commit();
+}
+
+TRuvoPlaylistManager& PlaylistManager()
+{
+    static TRuvoPlaylistManager manager;
+    return manager;
+}
+
+int LoadPlaylist(const WideString& fileName, TPlaylistItems& items, bool withEntries)
+{
+    int count = 0;
+    TCustomPlsManager* handler = PlaylistManager().OpenRead(fileName, count);
+    if (!handler) return 0;
+    const WideString text = u"Loading playlist: " + WideExtractFileName(fileName);
+    if (count > 0) Progress(text, 0);
+    int loaded = 0;
+    items.reserve(items.size() + count);
+    for (int i = 0; i < count; ++i) {
+        auto entry = std::make_unique<TRuvoPlaylistEntry>();
+        if (!PlaylistManager().TransferEntry(handler, entry.get())) break;
+        WideString name = entry->GetText(slFileName);
+        items.push_back({std::move(name), withEntries ? std::move(entry) : nullptr});
+        ++loaded;
+        if (count >= 100 && (i + 1) % (count / 100) == 0) Progress(text, (i + 1) * 100 / count);
+    }
+    if (count > 0) Progress(text, -1);
+    PlaylistManager().Close(handler);
+    return loaded;
+}
+
+int SaveEntries(const WideString& fileName, const std::vector<const TRuvoPlaylistEntry*>& entries,
+                bool fullPath, bool silent)
+{
+    TCustomPlsManager* handler = PlaylistManager().OpenWrite(fileName, fullPath);
+    if (!handler) return 0;
+    const WideString text = u"Saving playlist: " + WideExtractFileName(fileName);
+    const size_t count = entries.size();
+    if (!silent) Progress(text, 0);
+    for (size_t i = 0; i < count; ++i) {
+        PlaylistManager().WriteEntry(handler, *entries[i]);
+        if (!silent && count >= 100 && (i + 1) % (count / 100) == 0)
+            Progress(text, static_cast<int>((i + 1) * 100 / count));
+    }
+    if (!silent) Progress(text, -1);
+    return PlaylistManager().Close(handler) ? 1 : 0;
+}
+
+int SavePlaylist(const WideString& fileName, const TRuvoPlaylist& playlist, bool silent)
+{
+    std::vector<const TRuvoPlaylistEntry*> entries;
+    entries.reserve(playlist.Count());
+    for (int i = 0; i < playlist.Count(); ++i) entries.push_back(playlist.Entry(i));
+    return SaveEntries(fileName, entries, PlaylistSettings().SaveFullPath, silent);
+}
+
+}  // namespace ruvo
