@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ByteReader.h"
+#include "TagText.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/VorbisComment.h"
 #include "ruvo/tags/WmaFile.h"
@@ -102,7 +103,7 @@ inline std::vector<uint8_t> Utf16Bytes(const WideString& s)
 
 inline std::string UpperAscii(WideStringView name)
 {
-    return WideToUtf8(WideUpperCase(TrimWide(name)));
+    return WideToUtf8(WideUpperCase(tags::TrimControl(WideString(name))));
 }
 
 inline TAsfAttribute StringAttribute(const WideString& name, const WideString& value)

@@ -81,7 +81,7 @@ bool TWMAFile::ReadFrom(TRuvoStream& stream)
     headerSize_ = size;
     ParseObjects(header_);
     auto slots = FieldSlots();
-    for (WideString* f : slots) *f = TrimWide(*f);
+    for (WideString* f : slots) *f = tags::TrimControl(*f);
     vbr_ = StreamType.find(u"VBR") != WideString::npos;
 
     // The play duration less the preroll where the file says it; the sizes

@@ -41,7 +41,8 @@ bool TWMAFile::BuildHeader(std::vector<uint8_t>& out, int64_t& newFileSize)
 {
     auto slots = FieldSlots();
     std::vector<bool> changed(kSlots);
-    for (int i = 0; i < kSlots; ++i) changed[size_t(i)] = TrimWide(*slots[size_t(i)]) != read_[size_t(i)];
+    for (int i = 0; i < kSlots; ++i)
+        changed[size_t(i)] = tags::TrimControl(*slots[size_t(i)]) != read_[size_t(i)];
     for (int i = 0; i < kSlots; ++i) {
         if (changed[size_t(i)] && slots[size_t(i)]->size() * 2 + 2 > kMaxValueBytes) {
             error_ = std::string("the value of ") + kSlotNames[i] + " is too long for a WMA header";
@@ -58,7 +59,8 @@ bool TWMAFile::BuildHeader(std::vector<uint8_t>& out, int64_t& newFileSize)
         {sGenreId, "WM/GenreID"},  {sGenre, "WM/Genre"}, {sTrack, "WM/TrackNumber"},
         {sLyrics, "WM/Lyrics"}};
     for (const auto& [slot, name] : written)
-        if (changed[slot]) extendedChanged |= SetAttribute(attrs, name, TrimWide(*slots[slot]), true);
+        if (changed[slot])
+            extendedChanged |= SetAttribute(attrs, name, tags::TrimControl(*slots[slot]), true);
     // Copies of the description texts and the old track item follow the
     // new values where the file has them, so no reader sees a stale one.
     static const std::pair<Slot, const char*> copies[] = {
@@ -66,7 +68,8 @@ bool TWMAFile::BuildHeader(std::vector<uint8_t>& out, int64_t& newFileSize)
         {sArtist, "WM/Author"},    {sComment, "Description"},    {sComment, "WM/Description"},
         {sCopyright, "Copyright"}, {sCopyright, "WM/Copyright"}, {sTrack, "WM/Track"}};
     for (const auto& [slot, name] : copies)
-        if (changed[slot]) extendedChanged |= SetAttribute(attrs, name, TrimWide(*slots[slot]), false);
+        if (changed[slot])
+            extendedChanged |= SetAttribute(attrs, name, tags::TrimControl(*slots[slot]), false);
 
     std::vector<uint8_t> content;
     if (contentChanged) {
@@ -75,7 +78,7 @@ bool TWMAFile::BuildHeader(std::vector<uint8_t>& out, int64_t& newFileSize)
         content.insert(content.end(), kContentDescription.begin(), kContentDescription.end());
         // An empty text keeps length 0, as other writers store it.
         auto bytesOf = [](const WideString& t) {
-            WideString v = TrimWide(t);
+            WideString v = tags::TrimControl(t);
             return v.empty() ? std::vector<uint8_t>() : Utf16Bytes(v);
         };
         for (const WideString& t : texts) PutU16(body, uint16_t(bytesOf(t).size()));
@@ -174,7 +177,7 @@ bool TWMAFile::WriteTag(const std::string& utf8FileName)
     if (!ok && !current.error_.empty()) error_ = utf8FileName + ": " + current.error_;
     if (ok) {
         read_.clear();
-        for (WideString* f : FieldSlots()) read_.push_back(TrimWide(*f));
+        for (WideString* f : FieldSlots()) read_.push_back(tags::TrimControl(*f));
     }
     return ok;
 }

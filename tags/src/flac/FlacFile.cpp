@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ByteReader.h"
+#include "TagText.h"
 #include "WriteGuard.h"
 #include "ogg/OggPage.h"
 #include "ruvo/tags/OggVorbis.h"
@@ -179,7 +180,7 @@ bool TFLACfile::CommentsChanged(bool basic) const
 {
     size_t n = basic ? kBasicFieldCount : FieldNames().size();
     for (size_t i = 0; i < n; ++i)
-        if (TrimWide(fields_[i]) != TrimWide(readFields_[i])) return true;
+        if (tags::TrimControl(fields_[i]) != tags::TrimControl(readFields_[i])) return true;
     return false;
 }
 
@@ -188,7 +189,7 @@ TVorbisComments TFLACfile::UpdatedComments(bool basic) const
     TVorbisComments c = comments_;
     size_t n = basic ? kBasicFieldCount : FieldNames().size();
     for (size_t i = 0; i < n; ++i) {
-        if (TrimWide(fields_[i]) == TrimWide(readFields_[i])) continue;
+        if (tags::TrimControl(fields_[i]) == tags::TrimControl(readFields_[i])) continue;
         const std::string& name = FieldNames()[i];
         c.Set(name, fields_[i], c.Find(name));
     }

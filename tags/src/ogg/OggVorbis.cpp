@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ByteReader.h"
+#include "TagText.h"
 #include "WriteGuard.h"
 #include "ogg/OggPage.h"
 #include "ruvo/common/Unicode.h"
@@ -165,7 +166,7 @@ TVorbisComments TOggVorbis::UpdatedComments() const
     update("TITLE", Title, readTitle_);
     update("ARTIST", Artist, readArtist_);
     update("ALBUM", Album, readAlbum_);
-    if (TrimWide(TrackText) != readTrackText_) {
+    if (tags::TrimControl(TrackText) != readTrackText_) {
         c.Set("TRACKNUMBER", TrackText, c.Find("TRACKNUMBER", true));
     } else if (Track != readTrack_) {
         WideString text = Track > 0 ? AsciiToWide(std::to_string(Track)) : WideString();
@@ -259,7 +260,8 @@ bool TOggVorbis::WriteTag(const std::string& utf8FileName)
     if (ok) {
         comments_ = current.UpdatedComments();
         readTitle_ = Title, readArtist_ = Artist, readAlbum_ = Album, readDate_ = Date;
-        readGenre_ = Genre, readComment_ = Comment, readTrack_ = Track, readTrackText_ = TrimWide(TrackText);
+        readGenre_ = Genre, readComment_ = Comment, readTrack_ = Track,
+        readTrackText_ = tags::TrimControl(TrackText);
     } else if (!current.error_.empty() && error_.empty()) {
         error_ = current.error_;
     }

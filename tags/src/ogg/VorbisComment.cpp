@@ -1,6 +1,7 @@
 #include "ruvo/tags/VorbisComment.h"
 
 #include "ByteReader.h"
+#include "TagText.h"
 #include "ruvo/common/Unicode.h"
 
 namespace ruvo {
@@ -15,14 +16,6 @@ void AppendLe32(std::vector<uint8_t>& out, uint32_t v)
 }
 
 }  // namespace
-
-WideString TrimWide(WideStringView text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && text[b] <= 32) ++b;
-    while (e > b && text[e - 1] <= 32) --e;
-    return WideString(text.substr(b, e - b));
-}
 
 size_t TVorbisComments::Parse(const uint8_t* data, size_t size)
 {
@@ -74,7 +67,7 @@ WideString TVorbisComments::ItemValue(std::string_view item)
 {
     size_t eq = item.find('=');
     if (eq == std::string_view::npos) return {};
-    return TrimWide(Utf8ToWide(item.substr(eq + 1)));
+    return tags::TrimControl(Utf8ToWide(item.substr(eq + 1)));
 }
 
 int TVorbisComments::Find(std::string_view name, bool last) const
@@ -90,7 +83,7 @@ int TVorbisComments::Find(std::string_view name, bool last) const
 
 void TVorbisComments::Set(std::string_view name, const WideString& value, int index)
 {
-    WideString trimmed = TrimWide(value);
+    WideString trimmed = tags::TrimControl(value);
     if (trimmed.empty()) {
         for (size_t i = Items.size(); i-- > 0;)
             if (Items[i].find('=') != std::string::npos && ItemName(Items[i]) == name)

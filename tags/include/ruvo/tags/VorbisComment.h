@@ -37,7 +37,4 @@ public:
     void Set(std::string_view name, const WideString& value, int index);
 };
 
-// Trims characters up to code 32 at both ends.
-WideString TrimWide(WideStringView text);
-
 }  // namespace ruvo
