@@ -1,0 +1,99 @@
+#include "ruvo/platform/DesktopLink.h"
+
+#include <cstddef>
+
+namespace ruvo {
+
+namespace {
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// The escapes of string values: \s \n \t \r \\.
+std::string Unescape(std::string_view v)
+{
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '\\' || i + 1 == v.size()) {
+            out += v[i];
+            continue;
+        }
+        const char c = v[++i];
+        out += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "file:///a%20b" or "file://localhost/a" to "/a b"; empty when not local.
+std::string LocalPath(const std::string& url)
+{
+    std::string_view rest = url;
+    if (rest.substr(0, 5) == "file:") {
+        rest.remove_prefix(5);
+        if (rest.substr(0, 2) == "//") {
+            rest.remove_prefix(2);
+            const size_t slash = rest.find('/');
+            if (slash == std::string_view::npos) return {};
+            const std::string_view host = rest.substr(0, slash);
+            if (!host.empty() && host != "localhost") return {};
+            rest.remove_prefix(slash);
+        }
+        std::string path;
+        for (size_t i = 0; i < rest.size(); ++i) {
+            int hi = 0, lo = 0;
+            if (rest[i] == '%' && i + 2 < rest.size() && (hi = HexValue(rest[i + 1])) >= 0 &&
+                (lo = HexValue(rest[i + 2])) >= 0) {
+                path += static_cast<char>(hi << 4 | lo);
+                i += 2;
+            } else {
+                path += rest[i];
+            }
+        }
+        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return {};
+        return path;
+    }
+    if (rest.empty() || rest.front() != '/' || rest.find('\0') != std::string_view::npos) return {};
+    return url;
+}
+
+}  // namespace
+
+std::string DesktopLinkTarget(std::string_view text)
+{
+    bool inEntry = false;
+    bool isLink = false;
+    std::string url;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        if (line.front() == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry) continue;
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = Trim(line.substr(0, eq));
+        const std::string_view value = Trim(line.substr(eq + 1));
+        if (key == "Type") isLink = value == "Link";
+        if (key == "URL") url = Unescape(value);
+    }
+    if (!isLink || url.empty()) return {};
+    return LocalPath(url);
+}
+
+}  // namespace ruvo
