@@ -8,6 +8,7 @@
 #include "ruvo/tags/FlacFile.h"
 #include "ruvo/tags/ID3v2.h"
 #include "ruvo/tags/OggVorbis.h"
+#include "ruvo/tags/WmaFile.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ int main()
             o.ReadTag(path);
             sum += Sum(o.Title) + Sum(o.Artist) + Sum(o.Album) + Sum(o.Date) + Sum(o.Genre) + Sum(o.Comment);
             sum += o.Track ? 1 : 0;
+        } else if (EndsWith(path, ".wma")) {
+            ruvo::TWMAFile w;
+            w.ReadTag(path);
+            sum += Sum(w.Title) + Sum(w.Artist) + Sum(w.Album) + Sum(w.Year) + Sum(w.Genre) + Sum(w.Comment);
+            sum += w.Track.empty() ? 0 : 1;
         } else {
             ruvo::tags::TID3v2 t;
             t.ReadTag(path);

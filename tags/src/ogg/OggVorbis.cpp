@@ -116,18 +116,24 @@ bool TOggVorbis::ReadHeaders(TRuvoStream& stream)
     }
 
     // Total samples: the granule position of the last page of this stream.
-    // A page is at most 65,307 bytes, so the last one starts in that window.
-    int64_t windowStart = std::max(secondPage_, fileSize_ - 65307 - 27);
-    std::vector<uint8_t> tail(size_t(fileSize_ - windowStart));
-    if (!tail.empty() && ReadAt(stream, windowStart, tail.data(), int64_t(tail.size()))) {
-        for (size_t i = tail.size() >= 27 ? tail.size() - 27 + 1 : 0; i-- > 0;) {
-            if (std::memcmp(tail.data() + i, "OggS", 4) != 0) continue;
-            PageHeader last;
-            if (!ReadPageHeader(stream, windowStart + int64_t(i), last) || last.serial != serial_) continue;
-            if (last.granule == ~uint64_t(0)) continue;
-            samples_ = int64_t(last.granule & 0x7FFFFFFFFFFFFFFFull);
+    // A page is at most 65,307 bytes, so the last one starts within that
+    // much of the end; a small window usually finds it first.
+    for (int64_t window : {int64_t(8192), int64_t(65307 + 27)}) {
+        int64_t windowStart = std::max(secondPage_, fileSize_ - window);
+        std::vector<uint8_t> tail(size_t(std::max<int64_t>(0, fileSize_ - windowStart)));
+        if (tail.size() < 27 || !ReadAt(stream, windowStart, tail.data(), int64_t(tail.size()))) break;
+        for (size_t i = tail.size() - 27 + 1; i-- > 0;) {
+            const uint8_t* h = tail.data() + i;
+            if (std::memcmp(h, "OggS", 4) != 0 || h[4] != 0 || tags::GetU32LE(h + 14) != serial_) continue;
+            if (i + 27 + h[26] > tail.size()) continue;
+            int64_t total = 27 + h[26];
+            for (int k = 0; k < h[26]; ++k) total += h[27 + k];
+            uint64_t granule = tags::GetU64LE(h + 6);
+            if (windowStart + int64_t(i) + total > fileSize_ || granule == ~uint64_t(0)) continue;
+            samples_ = int64_t(granule & 0x7FFFFFFFFFFFFFFFull);
             break;
         }
+        if (samples_ > 0 || windowStart == secondPage_) break;
     }
     return true;
 }
