@@ -56,6 +56,12 @@ TEST(TagsCommand, ExitStatusNamesFailuresAndBadUsage)
     EXPECT_NE(out.find("read-only"), std::string::npos) << out;
     EXPECT_EQ(ReadBytes(locked), PlainMp3());
     EXPECT_EQ(Py(std::string(kMutagenId3) + "print(ID3(" + ShellQuote(good.string()) + ")['TPE1'])"), "A\n");
+    // A format without ID3 tags is not given one.
+    const auto wav = dir / "a.wav";
+    ruvo::test::Run("ffmpeg -loglevel error -f lavfi -i sine=d=0.1 " + ShellQuote(wav.string()));
+    const auto wavBytes = ReadBytes(wav);
+    EXPECT_EQ(Ruvo("tags --set title=x " + ShellQuote(wav.string()), &out), 1);
+    EXPECT_EQ(ReadBytes(wav), wavBytes);
     EXPECT_EQ(Ruvo("tags", &out), 2);
     EXPECT_EQ(Ruvo("tags --set " + ShellQuote(good.string()), &out), 2);
     EXPECT_EQ(Ruvo("tags " + ShellQuote((dir / "missing.mp3").string()), &out), 1);

@@ -181,6 +181,41 @@ TEST(ID3v2Read, GenreReferencesMapToNames)
     }
 }
 
+TEST(ID3v2Read, UnicodeDescriptionsEndAtAnEvenTerminator)
+{
+    // "AĀ" in UTF-16 LE is 41 00 00 01: a terminator searched byte by byte
+    // would be found inside it.
+    const std::vector<uint8_t> body = {0xFF, 0xFE, 0x41, 0x00, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xFE, 'Z', 0x00};
+    WideString description;
+    const auto rest = id3v2::SplitDescription(1, body, description);
+    EXPECT_EQ(description, u"AĀ");
+    EXPECT_EQ(id3v2::DecodeText(1, rest), u"Z");
+    // A comment with a description is not the comment; the URL after a UTF-16 description is ISO-8859-1.
+    std::string comm(
+        "\x01"
+        "eng",
+        4),
+        wxxx("\x01", 1);
+    comm.append(body.begin(), body.end());
+    wxxx.append(body.begin(), body.begin() + 8);
+    wxxx += "http://x.org/\xE9";
+    TRuvoMemoryStream s(Tag23({{"COMM", comm}, {"WXXX", wxxx}}));
+    TID3v2 t;
+    t.ReadTag(s);
+    EXPECT_EQ(t.Comment, u"");
+    EXPECT_EQ(t.Link, u"http://x.org/é");
+}
+
+TEST(ID3v2Read, LongFramesAreReadWhole)
+{
+    const std::string title = std::string(1, '\0') + std::string(2000, 'x');
+    TRuvoMemoryStream s(Tag23({{"TIT2", title}, {"TPE1", std::string("\0Next", 5)}}));
+    TID3v2 t;
+    t.ReadTag(s);
+    EXPECT_EQ(t.Title, WideString(2000, u'x'));
+    EXPECT_EQ(t.Artist, u"Next");
+}
+
 TEST(ID3v2Read, MalformedSizesEndTheReadCleanly)
 {
     const std::string title("\0First", 6);

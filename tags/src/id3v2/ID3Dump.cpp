@@ -50,9 +50,9 @@ std::string FrameValue(uint8_t version, const TFrame& f)
     if (f.Id == "WXXX" && !b.empty()) {
         WideString description;
         auto rest = SplitDescription(b[0], b.subspan(1), description);
-        return "[" + Utf8(description) + "] " + Utf8(DecodeText(0, rest));
+        return "[" + Utf8(description) + "] " + Utf8(DecodeUrl(rest));
     }
-    if (f.Id[0] == 'W') return Utf8(DecodeText(0, b));
+    if (f.Id[0] == 'W') return Utf8(DecodeUrl(b));
     return BytesNote(c.size());
 }
 
@@ -67,6 +67,22 @@ std::string Line(bool json, std::string_view format, std::string_view kind, std:
 std::string Latin(std::string_view bytes)
 {
     return WideToUtf8(TagTextToWide(bytes));
+}
+
+// ID3 tags belong to MPEG audio: a file that has them already, starts with
+// an MPEG frame sync or is named as MPEG audio. Prepending a tag to any other
+// format would break it.
+bool TakesID3(TRuvoStream& s, const std::string& fileName)
+{
+    if (ParseTag(s).Exists || LocateTrailer(s).HasID3v1) return true;
+    uint8_t sync[2] = {};
+    if (s.Seek(0, SeekOrigin::Begin) == 0 && s.Read(sync, 2) == 2 && sync[0] == 0xFF &&
+        (sync[1] & 0xE0) == 0xE0)
+        return true;
+    const size_t dot = fileName.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : fileName.substr(dot + 1);
+    for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    return ext == "mp3" || ext == "mp2" || ext == "mp1" || ext == "mpa";
 }
 
 }  // namespace
@@ -118,14 +134,19 @@ std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json)
 bool SetID3Fields(const std::string& fileName, const std::vector<std::pair<std::string, std::string>>& fields,
                   std::string* error)
 {
+    TRuvoFileStreamW probe(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
     TID3v2 v2;
-    if (!v2.ReadTag(fileName)) {
+    if (!probe.Valid()) {
         *error = fileName + ": cannot open the file";
         return false;
     }
+    v2.ReadTag(probe);
+    if (!TakesID3(probe, fileName)) {
+        *error = fileName + ": not a file whose tags can be written";
+        return false;
+    }
     TID3v1Info v1;
-    TRuvoFileStreamW probe(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
-    const bool hasV1 = probe.Valid() && LocateTrailer(probe).HasID3v1 && ReadID3v1(probe, v1);
+    const bool hasV1 = LocateTrailer(probe).HasID3v1 && ReadID3v1(probe, v1);
     for (const auto& [name, utf8] : fields) {
         const WideString value = Utf8ToWide(utf8);
         switch (ParseCommonField(name)) {

@@ -133,12 +133,16 @@ void AppendUtf16LE(std::vector<uint8_t>& out, WideStringView text, bool bom)
     for (char16_t c : text) out.insert(out.end(), {uint8_t(c & 0xFF), uint8_t(c >> 8)});
 }
 
+// Encoding 0 is ISO-8859-1 to other readers and the tag code page to us:
+// use it only where both read the same text.
 bool FitsLatin1(WideStringView text)
 {
-    for (char16_t c : text) {
-        if (c > 0xFF) return false;
+    const std::string bytes = WideToTagText(text);
+    if (bytes.size() != text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (char16_t(static_cast<uint8_t>(bytes[i])) != text[i]) return false;
     }
-    return CodePageToWide(WideToTagText(text), TagCodePage()) == text;
+    return CodePageToWide(bytes, TagCodePage()) == text;
 }
 
 // Encoding byte and encoded text, with the terminator when asked.
@@ -268,6 +272,16 @@ WideString DecodeText(uint8_t encoding, std::span<const uint8_t> bytes)
     WideString joined;
     for (const WideString& s : DecodeStrings(encoding, bytes)) joined += (joined.empty() ? u"" : u"/") + s;
     return joined;
+}
+
+WideString DecodeUrl(std::span<const uint8_t> bytes)
+{
+    WideString url;
+    for (uint8_t b : bytes) {
+        if (b == 0) break;
+        url += char16_t(b);
+    }
+    return url;
 }
 
 std::span<const uint8_t> SplitDescription(uint8_t encoding, std::span<const uint8_t> bytes,

@@ -46,6 +46,8 @@ bool FrameContent(uint8_t version, const TFrame& frame, std::vector<uint8_t>& co
 // Texts of one encoding, split at their terminators (empty trailing ones dropped).
 std::vector<WideString> DecodeStrings(uint8_t encoding, std::span<const uint8_t> bytes);
 WideString DecodeText(uint8_t encoding, std::span<const uint8_t> bytes);  // joined with "/"
+// A URL: ISO-8859-1 whatever the frame's encoding, up to its first zero byte.
+WideString DecodeUrl(std::span<const uint8_t> bytes);
 // Splits off the first terminated string (the description of COMM, WXXX,
 // TXXX...) and returns the bytes after its terminator.
 std::span<const uint8_t> SplitDescription(uint8_t encoding, std::span<const uint8_t> bytes,

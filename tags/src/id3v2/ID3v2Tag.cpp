@@ -65,7 +65,7 @@ size_t FindLink(const FrameList& l, WideString* url)
         auto rest = SplitDescription(c[0], std::span<const uint8_t>(c).subspan(1), description);
         if (found != kNone && !description.empty()) continue;
         found = i;
-        if (url) *url = TrimControl(DecodeText(0, rest));  // URLs are ISO-8859-1 in every encoding
+        if (url) *url = TrimControl(DecodeUrl(rest));  // URLs are ISO-8859-1 in every encoding
         if (description.empty()) break;
     }
     return found;
@@ -182,7 +182,7 @@ bool TID3v2::ReadTag(TRuvoStream& stream)
     Version = tag.Version;
     Size = tag.Truncated || tag.Size > INT32_MAX ? 0 : int32_t(tag.Size);
     FillFields({tag.Version, tag.Frames}, *this);
-    return true;
+    return stream.Size() >= 10;
 }
 
 bool TID3v2::ReadTag(const std::string& fileName)
@@ -206,6 +206,11 @@ bool TID3v2::WriteTag(const std::string& fileName)
     const TTag tag = ParseTag(file.Stream());
     if (tag.Exists && tag.Truncated) {
         error_ = fileName + ": the ID3v2 tag is larger than the file; not written";
+        return false;
+    }
+    if (tag.Exists && (tag.Version < 2 || tag.Version > 4 || (tag.Version == 2 && (tag.Flags & 0x40)))) {
+        error_ = fileName + ": an ID3v2 tag of a kind we cannot rewrite (version 2." +
+                 std::to_string(tag.Version) + "); not written";
         return false;
     }
     const uint8_t version = tag.Exists && tag.Version == 4 ? 4 : 3;
