@@ -110,22 +110,26 @@ void TRuvoIniFileW::LoadFromFile()
 
 void TRuvoIniFileW::LoadFromStream(TRuvoStream& stream)
 {
-    const std::vector<uint8_t> bytes = stream.ReadAll();
     std::vector<WideString> lines;
-    SplitLines(DecodeTextFile(bytes.data(), bytes.size()), lines);
-    AddLines(lines);
+    ReadTextLines(stream, lines);
+    AddLines(std::move(lines));
 }
 
 void TRuvoIniFileW::AddLines(const std::vector<WideString>& lines)
 {
+    AddLines(std::vector<WideString>(lines));
+}
+
+void TRuvoIniFileW::AddLines(std::vector<WideString>&& lines)
+{
     TRuvoStringListW* current = nullptr;
-    for (const WideString& line : lines) {
+    for (WideString& line : lines) {
         if (!line.empty() && line[0] == u'[') {
             // The name is the line without its first and last characters,
             // whatever the last one is.
             current = AddSection(line.size() >= 2 ? line.substr(1, line.size() - 2) : WideString());
         } else if (current) {
-            current->Add(line);
+            current->Add(std::move(line));
         }
     }
 }

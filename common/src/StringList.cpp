@@ -2,6 +2,11 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ruvo/common/Unicode.h"
 
@@ -27,6 +32,26 @@ private:
     TRuvoStringListW& list_;
 };
 
+// Index of the first line break at or after i, or n. Eight characters at a
+// time: loading large lists is dominated by this scan.
+size_t FindLineBreak(const char16_t* p, size_t i, size_t n)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(0x0D);
+    const __m128i lf = _mm_set1_epi16(0x0A);
+    const __m128i ls = _mm_set1_epi16(0x2028);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)),
+                                         _mm_cmpeq_epi16(v, ls));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0) return i + (static_cast<size_t>(std::countr_zero(mask)) >> 1);
+    }
+#endif
+    while (i < n && !IsLineBreak(p[i])) ++i;
+    return i;
+}
+
 }  // namespace
 
 void SplitLines(WideStringView text, std::vector<WideString>& lines)
@@ -35,10 +60,48 @@ void SplitLines(WideStringView text, std::vector<WideString>& lines)
     size_t i = 0;
     while (i < n) {
         const size_t start = i;
-        while (i < n && !IsLineBreak(text[i])) ++i;
+        i = FindLineBreak(text.data(), i, n);
         lines.emplace_back(text.substr(start, i - start));
         while (i < n && (text[i] == 0 || IsLineBreak(text[i]))) ++i;
     }
+}
+
+void ReadTextLines(TRuvoStream& stream, std::vector<WideString>& lines)
+{
+    uint8_t mark[2];
+    int64_t got = 0;
+    while (got < 2) {
+        const int64_t n = stream.Read(mark + got, 2 - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    if (got < 2) return;
+    if (mark[0] == 0xFF && mark[1] == 0xFE) {
+        // Read straight into UTF-16 storage: no decoding and no extra copy.
+        size_t capacity = static_cast<size_t>(stream.Remaining()) + 2;
+        auto text = std::make_unique_for_overwrite<char16_t[]>(capacity / 2 + 1);
+        size_t filled = 0;  // bytes
+        for (;;) {
+            if (filled == capacity) {
+                const size_t bigger = capacity * 2;
+                auto grown = std::make_unique_for_overwrite<char16_t[]>(bigger / 2 + 1);
+                std::memcpy(grown.get(), text.get(), filled);
+                text = std::move(grown);
+                capacity = bigger;
+            }
+            const int64_t n = stream.Read(reinterpret_cast<uint8_t*>(text.get()) + filled,
+                                          static_cast<int64_t>(capacity - filled));
+            if (n <= 0) break;
+            filled += static_cast<size_t>(n);
+        }
+        SplitLines(WideStringView(text.get(), filled / 2), lines);  // an odd last byte is ignored
+        return;
+    }
+    std::vector<uint8_t> bytes(mark, mark + 2);
+    const std::vector<uint8_t> rest = stream.ReadAll();
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    SplitLines(AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
+               lines);
 }
 
 WideString DecodeTextFile(const uint8_t* bytes, size_t size)
@@ -56,6 +119,13 @@ int TRuvoStringListW::AddObject(const WideString& text, void* object)
 {
     UpdateScope scope(*this);
     items_.push_back({text, object});
+    return Count() - 1;
+}
+
+int TRuvoStringListW::AddObject(WideString&& text, void* object)
+{
+    UpdateScope scope(*this);
+    items_.push_back({std::move(text), object});
     return Count() - 1;
 }
 
@@ -214,8 +284,11 @@ void TRuvoStringListW::SetText(WideStringView text)
 bool TRuvoStringListW::LoadFromStream(TRuvoStream& stream)
 {
     UpdateScope scope(*this);
-    const std::vector<uint8_t> bytes = stream.ReadAll();
-    SetText(DecodeTextFile(bytes.data(), bytes.size()));
+    std::vector<WideString> lines;
+    ReadTextLines(stream, lines);
+    items_.clear();
+    items_.reserve(lines.size());
+    for (WideString& l : lines) items_.push_back({std::move(l), nullptr});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ruvo/common/StringList.h"
@@ -253,4 +254,43 @@ TEST(StringList, SortsByCollationWithObjectsAndNotWhileUpdating)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(WideString(l.Strings(i)), texts[static_cast<int*>(l.Objects(i)) - objs]);
     ASSERT_TRUE(SetCollationLocale(""));
+}
+
+namespace {
+
+// A stream that cannot seek or tell its size, as a pipe.
+class PipeStream : public TRuvoStream {
+public:
+    explicit PipeStream(std::vector<uint8_t> bytes) : inner_(std::move(bytes)) {}
+    int64_t Read(void* buffer, int64_t count) override
+    {
+        return inner_.Read(buffer, std::min<int64_t>(count, 7));
+    }
+    int64_t Write(const void*, int64_t) override { return -1; }
+    int64_t Seek(int64_t, SeekOrigin) override { return -1; }
+    bool SetSize(int64_t) override { return false; }
+
+private:
+    TRuvoMemoryStream inner_;
+};
+
+}  // namespace
+
+TEST(StringList, LoadsFromAStreamOfUnknownSize)
+{
+    WideString text;
+    for (int i = 0; i < 300; ++i) text += u"строка " + AsciiToWide(std::to_string(i)) + u"\r\n";
+    TRuvoStringListW expected;
+    expected.SetText(text);
+
+    PipeStream wide(Utf16Bytes(text));
+    TRuvoStringListW a;
+    a.LoadFromStream(wide);
+    EXPECT_EQ(Items(a), Items(expected));
+
+    const std::string utf8 = WideToUtf8(text);
+    PipeStream narrow(Bytes(utf8));
+    TRuvoStringListW b;
+    b.LoadFromStream(narrow);
+    EXPECT_EQ(Items(b), Items(expected));
 }

@@ -77,6 +77,7 @@ protected:
 
     // Parses text lines into sections (the common part of LoadFromStream).
     void AddLines(const std::vector<WideString>& lines);
+    void AddLines(std::vector<WideString>&& lines);
     TRuvoStringListW* AddSection(const WideString& name);
 
 private:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ruvo/common/Stream.h"
@@ -23,7 +24,9 @@ public:
     virtual void EndUpdate() { --UpdateCount; }
 
     int Add(const WideString& text) { return AddObject(text, nullptr); }
+    int Add(WideString&& text) { return AddObject(std::move(text), nullptr); }
     int AddObject(const WideString& text, void* object);
+    int AddObject(WideString&& text, void* object);
     void Insert(int index, const WideString& text, void* object = nullptr);
     bool Delete(int index);
     void Clear();
@@ -70,6 +73,11 @@ private:
 // Splits text into lines at CR, LF and U+2028; runs of NUL, CR, LF and
 // U+2028 after a line end are skipped.
 void SplitLines(WideStringView text, std::vector<WideString>& lines);
+
+// Reads the rest of a stream as a text file (UTF-16 LE after FF FE, else
+// 8-bit text in the system code page) and appends its lines; fewer than two
+// bytes give no lines.
+void ReadTextLines(TRuvoStream& stream, std::vector<WideString>& lines);
 
 // Decodes the bytes of a text file: UTF-16 LE after FF FE, else 8-bit text in
 // the system code page.
