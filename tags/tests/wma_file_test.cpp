@@ -32,11 +32,15 @@ protected:
                   "-c:a wmav2 -b:a 64k -metadata title='Привет, мир' -metadata artist='東京の夜' "
                   "-metadata album='Party 🎉' -metadata track=3 -metadata genre=Rock -metadata comment=Hi");
         WriteBytes(dir / "blob.bin", std::vector<uint8_t>(5000, 0xA5));
-        MustRun(
-            Oracle() + "set " + ShellQuote(file.string()) + " WM/Year:dword=2004 WM/Picture:bytes=@" +
-            ShellQuote((dir / "blob.bin").string()) +
-            " 'REPLAYGAIN_TRACK_GAIN=-3.20 dB' MusicBrainz/Track\\ Id=0b5c6a4e-1f7a-4f51-8e0e-3f1e6b8f3e21");
+        // 40 KB of lyrics: above the 32,766 bytes that must keep their length.
+        WriteText(dir / "lyrics.txt", WideToUtf8(WideString(20000, u'л')));
+        MustRun(Oracle() + "set " + ShellQuote(file.string()) + " WM/Year:dword=2004 WM/Picture:bytes=@" +
+                ShellQuote((dir / "blob.bin").string()) +
+                " 'REPLAYGAIN_TRACK_GAIN=-3.20 dB' MusicBrainz/Track\\ "
+                "Id=0b5c6a4e-1f7a-4f51-8e0e-3f1e6b8f3e21 WM/Lyrics=@" +
+                ShellQuote((dir / "lyrics.txt").string()));
         fs::remove(dir / "blob.bin");
+        fs::remove(dir / "lyrics.txt");
     }
     TempDir dir;
     fs::path file;
@@ -63,6 +67,7 @@ TEST_F(WmaFixture, ReadsStreamFactsAndFields)
     EXPECT_EQ(wma.Genre, u"Rock");
     EXPECT_EQ(wma.Comment, u"Hi");
     EXPECT_EQ(wma.Year, u"2004");  // a DWORD attribute, as text
+    EXPECT_EQ(wma.Lyrics, WideString(20000, u'л'));
 
     TRuvoMemoryStream memory(ReadBytes(file));
     TWMAFile fromMemory;
@@ -200,6 +205,13 @@ TEST_F(WmaFixture, DamagedHeadersReadCleanly)
          }},
         {"header larger than the file", [&](auto& b) { std::fill(b.begin() + 16, b.begin() + 24, 0x7F); }},
         {"cut in the header", [&](auto& b) { b.resize(size_t(good.HeaderSize() / 2)); }},
+        {"no play duration, no bit rate",
+         [&](auto& b) {
+             size_t at = 30;
+             while (b[at] != 0xA1) at += size_t(Le64(b, at + 16));  // the file properties
+             std::fill(b.begin() + long(at) + 64, b.begin() + long(at) + 72, 0);
+             std::fill(b.begin() + long(at) + 100, b.begin() + long(at) + 104, 0);
+         }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> damaged = bytes;
@@ -209,6 +221,11 @@ TEST_F(WmaFixture, DamagedHeadersReadCleanly)
         wma.ReadFrom(m);
         EXPECT_TRUE(wma.Exists()) << c.what;
         EXPECT_GE(wma.Duration(), 0) << c.what;
+        if (std::string(c.what) == "no play duration, no bit rate") {
+            EXPECT_EQ(wma.Duration(), 0);
+            EXPECT_FALSE(wma.Valid());
+            EXPECT_EQ(wma.Title, good.Title);
+        }
     }
 }
 
