@@ -84,7 +84,9 @@ TEST(ID3v2Write, ChangedFieldsOnlyOtherFramesKeepTheirBytes)
             const auto& n = newTag.Frames[i];
             EXPECT_EQ(n.Id, o.Id);
             const bool written = o.Id == "TIT2" || (o.Id == "COMM" && o.Data[4] == 0);
-            if (!written) EXPECT_EQ(n.Data, o.Data) << o.Id;
+            if (!written) {
+                EXPECT_EQ(n.Data, o.Data) << o.Id;
+            }
         }
         // mutagen reads the new values, and the ones we did not touch.
         EXPECT_EQ(MutagenValue(path, "t['TIT2']"), "Новое 名前 😀");
@@ -293,7 +295,9 @@ TEST(ID3v2Write, KilledWriterLeavesTheOldOrTheNewFile)
             EXPECT_EQ(now, after) << round;
         }
     }
-    if (!after.empty()) EXPECT_EQ(AudioPart(after), PlainMp3());
+    if (!after.empty()) {
+        EXPECT_EQ(AudioPart(after), PlainMp3());
+    }
 }
 
 }  // namespace
