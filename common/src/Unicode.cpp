@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cwchar>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <type_traits>
 
 #include <iconv.h>
 #include <locale.h>
@@ -201,37 +203,47 @@ bool WideSameText(WideStringView a, WideStringView b)
 
 namespace {
 
+// Shared so a comparison running on another thread keeps the locale it
+// started with while SetCollationLocale replaces it.
+using CollationHandle = std::shared_ptr<std::remove_pointer_t<locale_t>>;
+
 std::mutex g_collateMutex;
-locale_t g_collate = nullptr;
+CollationHandle g_collate;
 bool g_collateTried = false;
 
-locale_t CollationLocale()
+CollationHandle MakeCollation(const char* name)
+{
+    locale_t loc = newlocale(LC_COLLATE_MASK, name, nullptr);
+    if (!loc) return {};
+    return CollationHandle(loc, [](locale_t l) { freelocale(l); });
+}
+
+CollationHandle CollationLocale()
 {
     std::lock_guard lock(g_collateMutex);
     if (!g_collateTried) {
         g_collateTried = true;
-        g_collate = newlocale(LC_COLLATE_MASK, "", nullptr);
+        g_collate = MakeCollation("");
     }
     return g_collate;
 }
 
-std::wstring ToWchar(WideStringView text)
+// Into a reused per-thread buffer: sorting compares many times.
+const wchar_t* ToWchar(WideStringView text, std::wstring& out)
 {
-    std::wstring out;
-    out.reserve(text.size());
+    out.clear();
     for (size_t i = 0; i < text.size();) out.push_back(static_cast<wchar_t>(NextCodePoint(text, i)));
-    return out;
+    return out.c_str();
 }
 
 }  // namespace
 
 bool SetCollationLocale(const char* name)
 {
-    locale_t loc = newlocale(LC_COLLATE_MASK, name, nullptr);
+    CollationHandle loc = MakeCollation(name);
     if (!loc) return false;
     std::lock_guard lock(g_collateMutex);
-    if (g_collate) freelocale(g_collate);
-    g_collate = loc;
+    g_collate = std::move(loc);
     g_collateTried = true;
     return true;
 }
@@ -239,8 +251,9 @@ bool SetCollationLocale(const char* name)
 int WideCompareStr(WideStringView a, WideStringView b)
 {
     if (a == b) return 0;
-    if (locale_t loc = CollationLocale()) {
-        const int r = wcscoll_l(ToWchar(a).c_str(), ToWchar(b).c_str(), loc);
+    if (const CollationHandle loc = CollationLocale()) {
+        thread_local std::wstring wa, wb;
+        const int r = wcscoll_l(ToWchar(a, wa), ToWchar(b, wb), loc.get());
         if (r != 0) return r < 0 ? -1 : 1;
     }
     return a < b ? -1 : 1;
