@@ -207,3 +207,18 @@ TEST(Unicode, SystemAndTagCodePages)
     EXPECT_EQ(AsciiToWide("Key1"), u"Key1");
     EXPECT_EQ(WideToAscii(u"Kéy"), "K?y");
 }
+
+TEST(Unicode, CollationMayChangeWhileOtherThreadsCompare)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(2, 0);
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20000; ++i)
+                if (WideCompareStr(u"apple", u"banana") >= 0) ++wrong[static_cast<size_t>(t)];
+        });
+    for (int i = 0; i < 200; ++i) SetCollationLocale(i % 2 ? "C" : "en_US.UTF-8");
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(wrong, std::vector<int>(2, 0));
+    ASSERT_TRUE(SetCollationLocale(""));
+}
