@@ -157,6 +157,19 @@ TEST_F(FlacFixture, FileWithoutCommentBlockGetsOne)
     EXPECT_TRUE(FlacTestPasses(file));
 }
 
+// Removing the tag drops the named fields; other items and blocks stay.
+TEST_F(FlacFixture, RemoveTagKeepsWhatItDoesNotName)
+{
+    TFLACfile flac;
+    ASSERT_TRUE(flac.RemoveTag(file.string())) << flac.LastError();
+    std::string tags = Tags(file);
+    EXPECT_EQ(tags.find("TITLE="), std::string::npos) << tags;
+    EXPECT_EQ(tags.find("ARTIST="), std::string::npos);
+    EXPECT_NE(tags.find("REPLAYGAIN_TRACK_GAIN="), std::string::npos);
+    EXPECT_NE(tags.find("MUSICBRAINZ_TRACKID="), std::string::npos);
+    EXPECT_TRUE(FlacTestPasses(file));
+}
+
 TEST_F(FlacFixture, LeadingID3v2TagIsKept)
 {
     // An ID3v2.3 tag of 10 + 20 bytes: one TIT2 frame "ID3 title".

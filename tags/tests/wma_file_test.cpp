@@ -110,6 +110,12 @@ TEST_F(WmaFixture, SetFieldsAndClearOne)
     ASSERT_TRUE(SetAsfFields(file.string(), {{"year", "1999"}, {"track", "7/9"}, {"genre", ""}}, &error))
         << error;
     EXPECT_EQ(ProbeTag(file, "WM/Year"), "1999");
+    EXPECT_NE(MutagenDump(file).find("\"WM/YEAR\": [\"1999\"]"), std::string::npos);
+    // The year was a DWORD and stays one.
+    TWMAFile wma;
+    wma.ReadTag(file.string());
+    for (const TAsfAttribute& a : wma.Attributes())
+        if (a.name == u"WM/Year") EXPECT_EQ(a.type, 3);
     EXPECT_EQ(MustRun(Oracle() + "get " + ShellQuote(file.string()) + " wm/tracknumber"), "7/9\n");
     EXPECT_EQ(MustRun(Oracle() + "get " + ShellQuote(file.string()) + " wm/genre"), "");
     auto lines = DumpAsfAttributes(file.string(), false);

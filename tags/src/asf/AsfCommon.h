@@ -118,4 +118,16 @@ inline TAsfAttribute StringAttribute(const WideString& name, const WideString& v
     return a;
 }
 
+inline TAsfAttribute DwordAttribute(const WideString& name, uint32_t value)
+{
+    TAsfAttribute a{name, 3, {}};
+    auto n = Utf16Bytes(name);
+    PutU16(a.raw, uint16_t(n.size()));
+    a.raw.insert(a.raw.end(), n.begin(), n.end());
+    PutU16(a.raw, 3);
+    PutU16(a.raw, 4);
+    for (int i = 0; i < 4; ++i) a.raw.push_back(uint8_t(value >> (8 * i)));
+    return a;
+}
+
 }  // namespace ruvo::asf

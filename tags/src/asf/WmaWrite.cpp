@@ -1,6 +1,9 @@
 // Writing WMA tags: the header object is rebuilt in memory from the old
 // objects' bytes with only the changed descriptions replaced; the data
 // object and everything after it are streamed into the temporary file.
+#include <algorithm>
+#include <string>
+
 #include "WriteGuard.h"
 #include "asf/AsfCommon.h"
 #include "ruvo/tags/WmaFile.h"
@@ -27,7 +30,13 @@ bool SetAttribute(std::vector<TAsfAttribute>& attrs, const char* name, const Wid
         return last >= 0;
     }
     if (last >= 0) {
-        attrs[size_t(last)] = StringAttribute(attrs[size_t(last)].name, value);
+        TAsfAttribute& a = attrs[size_t(last)];
+        // A number stored as a DWORD (WM/Year, WM/TrackNumber) stays one when the new value is a number.
+        bool digits =
+            a.type == 3 && value.size() <= 9 &&
+            std::all_of(value.begin(), value.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        a = digits ? DwordAttribute(a.name, uint32_t(std::stoul(WideToAscii(value))))
+                   : StringAttribute(a.name, value);
         return true;
     }
     if (!add) return false;
@@ -184,6 +193,8 @@ bool TWMAFile::WriteTag(const std::string& utf8FileName)
 
 bool TWMAFile::RemoveTag(const std::string& utf8FileName)
 {
+    // The fields are judged against the file's own, so every one of them goes.
+    if (!ReadTag(utf8FileName)) return false;
     for (int s : {sTitle, sArtist, sAlbum, sTrack, sYear, sGenre, sComment, sGenreId, sLink, sCopyright,
                   sRating, sLyrics})
         FieldSlots()[size_t(s)]->clear();

@@ -259,6 +259,8 @@ bool TFLACfile::WriteTag(const std::string& utf8FileName, bool basic)
         error_ = utf8FileName + ": not a FLAC file whose metadata can be rewritten";
         return false;
     }
+    // An object that never read a file starts from empty fields.
+    if (fields_.empty()) fields_.resize(FieldNames().size()), readFields_.resize(FieldNames().size());
     current.fields_ = fields_;
     current.readFields_ = readFields_;
     if (!current.CommentsChanged(basic)) return true;
@@ -314,6 +316,8 @@ bool TFLACfile::WriteTag(const std::string& utf8FileName, bool basic)
 
 bool TFLACfile::RemoveTag(const std::string& utf8FileName)
 {
+    // The fields are judged against the file's own, so every one of them goes.
+    if (!ReadTag(utf8FileName)) return false;
     for (WideString& f : fields_) f.clear();
     return WriteTag(utf8FileName);
 }

@@ -276,6 +276,8 @@ bool TOggVorbis::WriteTag(const std::string& utf8FileName)
 
 bool TOggVorbis::RemoveTag(const std::string& utf8FileName)
 {
+    // The fields are judged against the file's own, so every one of them goes.
+    if (!ReadTag(utf8FileName)) return false;
     Title.clear(), Artist.clear(), Album.clear(), Date.clear(), Genre.clear(), Comment.clear(),
         TrackText.clear();
     Track = 0;
