@@ -119,7 +119,6 @@ void TRuvoPlaylist::AddList(TPlaylistItems& items, int position, bool scan)
         if (at >= 0) ++at;
     }
     EndUpdate();
-    Notify(TPlaylistChange::Reset, -1);
     if (scan && PlaylistSettings().AutoScan) StartScan(first, false);
 }
 
