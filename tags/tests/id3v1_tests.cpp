@@ -170,6 +170,30 @@ TEST(ID3v1, TagCodePageTextAndMutagenAgree)
     EXPECT_EQ(out, "Café Noël|??|5|Pop\n");
 }
 
+// Restores the tag code page when a test that changes it ends.
+struct CodePageScope {
+    explicit CodePageScope(const std::string& cp) : old(TagCodePage()) { SetTagCodePage(cp); }
+    ~CodePageScope() { SetTagCodePage(old); }
+    std::string old;
+};
+
+TEST(ID3v1, TagCodePageSettingDecidesTheEightBitTexts)
+{
+    TempDir dir;
+    const auto path = MakeMp3(dir, "a.mp3");
+    CodePageScope scope("CP1251");
+    TID3v1Info info;
+    info.Title = u"Привет";
+    info.Lyrics = u"Слова";
+    WriteID3v1(path.string(), info, false);
+    TID3v1Info back;
+    ASSERT_TRUE(ReadID3v1(path.string(), back));
+    EXPECT_EQ(back.Title, u"Привет");
+    EXPECT_EQ(back.Lyrics, u"Слова");
+    const auto bytes = ReadBytes(path);
+    EXPECT_EQ(bytes[bytes.size() - 125], 0xCF);  // П in Windows-1251
+}
+
 TEST(ID3v1, OverlongLyricsAreCutToTheirSizeField)
 {
     TempDir dir;

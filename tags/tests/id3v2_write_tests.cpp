@@ -151,6 +151,28 @@ TEST(ID3v2Write, NewTagIsTwoPointThreeOfFourKilobytesReadByMutagenAndFfprobe)
     EXPECT_NE(out.find("TAG:genre=Jazz"), std::string::npos) << out;
 }
 
+TEST(ID3v2Write, LegacyCodePageTagsReadAndRewrittenInUnicode)
+{
+    TempDir dir;
+    const auto path = MakeMp3(dir, "a.mp3");
+    // An old tag whose encoding-0 text is Windows-1251, as many were.
+    Py(std::string(kMutagenId3) +
+       "t = ID3()\nt.add(TIT2(encoding=0, text=['\\xcf\\xf0\\xe8\\xe2\\xe5\\xf2']))\n" + "t.save(" +
+       ShellQuote(path.string()) + ", v2_version=3)\n");
+    const std::string old = TagCodePage();
+    SetTagCodePage("CP1251");
+    TID3v2 t;
+    t.ReadTag(path.string());
+    EXPECT_EQ(t.Title, u"Привет");
+    t.Artist = u"Артист";
+    const bool ok = t.WriteTag(path.string());
+    SetTagCodePage(old);
+    ASSERT_TRUE(ok) << t.LastError();
+    // The new text is UTF-16, which every reader agrees on; the old frame keeps its bytes.
+    EXPECT_EQ(MutagenValue(path, "t['TPE1'], int(t['TPE1'].encoding)"), "Артист 1");
+    EXPECT_EQ(MutagenValue(path, "t['TIT2'].text[0].encode('latin-1').decode('cp1251')"), "Привет");
+}
+
 TEST(ID3v2Write, InPlaceWithinThePaddingElseRebuilt)
 {
     TempDir dir;
