@@ -212,6 +212,32 @@ TEST(OggVorbis, TrackNumbersKeepTheirValue)
     }
 }
 
+// Files from oggenc tagged by vorbiscomment: vorbiscomment lists the same
+// comments after our write, with only the title changed, in the same order.
+TEST(OggVorbis, OggencFileRoundTripsThroughVorbiscomment)
+{
+    TempDir dir;
+    fs::path wav = dir / "s.wav", f = dir / "s.ogg";
+    MakeAudio(wav, "", 2);
+    MustRun("oggenc -Q -o " + ShellQuote(f.string()) + " " + ShellQuote(wav.string()));
+    MustRun("vorbiscomment -w " + ShellQuote(f.string()) +
+            " -t 'TITLE=Старое' -t 'ARTIST=東京' -t 'ARTIST=Second' -t 'TRACKNUMBER=3/12' -t 'X-EMOJI=🎉🎶'"
+            " -t 'REPLAYGAIN_ALBUM_GAIN=-1.00 dB'");
+    std::string before = MustRun("vorbiscomment -l " + ShellQuote(f.string()));
+    std::string audio = AudioMd5(f);
+    TOggVorbis ogg;
+    ASSERT_TRUE(ogg.ReadTag(f.string()));
+    EXPECT_EQ(ogg.Artist, u"Second");  // the last of a name
+    EXPECT_EQ(ogg.TrackText, u"3/12");
+    ogg.Title = u"Новое 🎸";
+    ASSERT_TRUE(ogg.WriteTag(f.string())) << ogg.LastError();
+    std::string expected = before;
+    expected.replace(expected.find("Старое"), std::string("Старое").size(), "Новое 🎸");
+    EXPECT_EQ(MustRun("vorbiscomment -l " + ShellQuote(f.string())), expected);
+    EXPECT_EQ(AudioMd5(f), audio);
+    EXPECT_TRUE(OggInfoClean(f));
+}
+
 TEST(OggVorbis, TrackWrittenFromNumberOrText)
 {
     TempDir dir;
