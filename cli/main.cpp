@@ -13,11 +13,15 @@ void PrintError(const std::string& text)
 }
 
 int RunTags(const Args& args);
+int RunDecode(const Args& args);
+int RunPlay(const Args& args);
 
 const std::vector<Command>& AllCommands()
 {
     static const std::vector<Command> commands = {
         {"tags", "every tag block of files, raw; --set FIELD=VALUE writes fields", RunTags},
+        {"decode", "a file decoded to a WAV file (decode SOURCE -o OUT.wav)", RunDecode},
+        {"play", "plays files ([--device default|null|wav:PATH|N] [--json] FILE...)", RunPlay},
     };
     return commands;
 }

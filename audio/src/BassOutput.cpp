@@ -10,6 +10,7 @@
 
 #include "Channel.h"
 #include "Device.h"
+#include "Output.h"
 
 using namespace ruvo::audio;
 
@@ -26,6 +27,7 @@ const std::vector<DeviceEntry>& DeviceList()
 {
     static const std::vector<DeviceEntry> list = [] {
         std::vector<DeviceEntry> l{{"No sound", "null"}, {"Default", "pulse"}};
+        QuietAlsa();
         int card = -1;
         while (snd_card_next(&card) == 0 && card >= 0) {
             char* name = nullptr;

@@ -104,6 +104,7 @@ int Channel::Pause()
 {
     if (state_ == BASS_ACTIVE_PAUSED) return BASS_ERROR_ALREADY;
     if (state_ != BASS_ACTIVE_PLAYING) return BASS_ERROR_NOPLAY;
+    heardAtPause_ = HeardFrame();
     state_ = BASS_ACTIVE_PAUSED;
     return BASS_OK;
 }
@@ -135,7 +136,8 @@ int64_t Channel::LengthFrames()
 
 int64_t Channel::HeardFrame()
 {
-    if (IsDecode() || !device_) return position_;
+    if (IsDecode() || !device_ || state_ == BASS_ACTIVE_STOPPED) return position_;
+    if (state_ == BASS_ACTIVE_PAUSED) return heardAtPause_;
     double behind = 0;
     if (swr_) behind += static_cast<double>(swr_get_delay(swr_, swrInRate_));
     behind += static_cast<double>(device_->LatencyFrames()) * freq_ / device_->Rate();
@@ -432,6 +434,11 @@ void Channel::Mix(float* mix, int frames, Device& device)
 {
     ChannelLock lock(*this);
     if (state_ != BASS_ACTIVE_PLAYING || freed_ || !source_) return;
+    if (drained_) {
+        // The end comes when the last frame has been heard.
+        if (device.WrittenFrames() - device.LatencyFrames() >= endAt_) FinishAtEnd();
+        return;
+    }
     out_.resize(static_cast<size_t>(frames) * 2);
     int produced = 0;
     while (produced < frames) {
@@ -452,7 +459,7 @@ void Channel::Mix(float* mix, int frames, Device& device)
         mix[2 * i + 1] += static_cast<float>(out_[2 * i + 1] * gr);
     }
     StepSlide(freqSlide_, freq_, produced, BASS_SLIDE_FREQ);
-    if (produced < frames && drained_) FinishAtEnd();
+    if (drained_) endAt_ = device.WrittenFrames() + produced;
 }
 
 int64_t Channel::ReadForAnalysis(float* stereo, int64_t frames)

@@ -101,6 +101,7 @@ void Device::Loop(std::stop_token stop)
             pcm[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
         }
         output_->Write(pcm.data(), frames);
+        written_ += frames;
         latency_ = output_->LatencyFrames();
         if (manual_) {
             std::lock_guard lock(mutex_);

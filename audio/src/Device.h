@@ -29,6 +29,8 @@ public:
     void SetRunning(bool running);
     bool Running() const { return running_; }
     int64_t LatencyFrames() const { return latency_; }
+    // Frames written to the output so far; minus the latency, the frames heard.
+    int64_t WrittenFrames() const { return written_; }
     // Wakes the mixer (a channel started playing).
     void Wake();
     // Manual clock: lets the mixer produce frames more and waits for them.
@@ -46,6 +48,7 @@ private:
     const bool manual_;
     std::atomic<bool> running_{true};
     std::atomic<int64_t> latency_{0};
+    std::atomic<int64_t> written_{0};
 
     std::mutex mutex_;  // guards channels_, grant_
     std::condition_variable_any wake_;

@@ -22,6 +22,9 @@ public:
 
 // spec: "pulse", "alsa:NAME", "null" or "wav:PATH". Fails with a BASS error
 // code in error.
+// Keeps the ALSA library from printing to standard error.
+void QuietAlsa();
+
 std::unique_ptr<Output> OpenOutput(const std::string& spec, int rate, int bufferMs, int& error);
 
 }  // namespace ruvo::audio

@@ -1,5 +1,7 @@
 #include <alsa/asoundlib.h>
+#include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/mainloop.h>
 #include <pulse/simple.h>
 
 #include <chrono>
@@ -11,12 +13,50 @@
 #include "ruvo/audio/bass.h"
 
 namespace ruvo::audio {
+
 namespace {
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+void QuietAlsa()
+{
+    // ALSA prints its own errors to standard error; ours are error codes.
+    static const bool once = [] {
+        snd_lib_error_set_handler(&IgnoreAlsaError);
+        return true;
+    }();
+    (void)once;
+}
+
+namespace {
+
+// Asks whether a sound server runs, without starting one (the simple API
+// would spawn a daemon when none answers).
+bool PulseServerAnswers()
+{
+    pa_mainloop* loop = pa_mainloop_new();
+    if (!loop) return false;
+    pa_context* ctx = pa_context_new(pa_mainloop_get_api(loop), "Ruvo Classic");
+    bool ready = false;
+    if (ctx && pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        for (int i = 0; i < 1000; ++i) {
+            const pa_context_state_t st = pa_context_get_state(ctx);
+            if (st == PA_CONTEXT_READY) ready = true;
+            if (st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st)) break;
+            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) break;
+        }
+        pa_context_disconnect(ctx);
+    }
+    if (ctx) pa_context_unref(ctx);
+    pa_mainloop_free(loop);
+    return ready;
+}
 
 class PulseOutput : public Output {
 public:
     static std::unique_ptr<Output> Open(int rate, int bufferMs)
     {
+        if (!PulseServerAnswers()) return nullptr;
         pa_sample_spec ss{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), 2};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
@@ -57,6 +97,7 @@ class AlsaOutput : public Output {
 public:
     static std::unique_ptr<Output> Open(const std::string& name, int rate, int bufferMs)
     {
+        QuietAlsa();
         snd_pcm_t* pcm = nullptr;
         // Opened non-blocking so a busy card fails at once instead of hanging.
         if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;

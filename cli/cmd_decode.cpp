@@ -1,0 +1,94 @@
+// ruvo decode SOURCE -o OUT.wav: a decode-only stream of the audio library
+// written to a WAV file, 16-bit at the source's own rate and channels.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "Commands.h"
+#include "ruvo/audio/Tools.h"
+#include "ruvo/audio/bass.h"
+
+namespace ruvo::cli {
+
+namespace {
+
+void Put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void WavHeader(uint8_t* h, uint32_t rate, uint16_t chans, uint64_t dataBytes)
+{
+    const uint32_t data = dataBytes > 0xFFFFFFD3u ? 0xFFFFFFD3u : static_cast<uint32_t>(dataBytes);
+    std::memcpy(h, "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0", 22);
+    Put32(h + 4, 36 + data);
+    h[22] = static_cast<uint8_t>(chans);
+    h[23] = 0;
+    Put32(h + 24, rate);
+    Put32(h + 28, rate * chans * 2);
+    h[32] = static_cast<uint8_t>(chans * 2);
+    h[33] = 0;
+    h[34] = 16;
+    h[35] = 0;
+    std::memcpy(h + 36, "data", 4);
+    Put32(h + 40, data);
+}
+
+}  // namespace
+
+int RunDecode(const Args& args)
+{
+    std::string source, out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size())
+            out = args[++i];
+        else if (!args[i].empty() && args[i][0] == '-')
+            return PrintError("decode: unknown option " + args[i]), kExitUsage;
+        else if (source.empty())
+            source = args[i];
+        else
+            return PrintError("decode: one SOURCE only"), kExitUsage;
+    }
+    if (source.empty() || out.empty()) {
+        PrintError("usage: ruvo decode SOURCE -o OUT.wav");
+        return kExitUsage;
+    }
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    audio::LoadAddons((self.parent_path() / "Plugins").string());
+    const HSTREAM h = audio::OpenAnyFile(source, BASS_STREAM_DECODE);
+    if (!h) {
+        const int code = BASS_ErrorGetCode();
+        PrintError(source + ": " + audio::ErrorText(code) + " (error " + std::to_string(code) + ")");
+        return kExitFileFailed;
+    }
+    BASS_CHANNELINFO info{};
+    BASS_ChannelGetInfo(h, &info);
+    FILE* f = std::fopen(out.c_str(), "wb");
+    if (!f) {
+        PrintError(out + ": cannot write the file");
+        BASS_StreamFree(h);
+        return kExitFileFailed;
+    }
+    uint8_t header[44];
+    WavHeader(header, info.freq, static_cast<uint16_t>(info.chans), 0);
+    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+    std::vector<uint8_t> buf(65536);
+    uint64_t total = 0;
+    for (DWORD n;
+         ok && (n = BASS_ChannelGetData(h, buf.data(), static_cast<DWORD>(buf.size()))) != DWORD(-1);) {
+        ok = std::fwrite(buf.data(), 1, n, f) == n;
+        total += n;
+    }
+    BASS_StreamFree(h);
+    WavHeader(header, info.freq, static_cast<uint16_t>(info.chans), total);
+    ok = ok && std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, f) == sizeof header;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        PrintError(out + ": write failed");
+        return kExitFileFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace ruvo::cli
