@@ -217,6 +217,24 @@ TEST(ID3v2Write, UnchangedTrackKeepsItsTextAndNumericGenreSurvives)
     EXPECT_EQ(MutagenValue(path, "t['TRCK']"), "4");
 }
 
+TEST(ID3v2Write, NewYearGoesWhereEachVersionKeepsIt)
+{
+    for (int version : {3, 4}) {
+        TempDir dir;
+        const auto path = MakeMp3(dir, "y.mp3");
+        Py(std::string(kMutagenId3) + "t = ID3()\nt.add(TDRC(encoding=0, text=['2004-05-06']))\n" +
+           "t.save(" + ShellQuote(path.string()) + ", v2_version=" + std::to_string(version) + ")\n");
+        TID3v2 t;
+        t.ReadTag(path.string());
+        EXPECT_EQ(t.Year, u"2004");
+        t.Year = u"1999";
+        ASSERT_TRUE(t.WriteTag(path.string()));
+        EXPECT_EQ(MutagenValue(path, "str(t['TDRC'])[:4]"), "1999") << version;
+        t.ReadTag(path.string());
+        EXPECT_EQ(t.Year, u"1999");
+    }
+}
+
 TEST(ID3v2Write, ClearingAFieldDropsItsFrame)
 {
     TempDir dir;

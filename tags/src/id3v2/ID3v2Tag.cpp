@@ -242,8 +242,9 @@ bool TID3v2::WriteTag(const std::string& fileName)
     setText("TPE1", Artist, old.Artist);
     setText("TALB", Album, old.Album);
     if (TrimControl(Year) != old.Year) {
-        // 2.4 keeps its dates in TDRC; a stray TYER there would hide the new year.
-        if (version == 4) ReplaceText(frames, "TYER", {});
+        // 2.4 keeps its dates in TDRC, 2.3 in TYER; a stray frame of the other
+        // version would make readers disagree about the new year.
+        ReplaceText(frames, version == 4 ? "TYER" : "TDRC", {});
         setText(version == 4 ? "TDRC" : "TYER", Year, WideString(u"\x01"));
     }
     setText("TCON", Genre, old.Genre);
