@@ -25,12 +25,6 @@ const BASS_PLUGINFORM kFormats[] = {
 
 constexpr uint64_t kMaxMidiBytes = 64u << 20;
 
-bool LooksLikeMidi(const uint8_t* head, size_t n)
-{
-    if (n >= 4 && std::memcmp(head, "MThd", 4) == 0) return true;
-    return n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "RMID", 4) == 0;
-}
-
 // The bytes of the input part: memory as it is, a file read whole (MIDI files
 // are small; larger ones are not MIDI).
 bool InputBytes(const RUVO_ADDON_INPUT& in, std::vector<uint8_t>& storage, const uint8_t*& data, size_t& size)

@@ -149,6 +149,13 @@ uint64_t SmfTiming::TickAt(double seconds) const
     return at + static_cast<uint64_t>((seconds - elapsed) * 1e6 * ticksPerQuarter / tempo);
 }
 
+bool LooksLikeMidi(const uint8_t* data, size_t size)
+{
+    if (!data) return false;
+    if (size >= 4 && std::memcmp(data, "MThd", 4) == 0) return true;
+    return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0;
+}
+
 bool ParseSmfTiming(const uint8_t* data, size_t size, SmfTiming& out)
 {
     out = SmfTiming{};

@@ -32,6 +32,10 @@ struct SmfTiming {
     uint64_t TickAt(double seconds) const;
 };
 
+// True when the data starts as a MIDI file does: "MThd", or a RIFF "RMID"
+// file. Needs the first 12 bytes at most.
+bool LooksLikeMidi(const uint8_t* data, size_t size);
+
 // Reads the header, every track and its tempo events, checking every length
 // against the data. False when the data is not a MIDI file we can play, or
 // lasts longer than a day (a corrupt delta time).

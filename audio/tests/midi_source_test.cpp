@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../src/MidiSource.h"
+#include "AudioTestUtil.h"
 #include "ruvo/testsupport.h"
 
 namespace ruvo::audio {
@@ -270,8 +271,8 @@ TEST(MidiSource, SeekFollowsTheTempoMap)
 
 TEST(MidiFonts, RegistryChecksFilesAndHandles)
 {
-    test::TempDir dir;
-    test::WriteText(dir / "not.sf2", "RIFF\x04\0\0\0WAVEfmt ");
+    ruvo::test::TempDir dir;
+    ruvo::test::WriteText(dir / "not.sf2", "RIFF0000WAVEfmt ");
     int error = 0;
     EXPECT_FALSE(AddMidiFont(9001, (dir / "missing.sf2").string(), error));
     EXPECT_EQ(error, 2);
@@ -301,6 +302,35 @@ TEST(MidiFonts, AStreamPlaysWithTheFontsItIsGiven)
     ASSERT_TRUE(SetMidiFonts(*withFont, {{9010, -1, 0}}, error));
     EXPECT_GT(Level(ReadAll(*withFont), 2, 44100, 0.05, 0.45), 1e-3);
     RemoveMidiFont(9010);
+}
+
+TEST(MidiFacade, MidiStreamsAndSoundFontsThroughTheLibrary)
+{
+    if (!HaveSoundFont()) GTEST_SKIP() << "no GM SoundFont installed";
+    const HSOUNDFONT font = BASS_MIDI_FontInit("/usr/share/sounds/sf2/TimGM6mb.sf2", 0);
+    ASSERT_NE(font, 0u) << BASS_ErrorGetCode();
+    ruvo::test::TempDir dir;
+    ruvo::test::WriteText(dir / "fake.sf2", "RIFF0000WAVEfmt ");
+    EXPECT_EQ(BASS_MIDI_FontInit((dir / "fake.sf2").string().c_str(), 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+
+    const Bytes data = TwoNotes();
+    const HSTREAM s = BASS_StreamCreateFile(TRUE, data.data(), 0, data.size(), BASS_STREAM_DECODE);
+    ASSERT_NE(s, 0u) << BASS_ErrorGetCode();
+    EXPECT_EQ(BASS_ChannelGetLength(s), 110250u * 4);  // 16-bit stereo
+    BASS_CHANNELINFO info;
+    ASSERT_TRUE(BASS_ChannelGetInfo(s, &info));
+    EXPECT_EQ(info.ctype, static_cast<DWORD>(BASS_CTYPE_STREAM_MIDI));
+    const BASS_MIDI_FONT good{font, -1, 0}, bad{font + 1000, -1, 0};
+    EXPECT_TRUE(BASS_MIDI_StreamSetFonts(s, &good, 1));
+    EXPECT_FALSE(BASS_MIDI_StreamSetFonts(s, &bad, 1));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    auto pcm = test::DecodeAll(s);
+    ASSERT_EQ(pcm.size(), 2u * 110250);
+    EXPECT_GT(Level(pcm, 2, 44100, 0.05, 0.45), 1e-3);
+    BASS_StreamFree(s);
+    EXPECT_TRUE(BASS_MIDI_FontFree(font));
+    EXPECT_FALSE(BASS_MIDI_FontFree(font));
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../src/ModuleSource.h"
+#include "AudioTestUtil.h"
 
 namespace ruvo::audio {
 namespace {
@@ -209,6 +213,62 @@ TEST(ModuleSource, ModuleCutShortStillPlaysOrIsRefused)
         else
             EXPECT_EQ(error, 41);
     }
+}
+
+TEST(ModuleFacade, MusicLoadFromMemoryAndFromAFile)
+{
+    auto data = MakeMod("facade song", {0, 0}, {kBreakPattern});
+    ruvo::test::TempDir dir;
+    ruvo::test::WriteBytes(dir / "song.mod", data);
+    const std::string path = (dir / "song.mod").string();
+    const HMUSIC fromMemory = BASS_MusicLoad(TRUE, data.data(), 0, static_cast<DWORD>(data.size()),
+                                             BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN, 44100);
+    const HMUSIC fromFile =
+        BASS_MusicLoad(FALSE, path.c_str(), 0, 0, BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN, 44100);
+    for (HMUSIC m : {fromMemory, fromFile}) {
+        ASSERT_NE(m, 0u) << BASS_ErrorGetCode();
+        EXPECT_EQ(BASS_ChannelGetLength(m), static_cast<QWORD>(2 * kPatternFrames * 4));  // 16-bit stereo
+        EXPECT_STREQ(BASS_ChannelGetTags(m, BASS_TAG_MUSIC_NAME), "facade song");
+        BASS_CHANNELINFO info;
+        ASSERT_TRUE(BASS_ChannelGetInfo(m, &info));
+        EXPECT_EQ(info.ctype, static_cast<DWORD>(BASS_CTYPE_MUSIC_MOD));
+        EXPECT_EQ(info.freq, 44100u);
+        EXPECT_EQ(info.chans, 2u);
+        EXPECT_EQ(test::DecodeAll(m).size(), static_cast<size_t>(2 * 2 * kPatternFrames));
+        EXPECT_TRUE(BASS_MusicFree(m));
+    }
+    const std::string text = "not a module at all";
+    EXPECT_EQ(BASS_MusicLoad(TRUE, text.data(), 0, static_cast<DWORD>(text.size()), BASS_MUSIC_DECODE, 44100),
+              0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+}
+
+TEST(ModuleFacade, LoopedModuleFiresTheEndSyncAtEachLoop)
+{
+    // The flags the player engine opens modules with, decode-only.
+    auto data = MakeMod("jump", {0, 1}, {kBreakPattern, kJumpBackPattern});
+    const HMUSIC m =
+        BASS_MusicLoad(TRUE, data.data(), 0, static_cast<DWORD>(data.size()),
+                       BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_LOOP | BASS_MUSIC_STOPBACK, 44100);
+    ASSERT_NE(m, 0u) << BASS_ErrorGetCode();
+    static std::atomic<int> ends{0};
+    ends = 0;
+    ASSERT_NE(BASS_ChannelSetSync(
+                  m, BASS_SYNC_END, 0, [](HSYNC, DWORD, DWORD, void*) { ++ends; }, nullptr),
+              0u);
+    // One pass and two loops of order 1.
+    std::vector<int16_t> block(2 * 4 * kPatternFrames);
+    DWORD total = 0;
+    while (total < block.size() * 2) {
+        const DWORD n = BASS_ChannelGetData(m, reinterpret_cast<char*>(block.data()) + total,
+                                            static_cast<DWORD>(block.size() * 2 - total));
+        ASSERT_NE(n, static_cast<DWORD>(-1));
+        total += n;
+    }
+    // Syncs run on the library's thread; give it time to deliver them.
+    for (int i = 0; i < 1000 && ends < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ends, 2);
+    BASS_MusicFree(m);
 }
 
 }  // namespace
