@@ -1,5 +1,6 @@
 #include "ruvo/tags/WmaFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -71,7 +72,10 @@ bool TWMAFile::ReadFrom(TRuvoStream& stream)
     }
     // The header is read whole, but never more than the file holds.
     uint64_t declared = tags::GetU64LE(h + 16);
-    int64_t size = int64_t(std::min<uint64_t>(declared, uint64_t(fileSize_)));
+    // A header holds descriptions and pictures, never the audio: more than
+    // 64 MiB is damage, and only that much is looked at.
+    constexpr uint64_t kMaxHeader = uint64_t(64) << 20;
+    int64_t size = int64_t(std::min({declared, uint64_t(fileSize_), kMaxHeader}));
     header_.resize(size_t(size));
     if (!ogg::ReadAt(stream, 0, header_.data(), size)) header_.clear();
     if (header_.size() < 30) {

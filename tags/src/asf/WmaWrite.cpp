@@ -158,7 +158,12 @@ bool TWMAFile::WriteTo(TRuvoStream& src, TRuvoStream& dst)
 {
     std::vector<uint8_t> header;
     int64_t newSize = 0;
-    if (!Exists() || !BuildHeader(header, newSize)) return false;
+    // A header cut short (by the end of the file or the size cap) is not rewritten.
+    if (!Exists() || tags::GetU64LE(header_.data() + 16) != header_.size()) {
+        error_ = "the WMA header is damaged; not written";
+        return false;
+    }
+    if (!BuildHeader(header, newSize)) return false;
     dst.WriteBuffer(header.data(), int64_t(header.size()));
     src.SetPosition(headerSize_);
     return dst.CopyFrom(src, fileSize_ - headerSize_) == fileSize_ - headerSize_;

@@ -69,7 +69,10 @@ bool TOggVorbis::ReadHeaders(TRuvoStream& stream)
     int64_t pos = secondPage_;
     bool endsOnPage = false;
     uint32_t pages = 0;
-    while (packets.size() <= 2) {
+    // Header packets beyond 64 MiB (pictures included) are not a real file's;
+    // the comments gathered so far are still read.
+    constexpr size_t kMaxHeaderBytes = size_t(64) << 20;
+    while (packets.size() <= 2 && packets.back().size() <= kMaxHeaderBytes) {
         PageHeader page;
         if (!ReadPageHeader(stream, pos, page, true) || page.serial != serial_) break;
         if (pos + page.TotalSize() > fileSize_) {
