@@ -6,6 +6,7 @@
 
 #include "ruvo/common/Posting.h"
 #include "ruvo/platform/Form.h"
+#include "ruvo/platform/LanguageDialog.h"
 #include "ruvo/platform/QtText.h"
 
 namespace ruvo {
@@ -70,6 +71,7 @@ void InstallQtHooks()
     InstallQtPosting();
     InstallQtMessageBox();
     InstallLanguageHooks();
+    InstallLanguageDialog();
 }
 
 }  // namespace ruvo

@@ -12,7 +12,8 @@ void InstallQtPosting();
 // shown on the user-interface thread and the caller waits for the answer.
 void InstallQtMessageBox();
 
-// Both of the above and the language hooks of the forms.
+// Both of the above, the language hooks of the forms and the language
+// choice window.
 void InstallQtHooks();
 
 }  // namespace ruvo
