@@ -238,6 +238,31 @@ TEST(OggVorbis, OggencFileRoundTripsThroughVorbiscomment)
     EXPECT_TRUE(OggInfoClean(f));
 }
 
+TEST(OggVorbis, LeadingID3v2TagIsSkippedAndKept)
+{
+    TempDir dir;
+    fs::path f = dir / "t.ogg";
+    MakeAudio(f, "-c:a libvorbis -metadata title=Before", 1);
+    std::vector<uint8_t> id3 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20};
+    id3.resize(30, 0);  // 20 bytes of padding
+    auto bytes = ReadBytes(f);
+    bytes.insert(bytes.begin(), id3.begin(), id3.end());
+    WriteBytes(f, bytes);
+    TOggVorbis ogg;
+    ASSERT_TRUE(ogg.ReadTag(f.string()));
+    EXPECT_EQ(ogg.ID3v2Size(), 30);
+    EXPECT_TRUE(ogg.Valid());
+    EXPECT_EQ(ogg.Title, u"Before");
+    ogg.Title = u"After";
+    ASSERT_TRUE(ogg.WriteTag(f.string())) << ogg.LastError();
+    auto now = ReadBytes(f);
+    EXPECT_TRUE(std::equal(id3.begin(), id3.end(), now.begin()));
+    TOggVorbis again;
+    again.ReadTag(f.string());
+    EXPECT_EQ(again.Title, u"After");
+    EXPECT_EQ(again.Samples(), ogg.Samples());
+}
+
 TEST(OggVorbis, TrackWrittenFromNumberOrText)
 {
     TempDir dir;
