@@ -15,6 +15,7 @@ void PrintError(const std::string& text)
 int RunTags(const Args& args);
 int RunDecode(const Args& args);
 int RunPlay(const Args& args);
+int RunPlaylist(const Args& args);
 
 const std::vector<Command>& AllCommands()
 {
@@ -22,6 +23,7 @@ const std::vector<Command>& AllCommands()
         {"tags", "every tag block of files, raw; --set FIELD=VALUE writes fields", RunTags},
         {"decode", "a file decoded to a WAV file (decode SOURCE -o OUT.wav)", RunDecode},
         {"play", "plays files ([--device default|null|wav:PATH|N] [--json] FILE...)", RunPlay},
+        {"playlist", "playlist entries as JSON lines (cat FILE), or converted (convert IN OUT)", RunPlaylist},
     };
     return commands;
 }

@@ -1,0 +1,140 @@
+// ruvo playlist cat FILE           the entries as JSON lines
+// ruvo playlist convert IN OUT     to another playlist format (by OUT's
+//                                  extension) or a track list (.txt, .html)
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/playlist/PlsManager.h"
+
+namespace ruvo::cli {
+
+namespace {
+
+std::string JsonString(const WideString& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : WideToUtf8(text)) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void PrintEntry(const TRuvoPlaylistEntry& e)
+{
+    const TFullInfoNumbers& n = e.Numbers;
+    std::printf(
+        "{\"file\":%s,\"available\":%s,\"artist\":%s,\"album\":%s,\"genre\":%s,\"title\":%s,\"duration\":%u,"
+        "\"filesize\":%lld,\"rating\":%u,\"year\":%s,\"samplerate\":%u,\"bitrate\":%u,\"channels\":%u,"
+        "\"track\":%d}\n",
+        JsonString(e.GetText(slFileName)).c_str(), e.Available ? "true" : "false",
+        JsonString(e.GetText(slArtist)).c_str(), JsonString(e.GetText(slAlbum)).c_str(),
+        JsonString(e.GetText(slGenre)).c_str(), JsonString(e.GetText(slTitle)).c_str(), n.Duration,
+        static_cast<long long>(n.FileSize), n.Rating, JsonString(e.GetText(slYear)).c_str(), n.SampleRate,
+        n.Bitrate, n.Channels, n.Track);
+}
+
+bool Load(const std::string& file, TPlaylistItems& items)
+{
+    const WideString name = Utf8ToWide(file);
+    if (!TRuvoPlaylistManager::IsPlaylistFile(name)) {
+        PrintError(file + ": not a playlist file (.plc, .pla, .m3u, .pls)");
+        return false;
+    }
+    if (!WideFileExists(name)) {
+        PrintError(file + ": no such file");
+        return false;
+    }
+    LoadPlaylist(name, items, true);
+    return true;
+}
+
+int Cat(const Args& args)
+{
+    int status = kExitOk;
+    for (const std::string& file : args) {
+        TPlaylistItems items;
+        if (!Load(file, items)) {
+            status = kExitFileFailed;
+            continue;
+        }
+        for (const TPlaylistItem& item : items) PrintEntry(*item.Entry);
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+int Convert(const Args& args)
+{
+    bool relative = false;
+    std::vector<std::string> files;
+    for (const std::string& a : args) {
+        if (a == "--relative")
+            relative = true;
+        else
+            files.push_back(a);
+    }
+    if (files.size() != 2) {
+        PrintError("usage: ruvo playlist convert [--relative] IN OUT");
+        return kExitUsage;
+    }
+    TPlaylistItems items;
+    if (!Load(files[0], items)) return kExitFileFailed;
+    std::vector<const TRuvoPlaylistEntry*> entries;
+    for (const TPlaylistItem& item : items) entries.push_back(item.Entry.get());
+    const WideString out = Utf8ToWide(files[1]);
+    const WideString ext = WideLowerCase(WideExtractFileExt(out));
+    bool ok;
+    if (ext == u".txt" || ext == u".html" || ext == u".htm")
+        ok = ExportTrackList(out, entries, ext != u".txt");
+    else if (TRuvoPlaylistManager::IsPlaylistFile(out))
+        ok = SaveEntries(out, entries, !relative, true) == 1;
+    else {
+        PrintError(files[1] + ": unknown output format (.plc, .pla, .m3u, .pls, .txt, .html)");
+        return kExitUsage;
+    }
+    if (!ok) {
+        PrintError(files[1] + ": cannot be written");
+        return kExitFileFailed;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int RunPlaylist(const Args& args)
+{
+    if (args.size() >= 2 && args[0] == "cat") return Cat(Args(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "convert") return Convert(Args(args.begin() + 1, args.end()));
+    PrintError("usage: ruvo playlist cat FILE... | ruvo playlist convert [--relative] IN OUT");
+    return kExitUsage;
+}
+
+}  // namespace ruvo::cli
