@@ -350,6 +350,18 @@ TEST(FxEffects, ReverbTailFollowsTheReverbTime)
     }
 }
 
+TEST(FxEffects, ReverbOfTheShortestTimeLeavesNoTail)
+{
+    // The effects window's lowest reverb level sets 0.001 ms.
+    auto fx = Make(BASS_FX_REVERB);
+    BASS_FXREVERB p{0, 0, 0.001f, 0.001f};
+    ASSERT_TRUE(fx->SetParameters(&p));
+    auto buf = Impulse(kRate, 2);
+    ProcessAll(*fx, buf, 2);
+    EXPECT_FLOAT_EQ(buf[0], 1.0f);
+    EXPECT_TRUE(std::all_of(buf.begin() + 1, buf.end(), [](float v) { return std::fabs(v) < 1e-6f; }));
+}
+
 TEST(FxEffects, ReverbHighFrequencyRatioShortensTheHighs)
 {
     // Nyquist-rate content (alternating signs) dies much faster with a small

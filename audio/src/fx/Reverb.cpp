@@ -13,9 +13,9 @@ constexpr int kCombLengths[Reverb::kCombs] = {1116, 1188, 1277, 1356, 1422, 1491
 constexpr int kAllPassLengths[Reverb::kAllPasses] = {556, 441, 341, 225};
 constexpr int kStereoSpread = 23;
 constexpr float kAllPassFeedback = 0.5f;
-// Scales the comb sum so that a 1 s reverb of noise sits some 10 dB under the
-// direct sound at 0 dB mix.
-constexpr float kCombInputGain = 0.05f;
+// Scales the input of the combs: at 0 dB mix the tail of noise sits about
+// 11 dB under the direct sound for a 1 s reverb, 6 dB for 3 s.
+constexpr float kCombInputGain = 0.015f;
 
 float DbToGain(float db)
 {
@@ -114,7 +114,10 @@ void Reverb::Process(float* x, int frames, int channels, int rate)
             for (auto& line : st.combs) {
                 const float out = line.buffer[line.pos];
                 line.store = FlushDenormal(out * (1.0f - line.damp) + line.store * line.damp);
-                line.buffer[line.pos] = feed + line.store * line.feedback;
+                // The feedback gain applies on the first pass too, so the
+                // first reflection has already fallen as the time says and a
+                // near-zero time leaves no tail at all.
+                line.buffer[line.pos] = (feed + line.store) * line.feedback;
                 if (++line.pos == line.buffer.size()) line.pos = 0;
                 sum += out;
             }
