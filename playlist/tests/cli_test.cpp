@@ -1,0 +1,65 @@
+// The ruvo playlist command, a stable interface for scripts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ruvo/testsupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Ruvo()
+{
+    return std::string(RUVO_PROGRAM_DIR) + "/ruvo";
+}
+
+}  // namespace
+
+TEST(PlaylistCommand, CatPrintsFixedKeysAndConvertWritesEveryForm)
+{
+    if (!fs::exists(Ruvo())) GTEST_SKIP() << "the ruvo tool is not built";
+    ruvo::test::TempDir dir;
+    ruvo::test::WriteText(
+        dir / "a.plc",
+        "1|/m/a.mp3|Ar\"t|Al|Ge|Ti\\tle|61000|12345|4|1999|44100|320|2|\r\n0|/m/b.mp3|||||||||||\r\n");
+    std::string out;
+    ASSERT_EQ(ruvo::test::Run(ruvo::test::ShellQuote(Ruvo()) + " playlist cat " +
+                              ruvo::test::ShellQuote((dir / "a.plc").string()) + " > " +
+                              ruvo::test::ShellQuote((dir / "out.json").string())),
+              0);
+    const std::string check = R"(
+import json, sys
+rows = [json.loads(l) for l in open(sys.argv[1])]
+keys = ['file', 'available', 'artist', 'album', 'genre', 'title', 'duration', 'filesize', 'rating', 'year',
+        'samplerate', 'bitrate', 'channels', 'track']
+assert [list(r) for r in rows] == [keys, keys], rows
+a, b = rows
+assert a == {'file': '/m/a.mp3', 'available': True, 'artist': 'Ar"t', 'album': 'Al', 'genre': 'Ge',
+             'title': 'Ti\\tle', 'duration': 61000, 'filesize': 12345, 'rating': 4, 'year': '1999',
+             'samplerate': 44100, 'bitrate': 320, 'channels': 2, 'track': 0}, a
+assert b['available'] is False and b['duration'] == 0
+print('ok')
+)";
+    ruvo::test::WriteText(dir / "check.py", check);
+    ASSERT_EQ(ruvo::test::Run(std::string(RUVO_SYSTEM_PYTHON) + " " +
+                                  ruvo::test::ShellQuote((dir / "check.py").string()) + " " +
+                                  ruvo::test::ShellQuote((dir / "out.json").string()),
+                              &out),
+              0);
+    EXPECT_EQ(out, "ok\n");
+    for (const char* target : {"b.m3u", "c.pls", "d.pla", "e.plc", "f.txt", "g.html"}) {
+        EXPECT_EQ(ruvo::test::Run(ruvo::test::ShellQuote(Ruvo()) + " playlist convert " +
+                                  ruvo::test::ShellQuote((dir / "a.plc").string()) + " " +
+                                  ruvo::test::ShellQuote((dir / target).string())),
+                  0)
+            << target;
+        EXPECT_TRUE(fs::exists(dir / target)) << target;
+    }
+    EXPECT_EQ(ruvo::test::ReadText(dir / "f.txt"),
+              "Ruvo Classic Track List\r\n\r\n1. [01:01] Ar\"t - Ti\\tle\r\n2. [??:??] b.mp3\r\n");
+    EXPECT_EQ(ruvo::test::Run(ruvo::test::ShellQuote(Ruvo()) + " playlist cat " +
+                              ruvo::test::ShellQuote((dir / "missing.m3u").string()) + " 2>/dev/null"),
+              1);
+    EXPECT_EQ(ruvo::test::Run(ruvo::test::ShellQuote(Ruvo()) + " playlist frobnicate 2>/dev/null"), 2);
+}
