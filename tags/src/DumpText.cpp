@@ -51,6 +51,7 @@ CommonField ParseCommonField(std::string_view name)
 std::string DumpLine(bool json, std::string_view format, std::string_view kind, std::string_view name,
                      std::string_view value)
 {
+    if (!json && name.empty()) return std::string(kind) + " " + std::string(value);
     if (!json) return std::string(kind) + " " + std::string(name) + "=" + std::string(value);
     return "{\"format\":" + JsonQuote(format) + ",\"kind\":" + JsonQuote(kind) +
            ",\"name\":" + JsonQuote(name) + ",\"value\":" + JsonQuote(value) + "}";
