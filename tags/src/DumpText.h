@@ -18,7 +18,7 @@ enum class CommonField { Title, Artist, Album, Year, Genre, Comment, Track, Unkn
 CommonField ParseCommonField(std::string_view name);
 
 // A JSON line {"format":..., "kind":..., "name":..., "value":...} or the
-// plain line "kind name=value".
+// plain line "kind name=value" ("kind value" when there is no name).
 std::string DumpLine(bool json, std::string_view format, std::string_view kind, std::string_view name,
                      std::string_view value);
 
