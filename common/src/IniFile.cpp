@@ -110,9 +110,8 @@ void TRuvoIniFileW::LoadFromFile()
 
 void TRuvoIniFileW::LoadFromStream(TRuvoStream& stream)
 {
-    std::vector<WideString> lines;
-    ReadTextLines(stream, lines);
-    AddLines(std::move(lines));
+    TRuvoStringListW* current = nullptr;
+    ReadTextLines(stream, [&](WideString&& line) { AddLine(std::move(line), current); });
 }
 
 void TRuvoIniFileW::AddLines(const std::vector<WideString>& lines)
@@ -123,14 +122,17 @@ void TRuvoIniFileW::AddLines(const std::vector<WideString>& lines)
 void TRuvoIniFileW::AddLines(std::vector<WideString>&& lines)
 {
     TRuvoStringListW* current = nullptr;
-    for (WideString& line : lines) {
-        if (!line.empty() && line[0] == u'[') {
-            // The name is the line without its first and last characters,
-            // whatever the last one is.
-            current = AddSection(line.size() >= 2 ? line.substr(1, line.size() - 2) : WideString());
-        } else if (current) {
-            current->Add(std::move(line));
-        }
+    for (WideString& line : lines) AddLine(std::move(line), current);
+}
+
+void TRuvoIniFileW::AddLine(WideString&& line, TRuvoStringListW*& current)
+{
+    if (!line.empty() && line[0] == u'[') {
+        // The name is the line without its first and last characters,
+        // whatever the last one is.
+        current = AddSection(line.size() >= 2 ? line.substr(1, line.size() - 2) : WideString());
+    } else if (current) {
+        current->Add(std::move(line));
     }
 }
 

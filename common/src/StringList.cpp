@@ -54,19 +54,69 @@ size_t FindLineBreak(const char16_t* p, size_t i, size_t n)
 
 }  // namespace
 
-void SplitLines(WideStringView text, std::vector<WideString>& lines)
-{
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const size_t start = i;
-        i = FindLineBreak(text.data(), i, n);
-        lines.emplace_back(text.substr(start, i - start));
-        while (i < n && (text[i] == 0 || IsLineBreak(text[i]))) ++i;
+namespace {
+
+// Splits UTF-16 text that arrives in pieces: a line runs to the next CR, LF
+// or U+2028; after it every NUL, CR, LF and U+2028 is skipped. Each line goes
+// to emit as a WideString&&.
+template <class Emit>
+class LineSplitter {
+public:
+    explicit LineSplitter(Emit& emit) : emit_(emit) {}
+
+    void Feed(const char16_t* p, size_t n)
+    {
+        size_t i = 0;
+        while (i < n) {
+            if (skipping_) {
+                while (i < n && (p[i] == 0 || IsLineBreak(p[i]))) ++i;
+                if (i == n) return;
+                skipping_ = false;
+            }
+            const size_t start = i;
+            i = FindLineBreak(p, i, n);
+            if (i == n) {  // the line goes on in the next piece
+                partial_.append(p + start, n - start);
+                open_ = true;
+                return;
+            }
+            if (open_) {
+                partial_.append(p + start, i - start);
+                emit_(std::move(partial_));
+                partial_.clear();
+                open_ = false;
+            } else {
+                emit_(WideString(p + start, i - start));
+            }
+            skipping_ = true;
+        }
     }
+
+    // The last line needs no terminator.
+    void Finish()
+    {
+        if (open_) emit_(std::move(partial_));
+        partial_.clear();
+        open_ = false;
+    }
+
+private:
+    Emit& emit_;
+    WideString partial_;
+    bool open_ = false;
+    bool skipping_ = false;
+};
+
+template <class Emit>
+void SplitText(WideStringView text, Emit&& emit)
+{
+    LineSplitter<Emit> split(emit);
+    split.Feed(text.data(), text.size());
+    split.Finish();
 }
 
-void ReadTextLines(TRuvoStream& stream, std::vector<WideString>& lines)
+template <class Emit>
+void ReadText(TRuvoStream& stream, Emit&& emit)
 {
     uint8_t mark[2];
     int64_t got = 0;
@@ -77,31 +127,45 @@ void ReadTextLines(TRuvoStream& stream, std::vector<WideString>& lines)
     }
     if (got < 2) return;
     if (mark[0] == 0xFF && mark[1] == 0xFE) {
-        // Read straight into UTF-16 storage: no decoding and no extra copy.
-        size_t capacity = static_cast<size_t>(stream.Remaining()) + 2;
-        auto text = std::make_unique_for_overwrite<char16_t[]>(capacity / 2 + 1);
-        size_t filled = 0;  // bytes
+        // Read in pieces straight into UTF-16 storage: no decoding, no copy
+        // of the whole file, and memory for the lines only.
+        constexpr size_t kChunk = 32768;  // characters
+        auto text = std::make_unique_for_overwrite<char16_t[]>(kChunk);
+        auto* bytes = reinterpret_cast<uint8_t*>(text.get());
+        LineSplitter<Emit> split(emit);
+        size_t carried = 0;  // an odd byte waiting for its pair
         for (;;) {
-            if (filled == capacity) {
-                const size_t bigger = capacity * 2;
-                auto grown = std::make_unique_for_overwrite<char16_t[]>(bigger / 2 + 1);
-                std::memcpy(grown.get(), text.get(), filled);
-                text = std::move(grown);
-                capacity = bigger;
-            }
-            const int64_t n = stream.Read(reinterpret_cast<uint8_t*>(text.get()) + filled,
-                                          static_cast<int64_t>(capacity - filled));
+            const int64_t n = stream.Read(bytes + carried, static_cast<int64_t>(kChunk * 2 - carried));
             if (n <= 0) break;
-            filled += static_cast<size_t>(n);
+            const size_t have = carried + static_cast<size_t>(n);
+            split.Feed(text.get(), have / 2);
+            carried = have % 2;
+            if (carried) bytes[0] = bytes[have - 1];
         }
-        SplitLines(WideStringView(text.get(), filled / 2), lines);  // an odd last byte is ignored
+        split.Finish();  // an odd last byte is ignored
         return;
     }
-    std::vector<uint8_t> bytes(mark, mark + 2);
+    std::vector<uint8_t> all(mark, mark + 2);
     const std::vector<uint8_t> rest = stream.ReadAll();
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
-    SplitLines(AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
-               lines);
+    all.insert(all.end(), rest.begin(), rest.end());
+    SplitText(AnsiToWide(std::string_view(reinterpret_cast<const char*>(all.data()), all.size())), emit);
+}
+
+}  // namespace
+
+void SplitLines(WideStringView text, std::vector<WideString>& lines)
+{
+    SplitText(text, [&](WideString&& line) { lines.push_back(std::move(line)); });
+}
+
+void ReadTextLines(TRuvoStream& stream, std::vector<WideString>& lines)
+{
+    ReadText(stream, [&](WideString&& line) { lines.push_back(std::move(line)); });
+}
+
+void ReadTextLines(TRuvoStream& stream, const std::function<void(WideString&& line)>& onLine)
+{
+    ReadText(stream, [&](WideString&& line) { onLine(std::move(line)); });
 }
 
 WideString DecodeTextFile(const uint8_t* bytes, size_t size)
@@ -284,11 +348,8 @@ void TRuvoStringListW::SetText(WideStringView text)
 bool TRuvoStringListW::LoadFromStream(TRuvoStream& stream)
 {
     UpdateScope scope(*this);
-    std::vector<WideString> lines;
-    ReadTextLines(stream, lines);
     items_.clear();
-    items_.reserve(lines.size());
-    for (WideString& l : lines) items_.push_back({std::move(l), nullptr});
+    ReadText(stream, [this](WideString&& line) { items_.push_back({std::move(line), nullptr}); });
     return true;
 }
 

@@ -258,39 +258,46 @@ TEST(StringList, SortsByCollationWithObjectsAndNotWhileUpdating)
 
 namespace {
 
-// A stream that cannot seek or tell its size, as a pipe.
+// A stream that cannot seek or tell its size, as a pipe, and hands out a
+// few bytes per read, so lines and line breaks straddle the pieces.
 class PipeStream : public TRuvoStream {
 public:
-    explicit PipeStream(std::vector<uint8_t> bytes) : inner_(std::move(bytes)) {}
-    int64_t Read(void* buffer, int64_t count) override
-    {
-        return inner_.Read(buffer, std::min<int64_t>(count, 7));
-    }
+    PipeStream(std::vector<uint8_t> bytes, int64_t step) : inner_(std::move(bytes)), step_(step) {}
+    int64_t Read(void* buffer, int64_t count) override { return inner_.Read(buffer, std::min(count, step_)); }
     int64_t Write(const void*, int64_t) override { return -1; }
     int64_t Seek(int64_t, SeekOrigin) override { return -1; }
     bool SetSize(int64_t) override { return false; }
 
 private:
     TRuvoMemoryStream inner_;
+    int64_t step_;
 };
 
 }  // namespace
 
-TEST(StringList, LoadsFromAStreamOfUnknownSize)
+TEST(StringList, LoadsFromAStreamOfUnknownSizeInSmallPieces)
 {
-    WideString text;
-    for (int i = 0; i < 300; ++i) text += u"строка " + AsciiToWide(std::to_string(i)) + u"\r\n";
+    WideString text = u"\r\n";
+    for (int i = 0; i < 300; ++i) {
+        text += u"строка " + AsciiToWide(std::to_string(i));
+        text += (i % 3 == 0) ? u"\r\n" : (i % 3 == 1) ? u"\r\r\n\n" : u"\x2028";
+        if (i % 7 == 0) text += WideString(u"\0\0", 2);
+    }
+    text += u"no end";
     TRuvoStringListW expected;
     expected.SetText(text);
+    ASSERT_EQ(expected.Count(), 302);
 
-    PipeStream wide(Utf16Bytes(text));
-    TRuvoStringListW a;
-    a.LoadFromStream(wide);
-    EXPECT_EQ(Items(a), Items(expected));
+    for (int64_t step : {1, 2, 3, 7, 4096}) {
+        SCOPED_TRACE(step);
+        PipeStream wide(Utf16Bytes(text), step);
+        TRuvoStringListW a;
+        a.LoadFromStream(wide);
+        EXPECT_EQ(Items(a), Items(expected));
 
-    const std::string utf8 = WideToUtf8(text);
-    PipeStream narrow(Bytes(utf8));
-    TRuvoStringListW b;
-    b.LoadFromStream(narrow);
-    EXPECT_EQ(Items(b), Items(expected));
+        PipeStream narrow(Bytes(WideToUtf8(text)), step);
+        TRuvoStringListW b;
+        b.LoadFromStream(narrow);
+        EXPECT_EQ(Items(b), Items(expected));
+    }
 }

@@ -81,6 +81,8 @@ protected:
     TRuvoStringListW* AddSection(const WideString& name);
 
 private:
+    // One parsed line: a header starts a section, other lines join the current one.
+    void AddLine(WideString&& line, TRuvoStringListW*& current);
     std::vector<std::unique_ptr<TRuvoStringListW>> owned_;
     void FreeSection(int index);
 };
