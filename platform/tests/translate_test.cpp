@@ -269,4 +269,32 @@ TEST(Form, NestedFormsTranslateThemselves)
     EXPECT_EQ(inner->button->text(), "Inner text");
 }
 
+// Windows with signals of their own derive from the form as well.
+class SignalForm : public TRuvoForm {
+    Q_OBJECT
+public:
+    SignalForm() { setObjectName("Signals"); }
+    void TranslateHook() override
+    {
+        TRuvoForm::TranslateHook();
+        emit translated(windowTitle());
+    }
+signals:
+    void translated(const QString& title);
+};
+
+TEST(Form, WindowsWithSignalsDeriveFromTheForm)
+{
+    test::TestLanguage lang("");
+    SignalForm form;
+    int seen = 0;
+    QObject::connect(&form, &SignalForm::translated, [&](const QString&) { ++seen; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, 1);
+    EXPECT_NE(qobject_cast<QWidget*>(&form), nullptr);
+    EXPECT_EQ(form.metaObject()->className(), QString("SignalForm"));
+}
+
 }  // namespace
+
+#include "translate_test.moc"

@@ -1,6 +1,6 @@
 // The translated forms every window of both programs derives from. A form
 // translates itself once it is fully built (a queued call after its
-// constructor, or before it is first shown, whichever comes first) and again
+// constructor, or when it is first shown, whichever comes first) and again
 // whenever the language changes.
 #pragma once
 
@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
-#include <utility>
 
 #include "ruvo/platform/Translate.h"
 
@@ -43,21 +42,25 @@ private:
 template <class Base>
 class TRuvoFormOf : public Base, public TRuvoTranslatable {
 public:
-    template <class... Args>
-    explicit TRuvoFormOf(Args&&... args) : Base(std::forward<Args>(args)...)
+    // QWidget, QDialog and QMainWindow all take a parent and window flags.
+    explicit TRuvoFormOf(QWidget* parent = nullptr, Qt::WindowFlags flags = {}) : Base(parent, flags)
     {
         // Queued, so the derived constructor has created every control and
         // the overridden hook is the one that runs.
         QMetaObject::invokeMethod(
             this, [this] { EnsureTranslated(); }, Qt::QueuedConnection);
     }
+    TRuvoFormOf(const TRuvoFormOf&) = delete;
+    TRuvoFormOf& operator=(const TRuvoFormOf&) = delete;
 
     void TranslateHook() override { TranslateForm(this); }
 
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::Polish) EnsureTranslated();
+        // Shown before the queued call ran: translate first. (Not at polish
+        // time, which a size query can bring about inside the constructor.)
+        if (e->type() == QEvent::Show) EnsureTranslated();
         return Base::event(e);
     }
 };
