@@ -30,12 +30,14 @@ QStringList TRuvoFileDialogW::NameFilters(const WideString& filter)
 void TRuvoFileDialogW::Configure(QFileDialog& dialog) const
 {
     dialog.setAcceptMode(SaveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (SaveDialog)
-        dialog.setFileMode(QFileDialog::AnyFile);
-    else if (Has(ofAllowMultiSelect))
+    // An open dialog accepts a typed new name unless the file must exist;
+    // several names can only be picked from existing files.
+    if (!SaveDialog && Has(ofAllowMultiSelect))
         dialog.setFileMode(QFileDialog::ExistingFiles);
-    else
+    else if (!SaveDialog && Has(ofFileMustExist))
         dialog.setFileMode(QFileDialog::ExistingFile);
+    else
+        dialog.setFileMode(QFileDialog::AnyFile);
     QFileDialog::Options options;
     if (!Has(ofOverwritePrompt)) options |= QFileDialog::DontConfirmOverwrite;
     if (Has(ofNoDereferenceLinks)) options |= QFileDialog::DontResolveSymlinks;

@@ -49,6 +49,15 @@ TEST(FileDialog, FieldsSetUpTheDialog)
     EXPECT_EQ(open.selectedNameFilter(), "Lists (*.plc *.m3u)");
     EXPECT_EQ(open.directory().absolutePath().toStdString(), dir.path().string());
 
+    d.Options &= ~TRuvoFileDialogW::Bit(TRuvoFileDialogW::ofAllowMultiSelect);
+    QFileDialog any;
+    d.Configure(any);
+    EXPECT_EQ(any.fileMode(), QFileDialog::AnyFile);
+    d.Options |= TRuvoFileDialogW::Bit(TRuvoFileDialogW::ofFileMustExist);
+    QFileDialog existing;
+    d.Configure(existing);
+    EXPECT_EQ(existing.fileMode(), QFileDialog::ExistingFile);
+
     d.SaveDialog = true;
     d.FileName = u"list.plc";
     QFileDialog save;
