@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
@@ -234,10 +236,18 @@ WideString Numbered(const char16_t* prefix, int n)
     return WideString(prefix) + AsciiToWide(std::to_string(n));
 }
 
+// A count taken from the file, bounded by the lines the section holds.
+int32_t StoredCount(TRuvoIniFileW& ini, const WideString& section)
+{
+    const int s = ini.FindSection(section);
+    if (s < 0) return 0;
+    return std::min(ReadIntegerSafe(ini, section, u"Count", 0), ini.SectionLines(s)->Count());
+}
+
 TWideStrArr ReadNumberedList(TRuvoIniFileW& ini, const WideString& section, const char16_t* prefix)
 {
     TWideStrArr list;
-    const int32_t count = ReadIntegerSafe(ini, section, u"Count", 0);
+    const int32_t count = StoredCount(ini, section);
     for (int32_t i = 0; i < count && ini.ValueExists(section, Numbered(prefix, i)); ++i)
         list.push_back(ini.ReadString(section, Numbered(prefix, i), WideString()));
     return list;
@@ -293,7 +303,7 @@ void TRuvoSettings::Load(TRuvoIniFileW& ini)
     Plugins = ReadNumberedList(ini, u"plugins", u"Plugin");
 
     const WideString pls = u"playlists";
-    const int32_t count = ReadIntegerSafe(ini, pls, u"Count", 0);
+    const int32_t count = StoredCount(ini, pls);
     for (int32_t i = 0; i < count; ++i) {
         TRuvoSavedPlaylist item;
         item.File = ini.ReadString(pls, Numbered(u"pls", i), WideString());
