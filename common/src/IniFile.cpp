@@ -110,8 +110,11 @@ void TRuvoIniFileW::LoadFromFile()
 
 void TRuvoIniFileW::LoadFromStream(TRuvoStream& stream)
 {
-    TRuvoStringListW* current = nullptr;
-    ReadTextLines(stream, [&](WideString&& line) { AddLine(std::move(line), current); });
+    // All lines first, then into sections: faster than one by one, as the
+    // lines' memory comes out of the allocator in one run.
+    std::vector<WideString> lines;
+    ReadTextLines(stream, lines);
+    AddLines(std::move(lines));
 }
 
 void TRuvoIniFileW::AddLines(const std::vector<WideString>& lines)

@@ -163,11 +163,6 @@ void ReadTextLines(TRuvoStream& stream, std::vector<WideString>& lines)
     ReadText(stream, [&](WideString&& line) { lines.push_back(std::move(line)); });
 }
 
-void ReadTextLines(TRuvoStream& stream, const std::function<void(WideString&& line)>& onLine)
-{
-    ReadText(stream, [&](WideString&& line) { onLine(std::move(line)); });
-}
-
 WideString DecodeTextFile(const uint8_t* bytes, size_t size)
 {
     if (size < 2) return {};

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -79,8 +78,6 @@ void SplitLines(WideStringView text, std::vector<WideString>& lines);
 // 8-bit text in the system code page) and appends its lines; fewer than two
 // bytes give no lines.
 void ReadTextLines(TRuvoStream& stream, std::vector<WideString>& lines);
-// The same, handing each line to a callback as it is read.
-void ReadTextLines(TRuvoStream& stream, const std::function<void(WideString&& line)>& onLine);
 
 // Decodes the bytes of a text file: UTF-16 LE after FF FE, else 8-bit text in
 // the system code page.
