@@ -1,6 +1,7 @@
 // The effects as callers reach them: BASS_ChannelSetFX on a channel, the
 // parameter records through BASS_FXGetParameters/SetParameters, and the sound
 // of a decode-only channel.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -93,6 +94,38 @@ TEST(FxFacade, ErrorsOfTheEffectCalls)
     BASS_FXCHORUS c;
     EXPECT_FALSE(BASS_FXGetParameters(chorus, &c));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
+TEST(FxFacade, EchoIsHeardThroughTheWavDeviceAtTheChannelsOwnRate)
+{
+    // The effect runs on the channel's PCM before it is resampled to the
+    // output, so a 100 ms delay stays 100 ms whatever the channel's rate.
+    for (DWORD rate : {44100u, 22050u}) {
+        SCOPED_TRACE(rate);
+        WavDevice dev;
+        ASSERT_TRUE(dev.ok()) << BASS_ErrorGetCode();
+        bool sent = false;
+        const HSTREAM h = BASS_StreamCreate(rate, 2, BASS_SAMPLE_FLOAT, &Click, &sent);
+        ASSERT_NE(h, 0u);
+        const HFX fx = BASS_ChannelSetFX(h, BASS_FX_ECHO, 1);
+        BASS_FXECHO echo{40, 0, 100, 100, 0};
+        ASSERT_TRUE(BASS_FXSetParameters(fx, &echo));
+        ASSERT_TRUE(BASS_ChannelPlay(h, TRUE));
+        dev.Advance(300);
+        const auto s = dev.Close();
+        ASSERT_GE(s.size(), 2u * 13230);
+        // The loudest left sample in each of two windows: the click and its echo.
+        auto peak = [&](size_t from, size_t to) {
+            size_t best = from;
+            for (size_t f = from; f < to; ++f)
+                if (std::abs(s[2 * f]) > std::abs(s[2 * best])) best = f;
+            return best;
+        };
+        const size_t direct = peak(0, 2000);
+        const size_t repeat = peak(direct + 2000, direct + 8000);
+        EXPECT_NEAR(static_cast<double>(repeat - direct), 4410.0, 1.0);
+        EXPECT_NEAR(static_cast<double>(s[2 * repeat]) / s[2 * direct], 0.4 / 0.6, 0.02);
+    }
 }
 
 }  // namespace
