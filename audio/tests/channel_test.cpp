@@ -95,8 +95,10 @@ TEST(Devices, NumberingAndTheNoOutputCases)
     EXPECT_TRUE(BASS_ChannelSetDevice(h, 0));
     EXPECT_EQ(BASS_ChannelGetDevice(h), 0u);
     EXPECT_TRUE(BASS_ChannelPlay(h, TRUE));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_GT(BASS_ChannelGetPosition(h), 0u);  // time runs on "no sound"
+    // Time runs on "no sound": the position moves once the buffer ahead is heard.
+    for (int i = 0; i < 5000 && BASS_ChannelGetPosition(h) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(BASS_ChannelGetPosition(h), 0u);
     EXPECT_TRUE(BASS_SetDevice(0));
     EXPECT_TRUE(BASS_Free());  // frees its channels
     EXPECT_FALSE(BASS_ChannelPlay(h, TRUE));

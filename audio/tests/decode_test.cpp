@@ -161,7 +161,8 @@ TEST(DecodeInput, MemoryAndFilePartsDecodeAlike)
     ruvo::test::WriteBytes(paddedFile, padded);
 
     const HSTREAM a = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), BASS_STREAM_DECODE);
-    const std::u16string wide = u"" + std::u16string(paddedFile.string().begin(), paddedFile.string().end());
+    const std::string narrow = paddedFile.string();  // ASCII
+    const std::u16string wide(narrow.begin(), narrow.end());
     const HSTREAM b =
         BASS_StreamCreateFile(FALSE, wide.c_str(), 100, bytes.size(), BASS_STREAM_DECODE | BASS_UNICODE);
     ASSERT_NE(a, 0u);
