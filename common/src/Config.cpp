@@ -46,14 +46,10 @@ bool FileReadable(const WideString& name)
     return probe.Valid();
 }
 
-WideString PerUserConfigFolder()
+bool PathsFresh()
 {
-    return WideIncludeTrailingBackslash(XdgConfigHome()) + u"ruvo/";
-}
-
-WideString SharedConfigFolder()
-{
-    return ProgramFolder() + u"Data/AllUsers/";
+    std::lock_guard lock(g_pathMutex);
+    return g_pathsFresh;
 }
 
 void RunFirstStart()
@@ -92,6 +88,19 @@ void SetProgramFolder(const WideString& folder)
 WideString ModeFileName()
 {
     return ProgramFolder() + u"Data/RUVO.INI";
+}
+
+WideString SharedConfigFolder()
+{
+    return ProgramFolder() + u"Data/AllUsers/";
+}
+
+WideString PerUserConfigFolder()
+{
+    const WideString base = XdgConfigHome();
+    // Without any home the shared folder is the only one left (never a
+    // folder relative to the working directory).
+    return base.empty() ? SharedConfigFolder() : WideIncludeTrailingBackslash(base) + u"ruvo/";
 }
 
 bool PortableMode()
@@ -163,8 +172,9 @@ WideString ConfigFileName()
 WideString GetPath(int index)
 {
     if (index < 0 || index > 4) throw EConfigError("GetPath invalid index!");
+    // Outside the lock: computing the paths may run the first-start dialogs.
+    if (!PathsFresh()) ConfigFileName();
     std::lock_guard lock(g_pathMutex);
-    if (!g_pathsFresh) ConfigFileName();
     return g_paths[index];
 }
 

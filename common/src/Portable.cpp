@@ -79,9 +79,8 @@ bool PortableCopy(const WideString& targetText)
 
     // The settings to take along follow the source's user mode alone.
     TRuvoIniFileW sourceMode(ModeFileName(), false);
-    const WideString sourceConfig = sourceMode.ReadBool(u"System", u"UserMode", true)
-                                        ? WideIncludeTrailingBackslash(XdgConfigHome()) + u"ruvo/"
-                                        : program + u"Data/AllUsers/";
+    const WideString sourceConfig =
+        sourceMode.ReadBool(u"System", u"UserMode", true) ? PerUserConfigFolder() : SharedConfigFolder();
     CopyFolderFiles(sourceConfig, target + u"Data/AllUsers/");
 
     {

@@ -56,6 +56,11 @@ void SetUserMode(bool perUser);
 
 // ---- Paths ----
 
+// The configuration folder of each mode, with a trailing "/":
+// $XDG_CONFIG_HOME/ruvo/ and program folder + "Data/AllUsers/".
+WideString PerUserConfigFolder();
+WideString SharedConfigFolder();
+
 // The configuration file; computing it creates the playlists folder and, the
 // first time in a process that finds no configuration file, runs the
 // first-start sequence (hooks below).
