@@ -165,8 +165,10 @@ WideString ConfigFileName()
             firstStart = !FileReadable(file);
         }
     }
-    if (firstStart) RunFirstStart();
-    return file;
+    if (!firstStart) return file;
+    RunFirstStart();
+    // The wizard may have changed the mode.
+    return ConfigFileName();
 }
 
 WideString GetPath(int index)

@@ -151,7 +151,7 @@ TEST_F(ConfigTest, WizardChoosingSharedModeSavesIntoTheProgramFolder)
         c.FileTypes = {u".mp3", u".ogg"};
         return true;
     });
-    ConfigFileName();
+    EXPECT_EQ(Narrow(ConfigFileName()), (sharedFolder() / "RUVO.INI").string());
     EXPECT_TRUE(fs::exists(sharedFolder() / "RUVO.INI"));
     EXPECT_FALSE(fs::exists(perUserFolder() / "RUVO.INI"));
     EXPECT_EQ(registered, (TWideStrArr{u".mp3", u".ogg"}));
