@@ -151,6 +151,11 @@ SourcePtr OpenModuleSource(const void* data, size_t size, uint32_t flags, int& e
         uint32_t ctype = 0;
         if (!ChannelTypeOf(module->get_metadata("type"), module->get_metadata("container"), ctype))
             return nullptr;
+        // libopenmpt gives an infinite duration for some broken order
+        // lists; a module that cannot say how long it plays is refused, as is
+        // one that claims more than a day.
+        const double seconds = module->get_duration_seconds();
+        if (!std::isfinite(seconds) || seconds < 0 || seconds > 24 * 3600.0) return nullptr;
         module->set_repeat_count(0);
         if (flags & kFlagNonInterpolated)
             module->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);

@@ -199,6 +199,18 @@ TEST(ModuleSource, RefusesWhatIsNotAModuleWePlay)
     EXPECT_EQ(error, 20);
 }
 
+TEST(ModuleSource, ModuleWithoutAFiniteLengthIsRefused)
+{
+    // Found by fuzzing: an order list for which libopenmpt reports an
+    // infinite duration.
+    auto data = ruvo::test::ReadBytes(std::string(RUVO_SOURCE_DIR) +
+                                      "/fuzz/corpus/fuzz_module_load/endless_duration.mod");
+    ASSERT_FALSE(data.empty());
+    int error = 0;
+    EXPECT_EQ(OpenModuleSource(data.data(), data.size(), 0, error), nullptr);
+    EXPECT_EQ(error, 41);
+}
+
 TEST(ModuleSource, ModuleCutShortStillPlaysOrIsRefused)
 {
     // The pattern data ends early: libopenmpt pads what is missing; either way
