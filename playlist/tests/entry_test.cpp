@@ -48,7 +48,7 @@ TEST(PlaylistEntry, SlotsAreExactlySizedAndNullUntilSet)
     e.Numbers.Duration = 5;
     e.Clear();
     EXPECT_EQ(e.TextBuffer(slTitle), nullptr);
-    EXPECT_EQ(e.Numbers.Duration, 0u);
+    EXPECT_EQ(+e.Numbers.Duration, 0u);
 }
 
 TEST(PlaylistEntry, FillFromInfoCopiesTheNumericRunAsOneBlock)
@@ -86,8 +86,8 @@ TEST(PlaylistEntry, MergeScannedKeepsTheOwnRatingWhenTheScanHasNone)
         scanned.Numbers.Rating = r.scanned;
         scanned.Available = true;
         MergeScanned(target, scanned);
-        EXPECT_EQ(target.Numbers.Rating, r.expected);
-        EXPECT_EQ(target.Numbers.Duration, 4503000u);
+        EXPECT_EQ(+target.Numbers.Rating, r.expected);
+        EXPECT_EQ(+target.Numbers.Duration, 4503000u);
         EXPECT_TRUE(target.Available);
         EXPECT_EQ(target.GetText(slTitle), u"Title");
         EXPECT_EQ(target.GetText(slDuration), u"keep");

@@ -76,10 +76,10 @@ TEST(PlcFormat, WritesEveryFieldAndKeepsBarsOutOfTheFields)
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(U8(back[0], slFileName), "/music/a|b.mp3");
     EXPECT_EQ(U8(back[0], slArtist), "AC/DC");
-    EXPECT_EQ(back[0].Numbers.FileSize, 6000000000LL);
-    EXPECT_EQ(back[0].Numbers.Rating, 4);
-    EXPECT_EQ(back[0].Numbers.Channels, 2);
-    EXPECT_EQ(back[0].Numbers.Track, 0);  // not stored
+    EXPECT_EQ(+back[0].Numbers.FileSize, 6000000000LL);
+    EXPECT_EQ(+back[0].Numbers.Rating, 4);
+    EXPECT_EQ(+back[0].Numbers.Channels, 2);
+    EXPECT_EQ(+back[0].Numbers.Track, 0);  // not stored
 }
 
 TEST(PlcFormat, ReadingDamagedLines)
@@ -104,9 +104,9 @@ TEST(PlcFormat, ReadingDamagedLines)
         EXPECT_EQ(e[0].Available, r.available) << r.line;
         EXPECT_EQ(U8(e[0], slFileName), r.file);
         EXPECT_EQ(U8(e[0], slTitle), r.title);
-        EXPECT_EQ(e[0].Numbers.Duration, r.duration) << r.line;
-        EXPECT_EQ(e[0].Numbers.FileSize, r.size) << r.line;
-        EXPECT_EQ(e[0].Numbers.Rating, r.rating) << r.line;
+        EXPECT_EQ(+e[0].Numbers.Duration, r.duration) << r.line;
+        EXPECT_EQ(+e[0].Numbers.FileSize, r.size) << r.line;
+        EXPECT_EQ(+e[0].Numbers.Rating, r.rating) << r.line;
     }
     // Blank lines and lines naming nothing give no entries; 8-bit files read too.
     EXPECT_EQ(Parse(u"/pl/x.plc", "\r\n   \r\n1|\r\n1|/b.mp3|\r\n").size(), 1u);
@@ -124,7 +124,7 @@ TEST(PlaFormat, FlagAndName)
     EXPECT_TRUE(back[0].Available);
     EXPECT_FALSE(back[1].Available);
     EXPECT_EQ(U8(back[1], slFileName), "/pl/sub/b.ogg");
-    EXPECT_EQ(back[0].Numbers.Rating, 0);
+    EXPECT_EQ(+back[0].Numbers.Rating, 0);
     EXPECT_EQ(U8(back[0], slTitle), "");
 }
 
@@ -171,7 +171,7 @@ TEST(M3uFormat, InformationCarriesForwardAndIsMatchedCaseSensitively)
     for (size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(U8(e[i], slFileName), rows[i].file);
         EXPECT_EQ(U8(e[i], slTitle), rows[i].title) << i;
-        EXPECT_EQ(e[i].Numbers.Duration, rows[i].duration) << i;
+        EXPECT_EQ(+e[i].Numbers.Duration, rows[i].duration) << i;
         EXPECT_TRUE(e[i].Available);
     }
 }
@@ -202,14 +202,14 @@ TEST(PlsFormat, ReadsKeysIgnoringCaseAndSurvivesBadNumbers)
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(U8(e[0], slFileName), (dir / "here.mp3").string());
     EXPECT_EQ(U8(e[0], slTitle), "Here");
-    EXPECT_EQ(e[0].Numbers.Duration, 0u);
-    EXPECT_EQ(e[0].Numbers.FileSize, 5);
+    EXPECT_EQ(+e[0].Numbers.Duration, 0u);
+    EXPECT_EQ(+e[0].Numbers.FileSize, 5);
     EXPECT_TRUE(e[0].Available);
     EXPECT_EQ(U8(e[1], slFileName), "http://radio.example/stream");
-    EXPECT_EQ(e[1].Numbers.Duration, 0u);
+    EXPECT_EQ(+e[1].Numbers.Duration, 0u);
     EXPECT_FALSE(e[1].Available);
     EXPECT_EQ(U8(e[2], slFileName), "C:/Music/win.mp3");
-    EXPECT_EQ(e[2].Numbers.Duration, 30000u);
+    EXPECT_EQ(+e[2].Numbers.Duration, 30000u);
     EXPECT_EQ(U8(e[3], slFileName), "/abs/e.mp3");
     EXPECT_FALSE(e[3].Available);
     // A count far beyond what the file holds is capped by its lines.

@@ -114,7 +114,7 @@ TEST(PlaylistDocument, AddListScansOnlyWithItsFlagAndAutoScan)
         EXPECT_EQ(pl.Scanning(), r.scans);
         if (r.scans) {
             EXPECT_TRUE(ruvo::test::DrainUntil([&] { return !pl.Scanning(); }));
-            EXPECT_EQ(pl.Entry(0)->Numbers.Duration, 1000u);
+            EXPECT_EQ(+pl.Entry(0)->Numbers.Duration, 1000u);
         }
     }
     PlaylistSettings().AutoScan = true;

@@ -126,8 +126,8 @@ TEST(PlaylistRoundTrip, PlcToM3uToPlsToPlcKeepsWhatEachFormatHolds)
         EXPECT_EQ(fromPlc[i].GetText(slFileName), entries[i].GetText(slFileName));
         EXPECT_EQ(fromPlc[i].Available, entries[i].Available);
         EXPECT_EQ(fromPlc[i].GetText(slAlbum), u"Album");
-        EXPECT_EQ(fromPlc[i].Numbers.Rating, 3);
-        EXPECT_EQ(fromPlc[i].Numbers.FileSize, entries[i].Numbers.FileSize);
+        EXPECT_EQ(+fromPlc[i].Numbers.Rating, 3);
+        EXPECT_EQ(+fromPlc[i].Numbers.FileSize, +entries[i].Numbers.FileSize);
     }
     EXPECT_EQ(fromPlc[0].GetText(slTitle), u"First / song");  // a bar cannot live in a PLC text
 
@@ -136,7 +136,7 @@ TEST(PlaylistRoundTrip, PlcToM3uToPlsToPlcKeepsWhatEachFormatHolds)
     ASSERT_EQ(fromM3u.size(), 3u);
     EXPECT_EQ(fromM3u[0].GetText(slTitle), u"Artist - First / song");
     EXPECT_EQ(fromM3u[2].GetText(slTitle), u"A;B -");  // the line is trimmed
-    EXPECT_EQ(fromM3u[1].Numbers.Duration, 1000u);     // whole seconds
+    EXPECT_EQ(+fromM3u[1].Numbers.Duration, 1000u);    // whole seconds
 
     ASSERT_EQ(SaveEntries(Utf8ToWide(pls.string()), pointers(fromM3u), false, true), 1);
     const auto fromPls = load(pls);
@@ -146,8 +146,8 @@ TEST(PlaylistRoundTrip, PlcToM3uToPlsToPlcKeepsWhatEachFormatHolds)
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(fromBack[i].GetText(slFileName), entries[i].GetText(slFileName));
         EXPECT_EQ(fromBack[i].GetText(slTitle), fromM3u[i].GetText(slTitle));
-        EXPECT_EQ(fromBack[i].Numbers.Duration, fromM3u[i].Numbers.Duration);
-        EXPECT_EQ(fromBack[i].Numbers.FileSize, entries[i].Numbers.FileSize);  // PLS takes it from the disk
+        EXPECT_EQ(+fromBack[i].Numbers.Duration, +fromM3u[i].Numbers.Duration);
+        EXPECT_EQ(+fromBack[i].Numbers.FileSize, +entries[i].Numbers.FileSize);  // PLS takes it from the disk
         EXPECT_TRUE(fromBack[i].Available);
     }
 

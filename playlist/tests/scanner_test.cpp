@@ -69,8 +69,8 @@ TEST(PlaylistScanner, FillsFiveThousandRealFilesWhileTheOwnerReadsAndInserts)
         const std::string name = std::filesystem::path(WideToUtf8(e.GetText(slFileName))).filename().string();
         if (name[0] != 't') continue;
         const int n = std::stoi(name.substr(1));
-        EXPECT_EQ(e.Numbers.Duration, static_cast<uint32_t>(20 + n % 50)) << name;
-        EXPECT_EQ(e.Numbers.SampleRate, 8000u);
+        EXPECT_EQ(+e.Numbers.Duration, static_cast<uint32_t>(20 + n % 50)) << name;
+        EXPECT_EQ(+e.Numbers.SampleRate, 8000u);
         EXPECT_EQ(e.GetText(slDuration), u"00:01");
         EXPECT_TRUE(e.Available);
         ++checked;
@@ -142,7 +142,7 @@ TEST(PlaylistScanner, RescanAllReplacesEachEntrysShareOfTheTotals)
     ASSERT_TRUE(ruvo::test::DrainUntil([&] { return !pl.Scanning(); }));
     EXPECT_EQ(pl.TotalDuration(), 3000);
     EXPECT_EQ(pl.TotalSize(), 30000);
-    EXPECT_EQ(pl.Entry(0)->Numbers.Rating, 5);
+    EXPECT_EQ(+pl.Entry(0)->Numbers.Rating, 5);
     EXPECT_EQ(pl.Entry(0)->GetText(slDisplay), u"Artist - Title /m/a.mp3");
     EXPECT_FALSE(pl.Entry(2)->Available);
     ExpectExactTotals(pl);

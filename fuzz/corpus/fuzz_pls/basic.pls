@@ -1,0 +1,11 @@
+[playlist]
+NumberOfEntries=3
+File1=/music/a.mp3
+Title1=A
+Length1=61
+File2=http://radio.example/live
+Length2=-1
+Active2=0
+file3=rel\b.mp3
+length3=abc
+Version=2

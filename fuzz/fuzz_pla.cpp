@@ -1,0 +1,8 @@
+// The PLA playlist reader, with a write-and-reread check.
+#include "playlist_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ruvo::fuzz::RoundTrip(u"/fuzz/list.pla", data, size, true);
+    return 0;
+}
