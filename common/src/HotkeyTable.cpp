@@ -49,22 +49,32 @@ void DecodeHotkeyText(std::string_view text, TRuvoHotkeyTable& table)
     }
 }
 
-void SaveHotkeys(TRuvoIniFileW& config, const TRuvoHotkeyTable& table)
+std::vector<uint8_t> EncodeHotkeys(const TRuvoHotkeyTable& table)
 {
     const std::string text = EncodeHotkeyText(table);
-    TRuvoMemoryStream stream(text.data(), text.size());
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void DecodeHotkeys(const std::vector<uint8_t>& stored, TRuvoHotkeyTable& table)
+{
+    if (stored.empty())
+        DecodeHotkeyText(BuiltinHotkeyTable(), table);
+    else
+        DecodeHotkeyText(std::string_view(reinterpret_cast<const char*>(stored.data()), stored.size()),
+                         table);
+}
+
+void SaveHotkeys(TRuvoIniFileW& config, const TRuvoHotkeyTable& table)
+{
+    TRuvoMemoryStream stream(EncodeHotkeys(table));
     config.WriteBinaryStream(u"System", u"HKSettings", stream);
 }
 
 void LoadHotkeys(TRuvoIniFileW& config, TRuvoHotkeyTable& table)
 {
     TRuvoMemoryStream stream;
-    if (config.ReadBinaryStream(u"System", u"HKSettings", &stream)) {
-        const auto& bytes = stream.Bytes();
-        DecodeHotkeyText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), table);
-    } else {
-        DecodeHotkeyText(BuiltinHotkeyTable(), table);
-    }
+    config.ReadBinaryStream(u"System", u"HKSettings", &stream);
+    DecodeHotkeys(stream.Bytes(), table);
 }
 
 }  // namespace ruvo

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ruvo/common/HotkeyTable.h"
+#include "ruvo/common/Settings.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
 
@@ -56,6 +57,25 @@ TEST(Hotkeys, StoredTableRoundTrips)
     TRuvoHotkeyTable back = DefaultHotkeys();
     LoadHotkeys(config, back);
     EXPECT_EQ(back, table);
+}
+
+TEST(Hotkeys, TableTravelsInTheTypedSettings)
+{
+    TRuvoHotkeyTable table = DefaultHotkeys();
+    table[0].Code = kHotkeyCtrl | 'B';
+    TRuvoSettings settings;
+    settings.System.HKSettings = EncodeHotkeys(table);
+    TRuvoIniFileW config;
+    settings.Save(config);
+
+    TRuvoHotkeyTable viaIni = DefaultHotkeys();
+    LoadHotkeys(config, viaIni);
+    EXPECT_EQ(viaIni, table);
+    TRuvoSettings back;
+    back.Load(config);
+    TRuvoHotkeyTable viaSettings = DefaultHotkeys();
+    DecodeHotkeys(back.System.HKSettings, viaSettings);
+    EXPECT_EQ(viaSettings, table);
 }
 
 TEST(Hotkeys, MissingOrBadValuesKeepTheCurrentCode)

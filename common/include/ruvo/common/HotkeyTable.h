@@ -37,6 +37,11 @@ std::string EncodeHotkeyText(const TRuvoHotkeyTable& table);
 // whose value is not a 16-bit number keep their current code.
 void DecodeHotkeyText(std::string_view text, TRuvoHotkeyTable& table);
 
+// The same as the bytes of `HKSettings` (TRuvoSettings::System.HKSettings);
+// decoding empty bytes applies the built-in table.
+std::vector<uint8_t> EncodeHotkeys(const TRuvoHotkeyTable& table);
+void DecodeHotkeys(const std::vector<uint8_t>& stored, TRuvoHotkeyTable& table);
+
 // Writes the table into `System`/`HKSettings`.
 void SaveHotkeys(TRuvoIniFileW& config, const TRuvoHotkeyTable& table);
 // Reads `System`/`HKSettings`, or the built-in table when it is absent.

@@ -29,7 +29,7 @@ using TRuvoBytes = std::vector<uint8_t>;
 struct TRuvoSystemSettings {
     WideString LangFile;
     int32_t RegVersion = 0;
-    TRuvoBytes HKSettings;  // the hotkey table (HotkeyTable.h)
+    TRuvoBytes HKSettings;  // the hotkey table: EncodeHotkeys/DecodeHotkeys (HotkeyTable.h)
     int32_t Volume = 100;
     int32_t Balance = 50;
     int32_t Speed = 50;
