@@ -16,6 +16,7 @@ namespace ruvo::audio {
 namespace {
 
 constexpr uint32_t kFlagMono = 0x2;
+constexpr uint32_t kFlagDecode = 0x200000;
 constexpr int kErrorFileOpen = 2;
 constexpr int kErrorHandle = 5;
 constexpr int kErrorIllParam = 20;
@@ -383,6 +384,14 @@ public:
         return true;
     }
 
+    // Makes the synthesizer now, so a stream that the mixer plays does not
+    // load its SoundFont on the mixer's thread.
+    void Prepare()
+    {
+        std::lock_guard lock(mutex_);
+        Ready();
+    }
+
     void SetFonts(std::vector<std::string> fonts)
     {
         std::lock_guard lock(mutex_);
@@ -489,9 +498,11 @@ SourcePtr OpenMidiSource(const void* data, size_t size, uint32_t flags, int& err
     }
     try {
         std::vector<uint8_t> smf(bytes + timing.smfOffset, bytes + timing.smfOffset + timing.smfSize);
+        auto src = std::make_unique<MidiSource>(std::move(smf), std::move(timing), rate,
+                                                (flags & kFlagMono) ? 1 : 2, FontsForNewStream());
+        if (!(flags & kFlagDecode)) src->Prepare();
         error = 0;
-        return std::make_unique<MidiSource>(std::move(smf), std::move(timing), rate,
-                                            (flags & kFlagMono) ? 1 : 2, FontsForNewStream());
+        return src;
     } catch (const std::bad_alloc&) {
         error = 1;  // BASS_ERROR_MEM
         return nullptr;
