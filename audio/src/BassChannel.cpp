@@ -66,6 +66,7 @@ DWORD BASS_ChannelIsActive(DWORD handle)
 {
     auto ch = Handles().FindChannel(handle);
     if (!ch) return Fail(BASS_ERROR_HANDLE, DWORD{BASS_ACTIVE_STOPPED});
+    ChannelLock lock(*ch);  // the stall state asks the source
     return Ok(ch->State());
 }
 

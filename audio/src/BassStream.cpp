@@ -130,6 +130,8 @@ public:
         bytes_.resize(static_cast<size_t>(frames) * frameBytes);
         const DWORD r = funcs_.data(handle, bytes_.data(), static_cast<DWORD>(bytes_.size()), user_);
         if (r & BASS_STREAMPROC_END) ended_ = true;
+        // No data and no end: the stream waits for its maker (stalled).
+        stalled_ = !ended_ && (r & ~BASS_STREAMPROC_END) == 0;
         size_t n = std::min<size_t>(r & ~BASS_STREAMPROC_END, bytes_.size());
         // Keep a partial frame for the next call so the channels stay aligned.
         carry_.insert(carry_.end(), bytes_.begin(), bytes_.begin() + static_cast<long>(n));
@@ -152,6 +154,7 @@ public:
         carry_.clear();
         return true;
     }
+    bool Stalled() const override { return stalled_; }
     bool AllowSync(DWORD type, QWORD param)
     {
         return !funcs_.setsync || funcs_.setsync(handle, type, param, user_);
@@ -163,6 +166,7 @@ private:
     BASS_STREAMFUNCS funcs_;
     void* user_;
     bool ended_ = false;
+    bool stalled_ = false;
     std::vector<uint8_t> bytes_, carry_;
 };
 
@@ -185,11 +189,9 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD le
         if (!file) return Fail(BASS_ERROR_FILEOPEN, HSTREAM{0});
         SourceInput in;
         if (mem) {
-            in.data = static_cast<const uint8_t*>(file);
+            // length bytes from file + offset, as a file part would be
+            in.data = static_cast<const uint8_t*>(file) + offset;
             in.size = length;
-            in.offset = offset;
-            in.length = 0;
-            if (offset > length) return Fail(BASS_ERROR_ILLPARAM, HSTREAM{0});
         } else {
             in.path = PathOf(file, flags);
             in.offset = offset;

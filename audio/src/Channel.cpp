@@ -329,6 +329,7 @@ int64_t Channel::ReadProcessed(float* out, int64_t frames)
             got += n;
             continue;
         }
+        if (n == 0 && source_->Stalled()) break;  // nothing yet: not the end
         // The end (or an error, which ends the stream too).
         if (n == 0 && !music_ && (flags_ & BASS_SAMPLE_LOOP) && position_ + got > 0 &&
             source_->SeekFrame(0)) {

@@ -60,11 +60,12 @@ public:
     uint32_t handle = 0;
     std::weak_ptr<Channel> self;
 
-    // State, readable without the lock.
+    // Readable without the lock (the mixer asks while it holds the device's).
     bool IsPlaying() const { return state_ == BASS_ACTIVE_PLAYING; }
-    DWORD State() const;
 
     // --- everything below needs the lock ---
+    DWORD State() const;
+
     bool IsDecode() const { return (flags_ & BASS_STREAM_DECODE) != 0; }
     bool IsMusic() const { return music_; }
     bool Freed() const { return freed_; }

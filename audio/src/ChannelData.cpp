@@ -78,6 +78,7 @@ DWORD Channel::GetData(void* buffer, DWORD length)
     const int64_t frames = length / static_cast<DWORD>(chans_ * bps);
     in_.resize(static_cast<size_t>(frames) * chans_);
     const int64_t got = ReadProcessed(in_.data(), frames);
+    if (got == 0 && !ended_) return Ok(DWORD{0});  // a user stream with nothing yet
     if (got == 0) {
         if (ended_ && !endSent_) {
             endSent_ = true;

@@ -51,8 +51,13 @@ std::vector<std::shared_ptr<Channel>> Device::Channels()
 
 void Device::SetRunning(bool running)
 {
-    running_ = running;
+    {
+        std::lock_guard lock(mutex_);
+        running_ = running;
+        if (!running) grant_ = 0;
+    }
     wake_.notify_all();
+    done_.notify_all();
 }
 
 void Device::Wake()
@@ -63,9 +68,10 @@ void Device::Wake()
 void Device::Advance(int64_t frames)
 {
     std::unique_lock lock(mutex_);
+    if (!running_) return;  // a stopped output's clock does not run
     grant_ += frames;
     wake_.notify_all();
-    done_.wait(lock, [&] { return grant_ <= 0 || !thread_.joinable(); });
+    done_.wait(lock, [&] { return grant_ <= 0 || !running_; });
 }
 
 void Device::Loop(std::stop_token stop)

@@ -113,6 +113,7 @@ public:
     ~FileSource() override
     {
         swr_free(&swr_);
+        av_channel_layout_uninit(&swrLayout_);
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         avcodec_free_context(&dec_);
@@ -203,6 +204,26 @@ public:
     uint32_t ChannelType() const override { return type_; }
     int OriginalBits() const override { return bits_; }
     int64_t LengthFrames() override { return length_; }
+
+    // Vorbis-comment style "KEY=value" texts, each ended by a NUL and the
+    // list by another, for the Ogg tag type; FFmpeg has read them for us.
+    const char* Tags(uint32_t type) override
+    {
+        if (type != BASS_TAG_OGG) return nullptr;
+        tags_.clear();
+        for (AVDictionary* d : {st_->metadata, fmt_->metadata}) {
+            const AVDictionaryEntry* e = nullptr;
+            while ((e = av_dict_get(d, "", e, AV_DICT_IGNORE_SUFFIX))) {
+                tags_ += e->key;
+                tags_ += '=';
+                tags_ += e->value;
+                tags_ += '\0';
+            }
+        }
+        if (tags_.empty()) return nullptr;
+        tags_ += '\0';
+        return tags_.data();
+    }
 
     int64_t Read(float* out, int64_t frames) override
     {
@@ -336,6 +357,7 @@ private:
     bool eof_ = false, flushed_ = false;
     std::vector<float> pending_;
     size_t pendingPos_ = 0;
+    std::string tags_;
 };
 
 }  // namespace

@@ -146,10 +146,14 @@ public:
     bool Write(const int16_t*, int count) override
     {
         using namespace std::chrono;
-        if (written_ == 0) start_ = steady_clock::now();
+        const auto now = steady_clock::now();
+        // First write, or after the output was stopped: the "card" ran dry
+        // and starts again with an empty buffer.
+        if (written_ == 0 || now - (start_ + microseconds(written_ * 1000000 / rate_)) > milliseconds(50))
+            start_ = now - microseconds(written_ * 1000000 / rate_);
         written_ += count;
         const auto due = start_ + microseconds((written_ - ahead_) * 1000000 / rate_);
-        if (due > steady_clock::now()) std::this_thread::sleep_until(due);
+        if (due > now) std::this_thread::sleep_until(due);
         return true;
     }
     int64_t LatencyFrames() override

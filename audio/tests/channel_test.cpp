@@ -188,6 +188,29 @@ TEST(UserStream, CallbacksForDataLengthSeekSyncsAndRelease)
     EXPECT_EQ(b.released, 1);
 }
 
+TEST(UserStream, NoDataWithoutTheEndFlagStallsAndGoesOn)
+{
+    WavDevice dev;
+    static std::atomic<bool> haveData;
+    haveData = false;
+    const HSTREAM h = BASS_StreamCreate(
+        44100, 2, 0,
+        [](HSTREAM, void* buffer, DWORD length, void*) -> DWORD {
+            if (!haveData) return 0;
+            std::memset(buffer, 0, length);
+            return length;
+        },
+        nullptr);
+    BASS_ChannelPlay(h, TRUE);
+    dev.Advance(50);
+    EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_STALLED});
+    EXPECT_EQ(BASS_ChannelGetPosition(h), 0u);
+    haveData = true;
+    dev.Advance(50);
+    EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_PLAYING});
+    EXPECT_GT(BASS_ChannelGetPosition(h), 0u);
+}
+
 TEST(UserStream, SixteenBitDefaultEightBitAndFloatOnRequest)
 {
     struct Case {

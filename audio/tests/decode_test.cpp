@@ -2,6 +2,7 @@
 // command-line decoder on fixtures its encoders make.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "AudioTestUtil.h"
 
@@ -144,6 +145,30 @@ TEST_P(DecodeTest, SeekLandsWithinOneFrame)
     EXPECT_LT(bestErr / (span * ch), 1e-4);
 }
 
+TEST(DecodeInput, OggCommentsAsTags)
+{
+    ruvo::test::TempDir dir;
+    const auto ogg = dir / "tagged.ogg";
+    Make(
+        "ffmpeg -v quiet -y -f lavfi -i sine=duration=0.2 -c:a libvorbis -metadata ARTIST=Someone -metadata "
+        "TITLE=\"A Song\" " +
+        ShellQuote(ogg.string()));
+    const HSTREAM h = BASS_StreamCreateFile(FALSE, ogg.c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(h, 0u);
+    std::vector<std::string> items;
+    for (const char* p = BASS_ChannelGetTags(h, BASS_TAG_OGG); p && *p; p += std::strlen(p) + 1)
+        items.push_back(p);
+    EXPECT_NE(std::find(items.begin(), items.end(), "ARTIST=Someone"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "TITLE=A Song"), items.end());
+    EXPECT_EQ(BASS_ChannelGetTags(h, BASS_TAG_ID3), nullptr);
+    BASS_StreamFree(h);
+}
+
+void PrintTo(const Format& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, DecodeTest, ::testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -167,10 +192,16 @@ TEST(DecodeInput, MemoryAndFilePartsDecodeAlike)
         BASS_StreamCreateFile(FALSE, wide.c_str(), 100, bytes.size(), BASS_STREAM_DECODE | BASS_UNICODE);
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u) << BASS_ErrorGetCode();
+    // The same part of memory.
+    const HSTREAM c = BASS_StreamCreateFile(TRUE, padded.data(), 100, bytes.size(), BASS_STREAM_DECODE);
+    ASSERT_NE(c, 0u);
     EXPECT_EQ(BASS_ChannelGetLength(a), 22050u * 2);
-    EXPECT_EQ(DecodeAll(a), DecodeAll(b));
+    const auto fromA = DecodeAll(a);
+    EXPECT_EQ(fromA, DecodeAll(b));
+    EXPECT_EQ(fromA, DecodeAll(c));
     BASS_StreamFree(a);
     BASS_StreamFree(b);
+    BASS_StreamFree(c);
 }
 
 // Bad input gives 0 and an error code, and never hangs.
