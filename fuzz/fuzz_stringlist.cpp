@@ -1,5 +1,5 @@
 // Text file bytes -> string list -> saved in both encodings -> reloaded: the
-// same lines (the 8-bit form holds lone surrogate halves as U+FFFD).
+// same lines (in the 8-bit form, as far as the code page holds them).
 #include <cstdint>
 #include <cstdlib>
 
@@ -38,9 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (Reloaded(list, false) != lines) std::abort();
 
+    // The 8-bit form in one of the code pages in use: what a code page
+    // cannot hold reads back as its conversion.
+    static const char* const kCodePages[] = {"UTF-8", "CP1251", "WINDOWS-1252"};
+    const std::string codePage = kCodePages[size > 0 ? data[size - 1] % 3 : 0];
+    SetSystemCodePage(codePage);
     std::vector<WideString> eightBit;
-    for (const WideString& l : lines) eightBit.push_back(Utf8ToWide(WideToUtf8(l)));
-    if (Reloaded(list, true) != eightBit) std::abort();
+    for (const WideString& l : lines)
+        eightBit.push_back(CodePageToWide(WideToCodePage(l, codePage), codePage));
+    const std::string saved = WideToCodePage(list.Text(), codePage);
+    // Text that starts with the bytes FF FE ("яю" in CP1251) reads back as
+    // UTF-16: the file format has no other way to tell them apart.
+    const bool looksWide = saved.size() >= 2 && saved[0] == '\xFF' && saved[1] == '\xFE';
+    if (!looksWide && Reloaded(list, true) != eightBit) std::abort();
+    SetSystemCodePage("UTF-8");
 
     // Text and SetText agree with loading.
     TRuvoStringListW copy;
