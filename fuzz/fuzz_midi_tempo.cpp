@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ruvo::audio::ParseSmfTiming(data, size, again) || again.seconds != t.seconds ||
         again.lastTick != t.lastTick)
         std::abort();
+    // Every file with a tempo map opens; SMPTE time is refused.
     int error = 0;
-    if (!ruvo::audio::OpenMidiSource(data, size, 0, error)) std::abort();
+    const bool opened = ruvo::audio::OpenMidiSource(data, size, 0x200000, error) != nullptr;
+    if (opened != (t.ticksPerQuarter != 0)) std::abort();
     return 0;
 }

@@ -414,6 +414,9 @@ private:
             // Events advance with the samples rendered, not a system clock.
             fluid_settings_setstr(settings_, "player.timing-source", "sample");
             fluid_settings_setint(settings_, "synth.lock-memory", 0);
+            // FluidSynth's default of 0.2 leaves a GM file well under
+            // other music.
+            fluid_settings_setnum(settings_, "synth.gain", 0.4);
             synth_ = new_fluid_synth(settings_);
         }
         if (!synth_ || !StartPlayer()) {
@@ -492,7 +495,9 @@ SourcePtr OpenMidiSource(const void* data, size_t size, uint32_t flags, int& err
     }
     SmfTiming timing;
     const auto* bytes = static_cast<const uint8_t*>(data);
-    if (!ParseSmfTiming(bytes, size, timing)) {
+    // FluidSynth plays no file with SMPTE time: refuse it rather than give a
+    // silent stream.
+    if (!ParseSmfTiming(bytes, size, timing) || timing.ticksPerQuarter == 0) {
         error = kErrorFileForm;
         return nullptr;
     }

@@ -68,7 +68,8 @@ bool SetMidiFonts(Source& source, const std::vector<MidiFontChoice>& fonts, int&
 
 // Opens MIDI data (copied). Flags: BASS_SAMPLE_MONO (2) renders one channel.
 // Renders at `rate` Hz (0 = 44100). Null with error 41 when the data is not a
-// MIDI file, 20 for a rate out of range. The synthesizer and its fonts are
+// MIDI file or uses SMPTE time (which FluidSynth does not play), 20 for a
+// rate out of range. The synthesizer and its fonts are
 // made at once for a stream that will play, and at the first read or seek of
 // a decode-only one (BASS_STREAM_DECODE), so probing a length stays cheap.
 SourcePtr OpenMidiSource(const void* data, size_t size, uint32_t flags, int& error, int rate = 44100);

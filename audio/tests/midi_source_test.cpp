@@ -175,6 +175,14 @@ TEST(MidiTempoMap, RefusesBrokenFiles)
     }
 }
 
+TEST(MidiSource, RefusesSmpteTimeWhichTheSynthesizerDoesNotPlay)
+{
+    const Bytes smpte = Smf(0, 0xE728, {Track({NoteOn(0, 60), NoteOff(1500, 60)})});
+    int error = 0;
+    EXPECT_EQ(OpenMidiSource(smpte.data(), smpte.size(), 0, error), nullptr);
+    EXPECT_EQ(error, 41);
+}
+
 bool HaveSoundFont()
 {
     return std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2");
