@@ -95,6 +95,7 @@ int Channel::Play(bool restart)
         if (position_ != 0 && !Seek(0)) return BASS_ERROR_POSITION;
         ended_ = drained_ = endSent_ = false;
     }
+    if (state_ == BASS_ACTIVE_STOPPED) basePosition_ = position_;
     state_ = BASS_ACTIVE_PLAYING;
     device_->Wake();
     return BASS_OK;
@@ -121,7 +122,7 @@ bool Channel::Seek(int64_t frame)
     const int64_t len = source_->LengthFrames();
     if (len >= 0 && frame > len) return false;
     if (!source_->SeekFrame(frame)) return false;
-    position_ = frame;
+    position_ = basePosition_ = frame;
     ended_ = drained_ = endSent_ = false;
     ResetResampler();  // drops the sound buffered in it
     for (auto& c : chain_)
@@ -141,7 +142,9 @@ int64_t Channel::HeardFrame()
     double behind = 0;
     if (swr_) behind += static_cast<double>(swr_get_delay(swr_, swrInRate_));
     behind += static_cast<double>(device_->LatencyFrames()) * freq_ / device_->Rate();
-    return std::max<int64_t>(0, position_ - static_cast<int64_t>(behind));
+    // Right after a seek or start the sound before it is still in the
+    // output; what is heard counts from the new place.
+    return std::max<int64_t>(basePosition_, position_ - static_cast<int64_t>(behind));
 }
 
 void Channel::SetAttributes(int freq, int volume, int pan)

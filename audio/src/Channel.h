@@ -141,7 +141,8 @@ private:
     bool ended_ = false;    // the source gave its last frame
     bool drained_ = false;  // and the resampler gave its last frame
     bool endSent_ = false;
-    int64_t position_ = 0;  // frames taken from the source and through the chain
+    int64_t position_ = 0;      // frames taken from the source and through the chain
+    int64_t basePosition_ = 0;  // where playing last started or moved to
     int64_t heardAtPause_ = 0;
     int64_t endAt_ = -1;  // the device frame after the last one of a drained channel
     std::shared_ptr<Device> device_;

@@ -59,10 +59,12 @@ void HandleTable::Remove(uint32_t handle)
     entries_.erase(it);
 }
 
+// The table and the library thread live until the process ends: mixer
+// threads of devices nobody freed may still use them during exit.
 HandleTable& Handles()
 {
-    static HandleTable table;
-    return table;
+    static auto* table = new HandleTable;
+    return *table;
 }
 
 Dispatcher::Dispatcher() : thread_([this](std::stop_token st) { Loop(st); }) {}
@@ -110,8 +112,8 @@ void Dispatcher::Loop(std::stop_token stop)
 
 Dispatcher& LibraryThread()
 {
-    static Dispatcher dispatcher;
-    return dispatcher;
+    static auto* dispatcher = new Dispatcher;
+    return *dispatcher;
 }
 
 }  // namespace ruvo::audio
