@@ -16,6 +16,7 @@ int RunTags(const Args& args);
 int RunDecode(const Args& args);
 int RunPlay(const Args& args);
 int RunPlaylist(const Args& args);
+int RunConfig(const Args& args);
 
 const std::vector<Command>& AllCommands()
 {
@@ -24,6 +25,7 @@ const std::vector<Command>& AllCommands()
         {"decode", "a file decoded to a WAV file (decode SOURCE -o OUT.wav)", RunDecode},
         {"play", "plays files ([--device default|null|wav:PATH|N] [--json] FILE...)", RunPlay},
         {"playlist", "playlist entries as JSON lines (cat FILE), or converted (convert IN OUT)", RunPlaylist},
+        {"config", "folders and mode (paths); settings with defaults (defaults, show FILE)", RunConfig},
     };
     return commands;
 }
