@@ -198,6 +198,9 @@ void TRuvoIniFileW::WriteString(const WideString& section, const WideString& key
     // next load; they are stored with spaces, as values are.
     const WideString name = OneLine(section);
     const WideString oneKey = OneLine(key);
+    // A line beginning with "[" would be read back as a section header and
+    // carry the section's later lines away with it: such a key is not written.
+    if (!oneKey.empty() && oneKey[0] == u'[') return;
     const int s = FindSection(name);
     TRuvoStringListW* lines = s < 0 ? AddSection(name) : SectionLines(s);
     const WideString line = oneKey + u"=" + OneLine(value);

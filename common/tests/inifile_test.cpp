@@ -156,6 +156,14 @@ TEST(IniFile, RulesOfTheStore)
                     U8(again.ReadString(u"S", u"k", u""));
          },
          "1|a b c d  "},
+        {"a key beginning with [ is not written: it would start a section at the next load",
+         Utf16File("[S]\r\na=1\r\nb=2\r\n"),
+         [](TRuvoIniFileW& i) {
+             i.WriteString(u"S", u"[x", u"v");
+             i.WriteString(u"New", u"[y", u"v");
+             return Saved(i);
+         },
+         "[S]\r\na=1\r\nb=2\r\n\r\n"},
         {"ReadString with remove deletes the line", Utf16File("[S]\r\na=1\r\nb=2\r\n"),
          [](TRuvoIniFileW& i) {
              const std::string v = U8(i.ReadString(u"S", u"a", u"", true));
