@@ -198,9 +198,10 @@ void TRuvoIniFileW::WriteString(const WideString& section, const WideString& key
     // next load; they are stored with spaces, as values are.
     const WideString name = OneLine(section);
     const WideString oneKey = OneLine(key);
-    // A line beginning with "[" would be read back as a section header and
-    // carry the section's later lines away with it: such a key is not written.
-    if (!oneKey.empty() && oneKey[0] == u'[') return;
+    // A key that could not be read back is not written: a line beginning
+    // with "[" would load as a section header and carry the section's later
+    // lines away; a key holding "=" would read as a shorter key.
+    if ((!oneKey.empty() && oneKey[0] == u'[') || oneKey.find(u'=') != WideString::npos) return;
     const int s = FindSection(name);
     TRuvoStringListW* lines = s < 0 ? AddSection(name) : SectionLines(s);
     const WideString line = oneKey + u"=" + OneLine(value);

@@ -156,11 +156,12 @@ TEST(IniFile, RulesOfTheStore)
                     U8(again.ReadString(u"S", u"k", u""));
          },
          "1|a b c d  "},
-        {"a key beginning with [ is not written: it would start a section at the next load",
+        {"keys that could not be read back are not written (a leading [ or an =)",
          Utf16File("[S]\r\na=1\r\nb=2\r\n"),
          [](TRuvoIniFileW& i) {
              i.WriteString(u"S", u"[x", u"v");
              i.WriteString(u"New", u"[y", u"v");
+             i.WriteString(u"S", u"a=b", u"v");
              return Saved(i);
          },
          "[S]\r\na=1\r\nb=2\r\n\r\n"},
