@@ -1,0 +1,114 @@
+// The PulseAudio output against a private sound server with a null sink
+// (never the user's server): what the library plays arrives at the sink.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <thread>
+
+#include "AudioTestUtil.h"
+
+namespace ruvo::audio::test {
+namespace {
+
+class PulseServer {
+public:
+    PulseServer()
+    {
+        rt_ = dir_ / "rt";
+        std::filesystem::create_directories(rt_);
+        chmod(rt_.c_str(), 0700);
+        const std::string r = rt_.string();
+        env_ = "XDG_RUNTIME_DIR=" + ShellQuote(r) + " HOME=" + ShellQuote(r) +
+               " PULSE_RUNTIME_PATH=" + ShellQuote(r + "/pulse") +
+               " PULSE_STATE_PATH=" + ShellQuote(r + "/state") +
+               " PULSE_SERVER=unix:" + ShellQuote(r + "/native") + " ";
+        std::string out;
+        ruvo::test::Run(
+            env_ +
+                "pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no "
+                "--log-target=file:" +
+                ShellQuote(r + "/pa.log") + " -L " +
+                ShellQuote("module-native-protocol-unix socket=" + r + "/native auth-anonymous=1") +
+                " -L 'module-null-sink sink_name=test_sink rate=44100' >/dev/null 2>&1 & echo $!",
+            &out);
+        pid_ = std::atoi(out.c_str());
+        for (int i = 0; i < 200 && pid_ > 0; ++i) {
+            if (ruvo::test::Run(env_ + "pactl info >/dev/null 2>&1") == 0) {
+                ok_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        setenv("PULSE_SERVER", ("unix:" + r + "/native").c_str(), 1);
+    }
+    ~PulseServer()
+    {
+        unsetenv("PULSE_SERVER");
+        if (pid_ > 0) kill(pid_, SIGTERM);
+    }
+    bool ok() const { return ok_; }
+    const std::string& env() const { return env_; }
+    const ruvo::test::TempDir& dir() const { return dir_; }
+
+private:
+    ruvo::test::TempDir dir_;
+    std::filesystem::path rt_;
+    std::string env_;
+    int pid_ = -1;
+    bool ok_ = false;
+};
+
+TEST(PulseOutput, PlaysToTheSoundServer)
+{
+    if (!ruvo::test::HaveTool("pulseaudio") || !ruvo::test::HaveTool("parec"))
+        GTEST_SKIP() << "no pulseaudio";
+    PulseServer server;
+    ASSERT_TRUE(server.ok());
+    const auto tone = server.dir() / "tone.wav";
+    Make(
+        "ffmpeg -v quiet -y -f lavfi -i sine=frequency=1000:duration=1:sample_rate=44100 -ac 2 -c:a "
+        "pcm_s16le " +
+        ShellQuote(tone.string()));
+    // Record the sink's monitor while the library plays into it.
+    const auto rec = server.dir() / "rec.raw";
+    std::string pid;
+    ruvo::test::Run(server.env() +
+                        "parec -d test_sink.monitor --latency-msec=20 --raw --format=s16le --rate=44100 "
+                        "--channels=2 " +
+                        ShellQuote(rec.string()) + " >/dev/null 2>&1 & echo $!",
+                    &pid);
+    setenv("RUVO_AUDIO_DEVICE", "", 1);  // the real default device: here, the private server
+    BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 20);
+    BASS_SetConfig(BASS_CONFIG_BUFFER, 200);
+    const bool init = BASS_Init(-1, 44100, 0, nullptr, nullptr);
+    setenv("RUVO_AUDIO_DEVICE", "null", 1);
+    ASSERT_TRUE(init) << BASS_ErrorGetCode();
+    const HSTREAM h = BASS_StreamCreateFile(FALSE, tone.c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, TRUE));
+    for (int i = 0; i < 600 && BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_STOPPED});
+    EXPECT_EQ(BASS_ChannelGetPosition(h), BASS_ChannelGetLength(h));
+    BASS_Free();
+    kill(std::atoi(pid.c_str()), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto bytes = ruvo::test::ReadBytes(rec);
+    std::vector<int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    // The tone arrived (the server's volumes may scale it): about a second of
+    // sound at 1 kHz, about 2000 zero crossings of the left side.
+    int16_t peak = 0;
+    for (int16_t v : s) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
+    EXPECT_GT(peak, 1000);
+    int crossings = 0;
+    for (size_t i = 2; i < s.size(); i += 2)
+        if ((s[i - 2] < 0) != (s[i] < 0) && std::abs(s[i] - s[i - 2]) > 100) ++crossings;
+    EXPECT_NEAR(crossings, 2000, 100);
+}
+
+}  // namespace
+}  // namespace ruvo::audio::test
