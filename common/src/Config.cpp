@@ -1,5 +1,6 @@
 #include "ruvo/common/Config.h"
 
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -61,9 +62,14 @@ void RunFirstStart()
         language = g_languageHook;
         wizard = g_wizardHook;
     }
-    const WideString langFile = language ? language() : WideString();
-    TRuvoWizardChoices choices;
-    if (wizard && wizard(choices)) ApplyWizardChoices(choices);
+    // Start-up always completes: a dialog that fails leaves the defaults.
+    WideString langFile;
+    try {
+        if (language) langFile = language();
+        TRuvoWizardChoices choices;
+        if (wizard && wizard(choices)) ApplyWizardChoices(choices);
+    } catch (const std::exception&) {
+    }
     if (!langFile.empty()) MainConfig().WriteString(u"System", u"LangFile", langFile);
     MarkConfigPathStale();
     SaveMainConfig();

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "config_fixture.h"
 #include "ruvo/common/IniFile.h"
@@ -127,6 +128,13 @@ TEST_F(ConfigTest, FirstStartRunsOnceWhenTheConfigurationIsMissing)
     ResetConfigState();
     ConfigFileName();
     EXPECT_EQ(languageRuns, 1);
+}
+
+TEST_F(ConfigTest, FailingFirstStartDialogStillCompletesTheStart)
+{
+    SetLanguageChoiceHook([]() -> WideString { throw std::runtime_error("no languages"); });
+    EXPECT_NO_THROW(MainConfig());
+    EXPECT_TRUE(fs::exists(perUserFolder() / "RUVO.INI"));
 }
 
 TEST_F(ConfigTest, CancelledWizardWritesNoChoices)
