@@ -12,20 +12,10 @@ bool ValidSlot(int slot)
     return slot >= 0 && slot < TRuvoPlaylistEntry::kSlotCount;
 }
 
-char16_t* CopyText(WideStringView text)
+WideStringView UpToNul(WideStringView text)
 {
-    auto* buffer = new char16_t[text.size() + 1];
-    if (!text.empty()) std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
-    buffer[text.size()] = 0;
-    return buffer;
-}
-
-size_t BufferLength(const char16_t* buffer)
-{
-    size_t n = 0;
-    if (buffer)
-        while (buffer[n]) ++n;
-    return n;
+    const size_t nul = text.find(u'\0');
+    return nul == WideStringView::npos ? text : text.substr(0, nul);
 }
 
 }  // namespace
@@ -36,11 +26,17 @@ TRuvoPlaylistEntry::~TRuvoPlaylistEntry()
 }
 
 TRuvoPlaylistEntry::TRuvoPlaylistEntry(const TRuvoPlaylistEntry& other)
-    : Available(other.Available), Selected(other.Selected), Numbers(other.Numbers)
+    : Available(other.Available),
+      Selected(other.Selected),
+      Numbers(other.Numbers),
+      size_(other.size_),
+      set_(other.set_)
 {
-    for (int i = 0; i < kSlotCount; ++i)
-        if (other.slots_[i])
-            slots_[i] = CopyText(WideStringView(other.slots_[i], BufferLength(other.slots_[i])));
+    if (other.block_) {
+        block_ = new char16_t[size_];
+        std::memcpy(block_, other.block_, size_ * sizeof(char16_t));
+    }
+    std::memcpy(start_, other.start_, sizeof start_);
 }
 
 TRuvoPlaylistEntry& TRuvoPlaylistEntry::operator=(const TRuvoPlaylistEntry& other)
@@ -53,9 +49,8 @@ TRuvoPlaylistEntry& TRuvoPlaylistEntry::operator=(const TRuvoPlaylistEntry& othe
 }
 
 TRuvoPlaylistEntry::TRuvoPlaylistEntry(TRuvoPlaylistEntry&& other) noexcept
-    : Available(other.Available), Selected(other.Selected), Numbers(other.Numbers)
 {
-    for (int i = 0; i < kSlotCount; ++i) std::swap(slots_[i], other.slots_[i]);
+    *this = std::move(other);
 }
 
 TRuvoPlaylistEntry& TRuvoPlaylistEntry::operator=(TRuvoPlaylistEntry&& other) noexcept
@@ -64,52 +59,89 @@ TRuvoPlaylistEntry& TRuvoPlaylistEntry::operator=(TRuvoPlaylistEntry&& other) no
         Available = other.Available;
         Selected = other.Selected;
         Numbers = other.Numbers;
-        for (int i = 0; i < kSlotCount; ++i) std::swap(slots_[i], other.slots_[i]);
+        std::swap(block_, other.block_);
+        std::swap(start_, other.start_);
+        std::swap(size_, other.size_);
+        std::swap(set_, other.set_);
     }
     return *this;
 }
 
-WideString TRuvoPlaylistEntry::GetText(int slot) const
+WideStringView TRuvoPlaylistEntry::TextView(int slot) const
 {
-    if (!ValidSlot(slot) || !slots_[slot]) return {};
-    return WideString(slots_[slot]);
+    if (!ValidSlot(slot) || !(set_ & (1u << slot))) return {};
+    uint32_t end = size_;
+    for (int next = slot + 1; next < kSlotCount; ++next) {
+        if (set_ & (1u << next)) {
+            end = start_[next];
+            break;
+        }
+    }
+    return WideStringView(block_ + start_[slot], end - start_[slot] - 1);
 }
 
-void TRuvoPlaylistEntry::SetText(int slot, WideStringView text)
+WideString TRuvoPlaylistEntry::GetText(int slot) const
 {
-    if (!ValidSlot(slot)) return;
-    char16_t* fresh = CopyText(text);
-    delete[] slots_[slot];
-    slots_[slot] = fresh;
+    return WideString(TextView(slot));
 }
 
 const char16_t* TRuvoPlaylistEntry::TextBuffer(int slot) const
 {
-    return ValidSlot(slot) ? slots_[slot] : nullptr;
+    return ValidSlot(slot) && (set_ & (1u << slot)) ? block_ + start_[slot] : nullptr;
 }
 
-bool TRuvoPlaylistEntry::TextEmpty(int slot) const
+void TRuvoPlaylistEntry::SetText(int slot, WideStringView text)
 {
-    return !ValidSlot(slot) || !slots_[slot] || slots_[slot][0] == 0;
+    SetTexts({{slot, text}});
+}
+
+void TRuvoPlaylistEntry::SetTexts(std::initializer_list<std::pair<int, WideStringView>> texts)
+{
+    WideStringView views[kSlotCount];
+    uint8_t set = set_;
+    for (int s = 0; s < kSlotCount; ++s) views[s] = TextView(s);
+    for (const auto& [slot, text] : texts) {
+        if (!ValidSlot(slot)) continue;
+        views[slot] = UpToNul(text);
+        set |= 1u << slot;
+    }
+    if (set == set_ && texts.size() == 0) return;
+    uint32_t size = 0;
+    for (int s = 0; s < kSlotCount; ++s)
+        if (set & (1u << s)) size += static_cast<uint32_t>(views[s].size()) + 1;
+    // The old block stays alive until the copy is made: a text may point into it.
+    char16_t* block = new char16_t[size];
+    uint32_t at = 0;
+    for (int s = 0; s < kSlotCount; ++s) {
+        start_[s] = at;
+        if (!(set & (1u << s))) continue;
+        if (!views[s].empty()) std::memcpy(block + at, views[s].data(), views[s].size() * sizeof(char16_t));
+        at += static_cast<uint32_t>(views[s].size());
+        block[at++] = 0;
+    }
+    delete[] block_;
+    block_ = block;
+    size_ = size;
+    set_ = set;
 }
 
 void TRuvoPlaylistEntry::Clear()
 {
     Numbers = TFullInfoNumbers{};
-    for (char16_t*& s : slots_) {
-        delete[] s;
-        s = nullptr;
-    }
+    delete[] block_;
+    block_ = nullptr;
+    size_ = 0;
+    set_ = 0;
 }
 
 void TRuvoPlaylistEntry::FillFromInfo(const TFullInfo& info)
 {
-    SetText(slArtist, info.Artist);
-    SetText(slAlbum, info.Album);
-    SetText(slYear, info.Year);
-    SetText(slGenre, info.Genre);
-    SetText(slFileName, info.FileName);
-    SetText(slTitle, info.Title);
+    SetTexts({{slArtist, info.Artist},
+              {slAlbum, info.Album},
+              {slYear, info.Year},
+              {slGenre, info.Genre},
+              {slFileName, info.FileName},
+              {slTitle, info.Title}});
     std::memcpy(&Numbers, &info.Numbers, sizeof(TFullInfoNumbers));
 }
 
@@ -119,8 +151,12 @@ void MergeScanned(TRuvoPlaylistEntry& target, const TRuvoPlaylistEntry& scanned)
     std::memcpy(&target.Numbers, &scanned.Numbers, sizeof(TFullInfoNumbers));
     if (scanned.Numbers.Rating == 0) target.Numbers.Rating = rating;
     target.Available = scanned.Available;
-    for (int slot : {slFileName, slArtist, slAlbum, slGenre, slTitle, slYear})
-        target.SetText(slot, scanned.GetText(slot));
+    target.SetTexts({{slFileName, scanned.TextView(slFileName)},
+                     {slArtist, scanned.TextView(slArtist)},
+                     {slAlbum, scanned.TextView(slAlbum)},
+                     {slGenre, scanned.TextView(slGenre)},
+                     {slTitle, scanned.TextView(slTitle)},
+                     {slYear, scanned.TextView(slYear)}});
 }
 
 }  // namespace ruvo

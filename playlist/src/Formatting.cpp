@@ -94,8 +94,22 @@ WideString FileNameWithoutExt(WideStringView name)
 
 bool IsNetworkAddress(WideStringView text)
 {
-    const WideString upper = WideUpperCase(text);
-    return upper.find(u"HTTP:/") != WideString::npos || upper.find(u"FTP://") != WideString::npos;
+    // ASCII only, ignoring case, without a copy: called for every added line.
+    auto contains = [&](std::string_view what) {
+        if (text.size() < what.size()) return false;
+        for (size_t i = 0; i + what.size() <= text.size(); ++i) {
+            size_t k = 0;
+            while (k < what.size()) {
+                char16_t c = text[i + k];
+                if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+                if (c != static_cast<unsigned char>(what[k])) break;
+                ++k;
+            }
+            if (k == what.size()) return true;
+        }
+        return false;
+    };
+    return contains("HTTP:/") || contains("FTP://");
 }
 
 WideString FormatEntry(WideStringView pattern, TRuvoPlaylistEntry& entry)

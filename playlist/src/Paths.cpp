@@ -43,7 +43,8 @@ WideString RelativePath(const WideString& name, const WideString& playlistFile, 
 
 WideString ResolvePath(const WideString& stored, const WideString& playlistFile)
 {
-    const WideString name = NormalizeStoredPath(stored);
+    // Entry texts end at a NUL, so the name does too.
+    const WideString name = NormalizeStoredPath(WideStringView(stored).substr(0, stored.find(u'\0')));
     if (name.size() < 2) return {};
     if (IsVerbatimName(name) || name[0] == u'/') return name;
     const WideString fromRoot = u"/" + name;

@@ -113,7 +113,8 @@ private:
 
 void TPLC_PlsManager::Keep(TRuvoPlaylistEntry&& entry)
 {
-    if (!entry.TextEmpty(slFileName)) parsed_.push_back(std::move(entry));
+    if (!entry.TextEmpty(slFileName))
+        parsed_.push_back(std::make_unique<TRuvoPlaylistEntry>(std::move(entry)));
 }
 
 WideString TPLC_PlsManager::StoredName(const TRuvoPlaylistEntry& entry) const
@@ -124,14 +125,22 @@ WideString TPLC_PlsManager::StoredName(const TRuvoPlaylistEntry& entry) const
 bool TPLC_PlsManager::TransferEntry(TRuvoPlaylistEntry& entry)
 {
     if (Writing) return Append(entry);
-    if (next_ >= parsed_.size()) return false;
-    entry = std::move(parsed_[next_++]);
+    std::unique_ptr<TRuvoPlaylistEntry> next = TakeEntry();
+    if (!next) return false;
+    entry = std::move(*next);
+    return true;
+}
+
+std::unique_ptr<TRuvoPlaylistEntry> TPLC_PlsManager::TakeEntry()
+{
+    if (Writing || next_ >= parsed_.size()) return nullptr;
+    std::unique_ptr<TRuvoPlaylistEntry> entry = std::move(parsed_[next_++]);
     if (next_ == parsed_.size()) {
         parsed_.clear();
         parsed_.shrink_to_fit();
         next_ = 0;
     }
-    return true;
+    return entry;
 }
 
 bool TPLC_PlsManager::Append(const TRuvoPlaylistEntry& entry)
@@ -168,17 +177,20 @@ void TPLC_PlsManager::ReadLine(WideString& raw)
     FieldCutter f(line);
     TRuvoPlaylistEntry e;
     e.Available = f.Next() != u"0";
-    e.SetText(slFileName, ResolvePath(UnescapeName(f.Next()), FileName));
-    e.SetText(slArtist, f.Next());
-    e.SetText(slAlbum, f.Next());
-    e.SetText(slGenre, f.Next());
-    e.SetText(slTitle, f.Next());
+    const WideString name = ResolvePath(UnescapeName(f.Next()), FileName);
+    const WideStringView artist = f.Next(), album = f.Next(), genre = f.Next(), title = f.Next();
     TFullInfoNumbers& n = e.Numbers;
     n.Duration = ToU32(FieldNumber(f.Next()));
     n.FileSize = std::max<int64_t>(FieldNumber(f.Next()), 0);
     const int64_t rating = FieldNumber(f.Next());
     n.Rating = rating >= 0 && rating <= 255 ? static_cast<uint8_t>(rating) : 0;
-    e.SetText(slYear, f.Next());
+    const WideStringView year = f.Next();
+    e.SetTexts({{slFileName, name},
+                {slArtist, artist},
+                {slAlbum, album},
+                {slGenre, genre},
+                {slTitle, title},
+                {slYear, year}});
     n.SampleRate = ToU32(FieldNumber(f.Next()));
     n.Bitrate = ToU32(FieldNumber(f.Next()));
     const int64_t channels = FieldNumber(f.Next());

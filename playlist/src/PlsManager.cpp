@@ -105,6 +105,17 @@ bool TRuvoPlaylistManager::TransferEntry(TCustomPlsManager* handler, TRuvoPlayli
     return ok;
 }
 
+std::unique_ptr<TRuvoPlaylistEntry> TRuvoPlaylistManager::TakeEntry(TCustomPlsManager* handler)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (SlotOf(handler) < 0) return nullptr;
+    }
+    std::unique_ptr<TRuvoPlaylistEntry> entry = handler->TakeEntry();
+    if (entry && static_cast<int32_t>(entry->Numbers.Duration) < 0) entry->Numbers.Duration = 0;
+    return entry;
+}
+
 bool TRuvoPlaylistManager::WriteEntry(TCustomPlsManager* handler, const TRuvoPlaylistEntry& entry)
 {
     {
@@ -140,25 +151,54 @@ TRuvoPlaylistManager& PlaylistManager()
     return manager;
 }
 
-int LoadPlaylist(const WideString& fileName, TPlaylistItems& items, bool withEntries)
+namespace {
+
+// Reads every entry of a playlist file, reporting progress; false when the
+// file gives no handler.
+bool ReadEntries(const WideString& fileName,
+                 const std::function<void(std::unique_ptr<TRuvoPlaylistEntry> entry)>& onEntry)
 {
     int count = 0;
     TCustomPlsManager* handler = PlaylistManager().OpenRead(fileName, count);
-    if (!handler) return 0;
+    if (!handler) return false;
     const WideString text = u"Loading playlist: " + WideExtractFileName(fileName);
     if (count > 0) Progress(text, 0);
-    int loaded = 0;
-    items.reserve(items.size() + count);
     for (int i = 0; i < count; ++i) {
-        auto entry = std::make_unique<TRuvoPlaylistEntry>();
-        if (!PlaylistManager().TransferEntry(handler, entry.get())) break;
-        WideString name = entry->GetText(slFileName);
-        items.push_back({std::move(name), withEntries ? std::move(entry) : nullptr});
-        ++loaded;
+        std::unique_ptr<TRuvoPlaylistEntry> entry = PlaylistManager().TakeEntry(handler);
+        if (!entry) break;
+        onEntry(std::move(entry));
         if (count >= 100 && (i + 1) % (count / 100) == 0) Progress(text, (i + 1) * 100 / count);
     }
     if (count > 0) Progress(text, -1);
     PlaylistManager().Close(handler);
+    return true;
+}
+
+}  // namespace
+
+int LoadPlaylist(const WideString& fileName, TPlaylistItems& items, bool withEntries)
+{
+    int loaded = 0;
+    ReadEntries(fileName, [&](std::unique_ptr<TRuvoPlaylistEntry> entry) {
+        WideString name = entry->GetText(slFileName);
+        items.push_back({std::move(name), withEntries ? std::move(entry) : nullptr});
+        ++loaded;
+    });
+    return loaded;
+}
+
+int LoadPlaylistInto(const WideString& fileName, TRuvoPlaylist& playlist, int position, bool scan)
+{
+    int loaded = 0;
+    const int first = position < 0 || position > playlist.Count() ? playlist.Count() : position;
+    playlist.BeginUpdate();
+    ReadEntries(fileName, [&](std::unique_ptr<TRuvoPlaylistEntry> entry) {
+        const WideString name = entry->GetText(slFileName);
+        playlist.AddEntry(name, std::move(entry), false, position < 0 ? -1 : first + loaded);
+        ++loaded;
+    });
+    playlist.EndUpdate();
+    if (scan && loaded > 0 && PlaylistSettings().AutoScan) playlist.StartScan(first, false);
     return loaded;
 }
 

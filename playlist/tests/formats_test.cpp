@@ -347,3 +347,34 @@ TEST(TrackListExport, NumbersArePaddedAndHtmlIsEscaped)
     ASSERT_TRUE(ExportTrackList(Utf8ToWide((dir / "list").string()), ptrs, false));
     EXPECT_EQ(ruvo::test::ReadText(dir / "list.txt"), text);
 }
+
+TEST(PlcFormat, NamesEndAtANulAsTheEntryTextsDo)
+{
+    // Found by the fuzz target: a name that ends early must read the same
+    // after being written back.
+    const std::string line = std::string("1|/\0\0\0music/a.mp3|x|\r\n1|/ok\0tail.mp3|\r\n", 36);
+    const auto first = Parse(u"/pl/x.plc", line);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(U8(first[0], slFileName), "/ok");
+    const auto second = Parse(u"/pl/x.plc", Write(u"/pl/x.plc", first, true));
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].GetText(slFileName), first[0].GetText(slFileName));
+}
+
+TEST(PlaylistManager, LoadIntoADocumentAtAPosition)
+{
+    ruvo::test::TempDir dir;
+    ruvo::test::WriteText(dir / "a.m3u", "#EXTM3U\n#EXTINF:2,Two\n/m/2.mp3\n/m/3.mp3\n");
+    TRuvoPlaylist pl;
+    pl.AddEntry(u"/m/1.mp3", nullptr, false);
+    pl.AddEntry(u"/m/4.mp3", nullptr, false);
+    std::vector<TPlaylistChange> changes;
+    pl.OnChange = [&](TPlaylistChange c, int) { changes.push_back(c); };
+    EXPECT_EQ(LoadPlaylistInto(Utf8ToWide((dir / "a.m3u").string()), pl, 1, false), 2);
+    ASSERT_EQ(pl.Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pl.Entry(i)->GetText(slFileName), u"/m/" + AsciiToWide(std::to_string(i + 1)) + u".mp3");
+    EXPECT_EQ(pl.Entry(1)->GetText(slDisplay), u"Two");
+    EXPECT_EQ(pl.TotalDuration(), 4000);
+    EXPECT_EQ(changes, std::vector<TPlaylistChange>{TPlaylistChange::Reset});
+}

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "ruvo/common/WideString.h"
 #include "ruvo/tags/FullInfo.h"
@@ -33,12 +35,16 @@ public:
 
     // A copy of the slot's text; empty for a null buffer or a slot outside 0-7.
     virtual WideString GetText(int slot) const;
-    // Replaces the slot's buffer by one of exactly (length + 1) code units.
+    // Replaces the slot's text by one of exactly (length + 1) code units; the
+    // text ends at its first NUL, as the buffers are zero-terminated.
     virtual void SetText(int slot, WideStringView text);
+    // Several slots at once (one allocation).
+    void SetTexts(std::initializer_list<std::pair<int, WideStringView>> texts);
 
-    // The slot's buffer itself: null before the first SetText.
+    // The slot's zero-terminated text in place: null before the first SetText.
     const char16_t* TextBuffer(int slot) const;
-    bool TextEmpty(int slot) const;
+    WideStringView TextView(int slot) const;
+    bool TextEmpty(int slot) const { return TextView(slot).empty(); }
 
     // Zeroes the numeric run and frees the eight buffers.
     void Clear();
@@ -49,7 +55,13 @@ public:
     TFullInfoNumbers Numbers;
 
 private:
-    char16_t* slots_[kSlotCount] = {};
+    // The eight texts lie back to back in one block, each exactly sized and
+    // zero-terminated: a playlist holds many entries, and one allocation per
+    // entry instead of eight keeps a big list small.
+    char16_t* block_ = nullptr;
+    uint32_t start_[kSlotCount] = {};
+    uint32_t size_ = 0;
+    uint8_t set_ = 0;  // bit per slot that has a buffer
 };
 
 // Takes the information of a fresh read of the same file: the numeric run

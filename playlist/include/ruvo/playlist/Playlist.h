@@ -49,6 +49,9 @@ public:
     void AddList(TPlaylistItems& items, int position, bool scan);
     void AddFolder(const WideString& folder, const WideString& masks, bool scan, int position,
                    bool recursive);
+    // Brackets a bulk addition: notifications wait and end in one Reset.
+    void BeginUpdate() { ++updating_; }
+    void EndUpdate();
 
     // ---- Reading ----
     int Count() const { return static_cast<int>(lines_.size()); }
@@ -125,7 +128,6 @@ private:
     void RecycleCollected(std::vector<std::pair<WideString, TRuvoPlaylistEntry*>>& files,
                           const TRuvoPlaylistEntry* playing);
     void MergeResults(std::vector<TScanResult>& results, int percent, uint64_t generation, bool finished);
-    void EndUpdate();
 
     std::vector<Line> lines_;
     int FPlayIndex = -1;

@@ -33,6 +33,8 @@ public:
     virtual bool TransferEntry(TRuvoPlaylistEntry& entry) = 0;
     // Write mode: appends a copy of the entry's fields; false in read mode.
     virtual bool Append(const TRuvoPlaylistEntry& entry) = 0;
+    // Read mode: the next entry itself, or null after the last one.
+    virtual std::unique_ptr<TRuvoPlaylistEntry> TakeEntry() = 0;
     // Read mode: parses the playlist; names are resolved against FileName.
     virtual void ReadFrom(TRuvoStream& stream) = 0;
     // Write mode: the bytes of the file made of the entries written so far.
@@ -49,6 +51,7 @@ public:
     int EntryCount() const override { return static_cast<int>(Writing ? written_ : parsed_.size()); }
     bool TransferEntry(TRuvoPlaylistEntry& entry) override;
     bool Append(const TRuvoPlaylistEntry& entry) override;
+    std::unique_ptr<TRuvoPlaylistEntry> TakeEntry() override;
     void ReadFrom(TRuvoStream& stream) override;
     void WriteTo(TRuvoStream& stream) override;
 
@@ -62,7 +65,7 @@ protected:
     // Keeps a parsed entry unless it names nothing.
     void Keep(TRuvoPlaylistEntry&& entry);
 
-    std::vector<TRuvoPlaylistEntry> parsed_;
+    std::vector<std::unique_ptr<TRuvoPlaylistEntry>> parsed_;
     size_t next_ = 0;
     WideString out_;
     int written_ = 0;
@@ -117,6 +120,8 @@ public:
     TCustomPlsManager* OpenWrite(const WideString& fileName, bool fullPath);
     // Reads the next entry or writes one; a negative duration becomes 0.
     bool TransferEntry(TCustomPlsManager* handler, TRuvoPlaylistEntry* entry);
+    // Reads the next entry as a new object (null after the last).
+    std::unique_ptr<TRuvoPlaylistEntry> TakeEntry(TCustomPlsManager* handler);
     // Writes an entry without changing it.
     bool WriteEntry(TCustomPlsManager* handler, const TRuvoPlaylistEntry& entry);
     // Frees the handler. A writing handler replaces its file atomically
@@ -139,6 +144,9 @@ void SetPlaylistProgressHook(TPlaylistProgressHook hook);
 
 // Appends the playlist's entries; returns how many were read.
 int LoadPlaylist(const WideString& fileName, TPlaylistItems& items, bool withEntries);
+// Reads the playlist's entries straight into a document at the position (-1
+// appends), as AddList does; returns how many were read.
+int LoadPlaylistInto(const WideString& fileName, TRuvoPlaylist& playlist, int position, bool scan);
 // 1 when the file was written, 0 otherwise (the old file then stays).
 int SavePlaylist(const WideString& fileName, const TRuvoPlaylist& playlist, bool silent);
 int SaveEntries(const WideString& fileName, const std::vector<const TRuvoPlaylistEntry*>& entries,
