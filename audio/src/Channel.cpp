@@ -324,36 +324,39 @@ void Channel::RunChain(float* buf, int64_t frames)
 
 int64_t Channel::ReadProcessed(float* out, int64_t frames)
 {
-    int64_t got = 0;
-    while (got < frames && !ended_ && source_) {
-        int64_t n = source_->Read(out + got * chans_, frames - got);
+    int64_t done = 0;  // frames given back in earlier passes (before a loop)
+    int64_t got = 0;   // frames of the current pass, from out + done
+    auto finishPass = [&] {
+        if (got == 0) return;
+        float* pass = out + done * chans_;
+        RunChain(pass, got);
+        CheckPositionSyncs(position_, position_ + got);
+        position_ += got;
+        done += got;
+        got = 0;
+    };
+    while (done + got < frames && !ended_ && source_) {
+        const int64_t want = frames - done - got;
+        int64_t n = source_->Read(out + (done + got) * chans_, want);
         if (n > 0) {
-            n = std::min(n, frames - got);
-            got += n;
+            got += std::min(n, want);
             continue;
         }
         if (n == 0 && source_->Stalled()) break;  // nothing yet: not the end
-        // The end (or an error, which ends the stream too).
+        // The end (or an error, which ends the stream too). A looping stream
+        // starts again and reports the end each time.
         if (n == 0 && !music_ && (flags_ & BASS_SAMPLE_LOOP) && position_ + got > 0 &&
             source_->SeekFrame(0)) {
-            RunChain(out, got);
-            CheckPositionSyncs(position_, position_ + got);
-            QueueSync(BASS_SYNC_END, 0);
-            position_ = 0;
+            finishPass();
             if (freed_) return 0;
-            out += got * chans_;
-            frames -= got;
-            got = 0;
+            QueueSync(BASS_SYNC_END, 0);
+            position_ = basePosition_ = 0;
             continue;
         }
         ended_ = true;
     }
-    if (got > 0) {
-        RunChain(out, got);
-        CheckPositionSyncs(position_, position_ + got);
-        position_ += got;
-    }
-    return got;
+    finishPass();
+    return freed_ ? 0 : done;
 }
 
 void Channel::ResetResampler()

@@ -211,6 +211,25 @@ TEST(UserStream, NoDataWithoutTheEndFlagStallsAndGoesOn)
     EXPECT_GT(BASS_ChannelGetPosition(h), 0u);
 }
 
+TEST(UserStream, LoopFlagStartsAgainAndReportsEachEnd)
+{
+    Block b;
+    for (int i = 0; i < 10; ++i) b.samples.push_back(static_cast<int16_t>(i));  // 5 stereo frames
+    const BASS_STREAMFUNCS funcs{&Block::Data, &Block::Length, &Block::Seek, nullptr, nullptr};
+    const HSTREAM h = BASS_StreamCreateUser(44100, 2, BASS_STREAM_DECODE | BASS_SAMPLE_LOOP, &funcs, &b);
+    std::atomic<int> ends{0};
+    BASS_ChannelSetSync(
+        h, BASS_SYNC_END, 0, [](HSYNC, DWORD, DWORD, void* u) { ++*static_cast<std::atomic<int>*>(u); },
+        &ends);
+    std::vector<int16_t> got(26);
+    ASSERT_EQ(BASS_ChannelGetData(h, got.data(), 52), 52u);  // 13 frames: two ends passed
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], static_cast<int16_t>(i % 10)) << i;
+    EXPECT_EQ(BASS_ChannelGetPosition(h), 3u * 4);
+    for (int i = 0; i < 5000 && ends < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ends, 2);
+    BASS_StreamFree(h);
+}
+
 TEST(UserStream, SixteenBitDefaultEightBitAndFloatOnRequest)
 {
     struct Case {
