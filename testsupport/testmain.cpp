@@ -40,6 +40,8 @@ void SetUpTestHome()
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("RUVO_AUDIO_DEVICE", "null", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The desktop layer refuses to power off, log off or hibernate.
+    setenv("RUVO_NO_SHUTDOWN", "1", 1);
     unsetenv("http_proxy");
     unsetenv("https_proxy");
     unsetenv("HTTP_PROXY");
