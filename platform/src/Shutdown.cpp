@@ -4,6 +4,7 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QString>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -22,10 +23,11 @@ bool Called(QDBusInterface& iface, const char* method, const QVariantList& args)
 // desktop's session manager, else logind's session of this process.
 class TDesktopShutdown final : public TShutdownService {
 public:
-    bool PowerOff() override { return Logind("PowerOff"); }
-    bool Hibernate() override { return Logind("Hibernate"); }
+    bool PowerOff() override { return !Refused() && Logind("PowerOff"); }
+    bool Hibernate() override { return !Refused() && Logind("Hibernate"); }
     bool LogOff() override
     {
+        if (Refused()) return false;
         QDBusConnection session = QDBusConnection::sessionBus();
         {
             // Mode 2: log out even when applications hold it up.
@@ -48,6 +50,16 @@ public:
     }
 
 private:
+    // Test programs set RUVO_NO_SHUTDOWN, so a test that forgot its fake
+    // cannot take the machine down.
+    static bool Refused()
+    {
+        const char* no = std::getenv("RUVO_NO_SHUTDOWN");
+        if (!no || !*no) return false;
+        std::fputs("ruvo: shutdown refused (RUVO_NO_SHUTDOWN is set)\n", stderr);
+        return true;
+    }
+
     static bool Logind(const char* method)
     {
         QDBusInterface logind(QStringLiteral("org.freedesktop.login1"),

@@ -148,6 +148,8 @@ private:
 
 TEST(Shutdown, ActionsReachTheInstalledService)
 {
+    // The safety net behind the fake: the real service refuses in tests.
+    ASSERT_NE(std::getenv("RUVO_NO_SHUTDOWN"), nullptr);
     auto fake = std::make_shared<FakeShutdown>();
     SetShutdownService(fake);
     EXPECT_TRUE(ShutdownSystem(0));

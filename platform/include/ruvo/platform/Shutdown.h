@@ -1,6 +1,8 @@
 // Shutting the computer down when the sleep timer says so. The work goes
 // through a service object so tests install a fake: the real one (logind
-// over D-Bus, the session manager for log off) is never called by a test.
+// over D-Bus, the session manager for log off) is never called by a test,
+// and refuses to act while the environment variable RUVO_NO_SHUTDOWN is set
+// (the test main sets it).
 #pragma once
 
 #include <memory>
