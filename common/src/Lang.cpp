@@ -42,9 +42,8 @@ TRuvoLangInfo::TRuvoLangInfo(const WideString& fileName) : TRuvoIniFileW(fileNam
 
 void TRuvoLangInfo::LoadFromStream(TRuvoStream& stream)
 {
-    const std::vector<uint8_t> bytes = stream.ReadAll();
     std::vector<WideString> lines;
-    SplitLines(DecodeTextFile(bytes.data(), bytes.size()), lines);
+    ReadTextLines(stream, lines);
     std::vector<WideString> kept;
     bool inFile = false;
     for (WideString& line : lines) {
