@@ -20,17 +20,21 @@ constexpr int kErrorFileForm = 41;
 constexpr int kErrorIllParam = 20;
 
 // The formats the music loader plays; libopenmpt knows many more, which stay
-// unknown here as they are to the rest of the system.
-bool ChannelTypeOf(const std::string& type, const std::string& container, uint32_t& ctype)
+// unknown here as they are to the rest of the system. An MO3 file reports
+// type "mo3" and the format it was made from as its original type; a UMX file
+// reports the module inside it, with container "umx".
+bool ChannelTypeOf(const openmpt::module& module, uint32_t& ctype)
 {
     static const std::map<std::string, uint32_t> types = {
         {"mod", kModuleCtypeMod}, {"mtm", kModuleCtypeMtm}, {"s3m", kModuleCtypeS3m},
         {"xm", kModuleCtypeXm},   {"it", kModuleCtypeIt},
     };
-    auto it = types.find(type);
+    const bool mo3 = module.get_metadata("type") == "mo3";
+    const std::string container = module.get_metadata("container");
+    if (!container.empty() && container != "umx") return false;
+    auto it = types.find(module.get_metadata(mo3 ? "originaltype" : "type"));
     if (it == types.end()) return false;
-    if (!container.empty() && container != "umx" && container != "mo3") return false;
-    ctype = it->second | (container == "mo3" ? kModuleCtypeMo3Bit : 0);
+    ctype = it->second | (mo3 ? kModuleCtypeMo3Bit : 0);
     return true;
 }
 
@@ -149,8 +153,7 @@ SourcePtr OpenModuleSource(const void* data, size_t size, uint32_t flags, int& e
                                                    {"seek.sync_samples", "1"}};
         auto module = std::make_unique<openmpt::module>(data, size, NullLog(), ctls);
         uint32_t ctype = 0;
-        if (!ChannelTypeOf(module->get_metadata("type"), module->get_metadata("container"), ctype))
-            return nullptr;
+        if (!ChannelTypeOf(*module, ctype)) return nullptr;
         // libopenmpt gives an infinite duration for some broken order
         // lists; a module that cannot say how long it plays is refused, as is
         // one that claims more than a day.

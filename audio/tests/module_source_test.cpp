@@ -58,6 +58,61 @@ std::vector<uint8_t> MakeMod(const std::string& title, const std::vector<uint8_t
     return m;
 }
 
+void PutLe16(std::vector<uint8_t>& v, uint16_t x)
+{
+    v.push_back(static_cast<uint8_t>(x));
+    v.push_back(static_cast<uint8_t>(x >> 8));
+}
+
+void PutText(std::vector<uint8_t>& v, const std::string& text, size_t width)
+{
+    std::string t = text.substr(0, width);
+    v.insert(v.end(), t.begin(), t.end());
+    v.insert(v.end(), width - t.size(), 0);
+}
+
+// An XM with one empty pattern of 16 rows at speed 3 (0.96 s) and no
+// instruments.
+std::vector<uint8_t> MakeXm(const std::string& title)
+{
+    std::vector<uint8_t> m;
+    PutText(m, "Extended Module: ", 17);
+    PutText(m, title, 20);
+    m.push_back(0x1A);
+    PutText(m, "handmade", 20);
+    PutLe16(m, 0x104);
+    const uint32_t headerSize = 4 + 16 + 256;
+    for (int s = 0; s < 32; s += 8) m.push_back(static_cast<uint8_t>(headerSize >> s));
+    for (uint16_t v : {1, 0, 4, 1, 0, 1, 3, 125}) PutLe16(m, v);  // orders, restart, channels, patterns, ...
+    m.insert(m.end(), 256, 0);                                    // order table: pattern 0
+    m.insert(m.end(), {9, 0, 0, 0, 0});                           // pattern header length, packing
+    PutLe16(m, 16);                                               // rows
+    PutLe16(m, 0);                                                // no data: empty
+    return m;
+}
+
+// An S3M of four channels with one empty pattern (64 rows) at speed 3:
+// 3.84 s.
+std::vector<uint8_t> MakeS3m(const std::string& title)
+{
+    std::vector<uint8_t> m;
+    PutText(m, title, 28);
+    m.insert(m.end(), {0x1A, 16, 0, 0});
+    for (uint16_t v : {2, 0, 1, 0, 0x1320, 2}) PutLe16(m, v);  // orders, instruments, patterns, flags, ...
+    PutText(m, "SCRM", 4);
+    m.insert(m.end(), {64, 3, 125, 0xB0, 0, 0});
+    m.insert(m.end(), 10, 0);
+    m.insert(m.end(), {0, 8, 1, 9});
+    m.insert(m.end(), 28, 255);
+    m.insert(m.end(), {0, 255});  // orders: pattern 0, end
+    const size_t patternAt = (m.size() + 2 + 15) / 16 * 16;
+    PutLe16(m, static_cast<uint16_t>(patternAt / 16));
+    m.resize(patternAt, 0);
+    PutLe16(m, 64 + 2);
+    m.insert(m.end(), 64, 0);  // 64 rows, each just its end mark
+    return m;
+}
+
 // Speed 3 (0.06 s a row), a note at row 0 and a pattern break after row 15:
 // 0.96 s a pattern.
 const std::vector<Cell> kBreakPattern = {{0, 428, 1, 0xF, 3}, {15, 0, 0, 0xD, 0}};
@@ -109,6 +164,29 @@ TEST(ModuleSource, PlaysForItsLengthWithItsName)
     EXPECT_GT(Peak(pcm, kPatternFrames * 2, pcm.size()), 0.05);
     float more[8];
     EXPECT_EQ(src->Read(more, 4), 0);
+}
+
+TEST(ModuleSource, OtherFormatsWithTheirChannelTypes)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> data;
+        uint32_t ctype;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {"xm", MakeXm("xm song"), kModuleCtypeXm, 42336},
+        {"s3m", MakeS3m("s3m song"), kModuleCtypeS3m, 4 * 42336},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto src = Open(c.data);
+        ASSERT_NE(src, nullptr);
+        EXPECT_EQ(src->ChannelType(), c.ctype);
+        EXPECT_EQ(std::string(src->Tags(kTagMusicName)), std::string(c.what) + " song");
+        EXPECT_EQ(src->LengthFrames(), c.frames);
+        EXPECT_EQ(static_cast<int64_t>(ReadAll(*src).size()), 2 * c.frames);
+    }
 }
 
 TEST(ModuleSource, RateAndMono)
