@@ -67,6 +67,12 @@ protected:
 
 using TRuvoForm = TRuvoFormOf<QWidget>;
 
+// A tool window owned by the main form, not translated.
+class TRuvoDialog : public QDialog {
+public:
+    explicit TRuvoDialog(QWidget* owner = nullptr) : QDialog(owner, Qt::Tool) {}
+};
+
 // A translated tool window owned by the main form.
 class TRuvoDialogLang : public TRuvoFormOf<QDialog> {
 public:
