@@ -65,6 +65,8 @@ Channel::~Channel()
 
 DWORD Channel::State() const
 {
+    // A decode-only channel counts as playing until its end has been read.
+    if (IsDecode()) return ended_ || !source_ ? BASS_ACTIVE_STOPPED : BASS_ACTIVE_PLAYING;
     const DWORD s = state_;
     if (s == BASS_ACTIVE_PLAYING && source_ && source_->Stalled()) return BASS_ACTIVE_STALLED;
     return s;

@@ -176,8 +176,10 @@ TEST(UserStream, CallbacksForDataLengthSeekSyncsAndRelease)
     EXPECT_FALSE(BASS_ChannelSetPosition(h, 0));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
     std::vector<int16_t> rest(4000);
+    EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_PLAYING});  // decode-only: until the end is read
     EXPECT_EQ(BASS_ChannelGetData(h, rest.data(), 8000), 4000u - 404);
     EXPECT_EQ(rest[0], 202);
+    EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_STOPPED});
     EXPECT_EQ(BASS_ChannelGetData(h, rest.data(), 8000), static_cast<DWORD>(-1));
     EXPECT_EQ(BASS_ChannelGetData(h, rest.data(), 8000), static_cast<DWORD>(-1));
     // The end sync arrives on the library thread.
