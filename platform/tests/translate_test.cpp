@@ -62,6 +62,24 @@ TEST(Translate, CaptionsOnlyWhenPresentHintsAlways)
     EXPECT_EQ(group->title(), "Options");
 }
 
+TEST(Translate, UnnamedObjectsAndQtInnerPartsAreLeftAlone)
+{
+    test::TestLanguage lang("[Main]\n.c=Wrong\n.h=Wrong\nqt_inner.c=Wrong\n");
+    QWidget form;
+    form.setObjectName("Main");
+    auto* unnamed = new QPushButton("Built", &form);
+    unnamed->setToolTip("Built hint");
+    auto* inner = Named<QPushButton>(&form, "qt_inner");
+    inner->setText("Inner");
+    inner->setToolTip("Inner hint");
+    TranslateForm(&form);
+    EXPECT_EQ(unnamed->text(), "Built");
+    EXPECT_EQ(unnamed->toolTip(), "Built hint");
+    EXPECT_EQ(inner->text(), "Inner");
+    EXPECT_EQ(inner->toolTip(), "Inner hint");
+    TranslateComponent("Main", nullptr);
+}
+
 TEST(Translate, ActionHintFallsBackToItsTranslatedCaption)
 {
     test::TestLanguage lang("[Main]\nActOpen.c=Open file\nActSave.c=Save\nActSave.h=Save the list\n");
