@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else
         DecodeHotkeyText(std::string_view(reinterpret_cast<const char*>(data), size), table);
 
-    first.Save(ini);
+    TRuvoIniFileW saved;
+    first.Save(saved);
     TRuvoMemoryStream out;
-    ini.SaveToStream(out, false);
+    saved.SaveToStream(out, false);
     out.SetPosition(0);
     TRuvoIniFileW again;
     again.LoadFromStream(out);
