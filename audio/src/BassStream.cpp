@@ -1,6 +1,5 @@
 // Stream and module creation and freeing.
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "Addons.h"
@@ -88,17 +87,19 @@ std::string PathOf(const void* file, DWORD flags)
 bool ReadWholeFile(const std::string& path, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
                    uint64_t limit = uint64_t{1} << 31)
 {
-    std::ifstream f(path, std::ios::binary);
+    FILE* f = OpenRegularFile(path);
     if (!f) return false;
-    f.seekg(0, std::ios::end);
-    const uint64_t size = static_cast<uint64_t>(f.tellg());
-    if (offset > size) return false;
-    uint64_t n = size - offset;
+    bool ok = fseeko(f, 0, SEEK_END) == 0;
+    const uint64_t size = ok ? static_cast<uint64_t>(ftello(f)) : 0;
+    uint64_t n = size > offset ? size - offset : 0;
     if (length > 0 && length < n) n = length;
-    if (n > limit) return false;
-    out.resize(n);
-    f.seekg(static_cast<std::streamoff>(offset));
-    return static_cast<bool>(f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n)));
+    ok = ok && offset <= size && n <= limit && fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+    if (ok) {
+        out.resize(n);
+        ok = std::fread(out.data(), 1, n, f) == n;
+    }
+    std::fclose(f);
+    return ok;
 }
 
 // A source over a user's callbacks, reading the user's 8-bit, 16-bit or

@@ -7,6 +7,10 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -132,7 +136,7 @@ public:
             io_.begin = input.offset;
             io_.size = input.size - input.offset;
         } else {
-            io_.file = std::fopen(input.path.c_str(), "rb");
+            io_.file = OpenRegularFile(input.path);
             if (!io_.file) return BASS_ERROR_FILEOPEN;
             if (fseeko(io_.file, 0, SEEK_END) != 0) return BASS_ERROR_FILEOPEN;
             const uint64_t fileSize = static_cast<uint64_t>(ftello(io_.file));
@@ -361,6 +365,20 @@ private:
 };
 
 }  // namespace
+
+FILE* OpenRegularFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
 
 SourcePtr OpenFileSource(const SourceInput& input, bool prescan, int& error)
 {

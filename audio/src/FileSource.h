@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "Source.h"
@@ -23,5 +24,9 @@ struct SourceInput {
 // BASS_ERROR_MEM). With prescan the length is counted by decoding the whole
 // stream once, so it is exact whatever the headers claim.
 SourcePtr OpenFileSource(const SourceInput& input, bool prescan, int& error);
+
+// Opens a regular file for reading; null for anything else (a folder, a
+// pipe that would block, a device), so no open can hang.
+FILE* OpenRegularFile(const std::string& path);
 
 }  // namespace ruvo::audio

@@ -1,5 +1,7 @@
 // Decoding through the FFmpeg file source, judged against FFmpeg's own
 // command-line decoder on fixtures its encoders make.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -234,8 +236,17 @@ TEST(DecodeInput, BadInputIsRefused)
         EXPECT_EQ(h, 0u);
         EXPECT_EQ(BASS_ErrorGetCode(), c.error);
     }
-    EXPECT_EQ(BASS_StreamCreateFile(FALSE, (dir / "missing.mp3").c_str(), 0, 0, BASS_STREAM_DECODE), 0u);
-    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    // Names that are no files: missing, a folder, a pipe nobody writes (which
+    // must not block the open).
+    const auto fifo = dir / "pipe.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& name : {dir / "missing.mp3", dir.path(), fifo}) {
+        SCOPED_TRACE(name.string());
+        EXPECT_EQ(BASS_StreamCreateFile(FALSE, name.c_str(), 0, 0, BASS_STREAM_DECODE), 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+        EXPECT_EQ(BASS_MusicLoad(FALSE, name.c_str(), 0, 0, BASS_MUSIC_DECODE, 44100), 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    }
 }
 
 TEST(DecodeInput, FileLyingAboutItsLengthEndsAtItsData)
