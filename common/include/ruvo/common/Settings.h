@@ -65,7 +65,7 @@ struct TRuvoSystemSettings {
     bool TC_SOT = false, TC_NHFI = false;
     std::optional<int32_t> Tray_X, Tray_Y;  // absent: computed corner position
     bool WINAMP_EMUL = true;
-    bool UserMode = true;
+    bool UserMode = true;  // a copy: the mode file decides (QueryUserMode)
     bool NotShowStd = false;
     // 8-bit texts: tags without an encoding, and the exchange files.
     WideString TagCodePage = u"WINDOWS-1252";
