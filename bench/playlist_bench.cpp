@@ -56,6 +56,17 @@ void Load(benchmark::State& state, const char* name)
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+void LoadInto(benchmark::State& state, const char* name)
+{
+    Files& f = Shared();
+    for (auto _ : state) {
+        TRuvoPlaylist pl;
+        LoadPlaylistInto(f.Path(name), pl, -1, false);
+        benchmark::DoNotOptimize(pl.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
 void SortByMode(benchmark::State& state)
 {
     Files& f = Shared();
@@ -77,6 +88,8 @@ BENCHMARK_CAPTURE(Save, plc, "list.plc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Save, m3u, "list.m3u")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, plc, "list.plc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, m3u, "list.m3u")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadInto, plc, "list.plc")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadInto, m3u, "list.m3u")->Unit(benchmark::kMillisecond);
 BENCHMARK(SortByMode)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -31,9 +31,7 @@ int main(int argc, char** argv)
     }
     const auto start = std::chrono::steady_clock::now();
     TRuvoPlaylist pl;
-    TPlaylistItems items;
-    LoadPlaylist(Utf8ToWide(argv[1]), items, true);
-    pl.AddList(items, -1, false);
+    LoadPlaylistInto(Utf8ToWide(argv[1]), pl, -1, false);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

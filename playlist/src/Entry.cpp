@@ -97,6 +97,10 @@ void TRuvoPlaylistEntry::SetText(int slot, WideStringView text)
 
 void TRuvoPlaylistEntry::SetTexts(std::initializer_list<std::pair<int, WideStringView>> texts)
 {
+    bool same = true;
+    for (const auto& [slot, text] : texts)
+        same = same && ValidSlot(slot) && (set_ & (1u << slot)) && TextView(slot) == UpToNul(text);
+    if (same) return;  // nothing to rebuild
     WideStringView views[kSlotCount];
     uint8_t set = set_;
     for (int s = 0; s < kSlotCount; ++s) views[s] = TextView(s);
@@ -105,7 +109,6 @@ void TRuvoPlaylistEntry::SetTexts(std::initializer_list<std::pair<int, WideStrin
         views[slot] = UpToNul(text);
         set |= 1u << slot;
     }
-    if (set == set_ && texts.size() == 0) return;
     uint32_t size = 0;
     for (int s = 0; s < kSlotCount; ++s)
         if (set & (1u << s)) size += static_cast<uint32_t>(views[s].size()) + 1;

@@ -94,22 +94,21 @@ WideString FileNameWithoutExt(WideStringView name)
 
 bool IsNetworkAddress(WideStringView text)
 {
-    // ASCII only, ignoring case, without a copy: called for every added line.
-    auto contains = [&](std::string_view what) {
-        if (text.size() < what.size()) return false;
-        for (size_t i = 0; i + what.size() <= text.size(); ++i) {
-            size_t k = 0;
-            while (k < what.size()) {
-                char16_t c = text[i + k];
-                if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-                if (c != static_cast<unsigned char>(what[k])) break;
-                ++k;
-            }
-            if (k == what.size()) return true;
-        }
-        return false;
+    // Looks only around each ":" (ASCII, ignoring case, no copy): this runs
+    // for every line added.
+    auto upper = [&](size_t i) {
+        const char16_t c = text[i];
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
     };
-    return contains("HTTP:/") || contains("FTP://");
+    for (size_t colon = text.find(u':'); colon != WideStringView::npos; colon = text.find(u':', colon + 1)) {
+        if (colon >= 4 && colon + 1 < text.size() && text[colon + 1] == u'/' && upper(colon - 4) == u'H' &&
+            upper(colon - 3) == u'T' && upper(colon - 2) == u'T' && upper(colon - 1) == u'P')
+            return true;
+        if (colon >= 3 && colon + 2 < text.size() && text[colon + 1] == u'/' && text[colon + 2] == u'/' &&
+            upper(colon - 3) == u'F' && upper(colon - 2) == u'T' && upper(colon - 1) == u'P')
+            return true;
+    }
+    return false;
 }
 
 WideString FormatEntry(WideStringView pattern, TRuvoPlaylistEntry& entry)
@@ -117,14 +116,16 @@ WideString FormatEntry(WideStringView pattern, TRuvoPlaylistEntry& entry)
     WideString result(pattern);
     if (entry.TextEmpty(slTitle)) entry.SetText(slTitle, FileNameWithoutExt(entry.GetText(slFileName)));
     for (const TTemplateCode& c : kTemplateCodes) {
-        const WideString code = WideString(u"%") + c.Code;
-        size_t pos = result.find(code);
+        if (result.find(u'%') == WideString::npos) break;
+        const char16_t code[4] = {u'%', c.Code[0], c.Code[1], 0};
+        const WideStringView codeView(code, c.Code[1] ? 3 : 2);
+        size_t pos = result.find(codeView);
         if (pos == WideString::npos) continue;
         const WideString value = CodeValue(c.Code, entry);
         // Replaced text is not searched again for the same code.
         while (pos != WideString::npos) {
-            result.replace(pos, code.size(), value);
-            pos = result.find(code, pos + value.size());
+            result.replace(pos, codeView.size(), value);
+            pos = result.find(codeView, pos + value.size());
         }
     }
     size_t lead = 0;

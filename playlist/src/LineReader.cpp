@@ -17,6 +17,14 @@ template <typename Unit, typename Emit>
 class Splitter {
 public:
     explicit Splitter(Emit emit) : emit_(emit) {}
+    // A run of units without breaks or NULs, in one go.
+    void FeedRun(const Unit* units, size_t count)
+    {
+        if (count == 0) return;
+        skipping_ = false;
+        line_.append(units, count);
+        open_ = true;
+    }
     void Feed(Unit c, bool isBreak)
     {
         if (skipping_ && (c == 0 || isBreak)) return;

@@ -81,14 +81,7 @@ void TRuvoPlaylist::AddEntry(const WideString& text, std::unique_ptr<TRuvoPlayli
 {
     const bool address = IsNetworkAddress(text);
     if (entry) {
-        if (address) {
-            entry->SetText(slDisplay, entry->GetText(slTitle));
-            entry->SetText(slDuration, u"Radio");
-        } else {
-            entry->SetText(slDisplay, FormatEntry(PlaylistSettings().FmtPlsItem, *entry));
-            entry->SetText(slDuration,
-                           entry->Numbers.Duration ? FormatDuration(entry->Numbers.Duration) : u"");
-        }
+        PrepareLineTexts(text, *entry);
     } else {
         entry = std::make_unique<TRuvoPlaylistEntry>();
         entry->Available = true;
@@ -103,10 +96,27 @@ void TRuvoPlaylist::AddEntry(const WideString& text, std::unique_ptr<TRuvoPlayli
         entry->SetText(slDisplay, FileNameWithoutExt(name));
         if (address) entry->SetText(slDuration, u"Radio");
     }
+    AddReadEntry(std::move(entry), repaint, position);
+}
+
+void TRuvoPlaylist::AddReadEntry(std::unique_ptr<TRuvoPlaylistEntry> entry, bool repaint, int position)
+{
     Account(*entry, +1);
     entry->Selected = false;
     InsertLine(position, std::move(entry));
     if (repaint) ScanProgress(false, 0);
+}
+
+void TRuvoPlaylist::PrepareLineTexts(const WideString& text, TRuvoPlaylistEntry& entry)
+{
+    if (IsNetworkAddress(text)) {
+        entry.SetTexts({{slDisplay, entry.GetText(slTitle)}, {slDuration, u"Radio"}});
+    } else {
+        const WideString display = FormatEntry(PlaylistSettings().FmtPlsItem, entry);
+        const WideString duration =
+            entry.Numbers.Duration ? FormatDuration(entry.Numbers.Duration) : WideString();
+        entry.SetTexts({{slDisplay, display}, {slDuration, duration}});
+    }
 }
 
 void TRuvoPlaylist::AddList(TPlaylistItems& items, int position, bool scan)

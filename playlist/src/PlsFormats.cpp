@@ -113,8 +113,9 @@ private:
 
 void TPLC_PlsManager::Keep(TRuvoPlaylistEntry&& entry)
 {
-    if (!entry.TextEmpty(slFileName))
-        parsed_.push_back(std::make_unique<TRuvoPlaylistEntry>(std::move(entry)));
+    if (entry.TextEmpty(slFileName)) return;
+    if (OnEntryRead) OnEntryRead(entry);
+    parsed_.push_back(std::make_unique<TRuvoPlaylistEntry>(std::move(entry)));
 }
 
 WideString TPLC_PlsManager::StoredName(const TRuvoPlaylistEntry& entry) const

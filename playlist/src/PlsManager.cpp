@@ -64,7 +64,8 @@ TCustomPlsManager* TRuvoPlaylistManager::Store(std::unique_ptr<TCustomPlsManager
     return nullptr;
 }
 
-TCustomPlsManager* TRuvoPlaylistManager::OpenRead(const WideString& fileName, int& count)
+TCustomPlsManager* TRuvoPlaylistManager::OpenRead(const WideString& fileName, int& count,
+                                                  std::function<void(TRuvoPlaylistEntry& entry)> onEntryRead)
 {
     count = 0;
     std::unique_ptr<TCustomPlsManager> handler = CreatePlsHandler(fileName, false, true);
@@ -77,6 +78,7 @@ TCustomPlsManager* TRuvoPlaylistManager::OpenRead(const WideString& fileName, in
     }
     TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
     if (!file.Valid()) return nullptr;
+    handler->OnEntryRead = std::move(onEntryRead);
     try {
         handler->ReadFrom(file);
     } catch (const std::exception&) {
@@ -156,10 +158,11 @@ namespace {
 // Reads every entry of a playlist file, reporting progress; false when the
 // file gives no handler.
 bool ReadEntries(const WideString& fileName,
-                 const std::function<void(std::unique_ptr<TRuvoPlaylistEntry> entry)>& onEntry)
+                 const std::function<void(std::unique_ptr<TRuvoPlaylistEntry> entry)>& onEntry,
+                 std::function<void(TRuvoPlaylistEntry& entry)> onEntryRead = {})
 {
     int count = 0;
-    TCustomPlsManager* handler = PlaylistManager().OpenRead(fileName, count);
+    TCustomPlsManager* handler = PlaylistManager().OpenRead(fileName, count, std::move(onEntryRead));
     if (!handler) return false;
     const WideString text = u"Loading playlist: " + WideExtractFileName(fileName);
     if (count > 0) Progress(text, 0);
@@ -192,11 +195,15 @@ int LoadPlaylistInto(const WideString& fileName, TRuvoPlaylist& playlist, int po
     int loaded = 0;
     const int first = position < 0 || position > playlist.Count() ? playlist.Count() : position;
     playlist.BeginUpdate();
-    ReadEntries(fileName, [&](std::unique_ptr<TRuvoPlaylistEntry> entry) {
-        const WideString name = entry->GetText(slFileName);
-        playlist.AddEntry(name, std::move(entry), false, position < 0 ? -1 : first + loaded);
-        ++loaded;
-    });
+    ReadEntries(
+        fileName,
+        [&](std::unique_ptr<TRuvoPlaylistEntry> entry) {
+            playlist.AddReadEntry(std::move(entry), false, position < 0 ? -1 : first + loaded);
+            ++loaded;
+        },
+        [](TRuvoPlaylistEntry& entry) {
+            TRuvoPlaylist::PrepareLineTexts(WideString(entry.TextView(slFileName)), entry);
+        });
     playlist.EndUpdate();
     if (scan && loaded > 0 && PlaylistSettings().AutoScan) playlist.StartScan(first, false);
     return loaded;

@@ -47,6 +47,10 @@ public:
     void AddEntry(const WideString& text, std::unique_ptr<TRuvoPlaylistEntry> entry, bool repaint,
                   int position = -1);
     void AddList(TPlaylistItems& items, int position, bool scan);
+    // Adds an entry whose line texts PrepareLineTexts has built.
+    void AddReadEntry(std::unique_ptr<TRuvoPlaylistEntry> entry, bool repaint, int position = -1);
+    // The line and duration texts AddEntry gives an entry read from a file.
+    static void PrepareLineTexts(const WideString& text, TRuvoPlaylistEntry& entry);
     void AddFolder(const WideString& folder, const WideString& masks, bool scan, int position,
                    bool recursive);
     // Brackets a bulk addition: notifications wait and end in one Reset.

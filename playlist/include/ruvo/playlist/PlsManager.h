@@ -43,6 +43,9 @@ public:
     const WideString FileName;
     const bool Writing;
     const bool FullPath;
+    // Called for each entry as it is parsed, so its final texts are built
+    // while the parse allocates (a big list then reuses the memory it frees).
+    std::function<void(TRuvoPlaylistEntry& entry)> OnEntryRead;
 };
 
 class TPLC_PlsManager : public TCustomPlsManager {
@@ -116,7 +119,8 @@ public:
 
     // A handler with the whole file read, or null for another extension, a
     // file that cannot be opened, or when all slots are taken.
-    TCustomPlsManager* OpenRead(const WideString& fileName, int& count);
+    TCustomPlsManager* OpenRead(const WideString& fileName, int& count,
+                                std::function<void(TRuvoPlaylistEntry& entry)> onEntryRead = {});
     TCustomPlsManager* OpenWrite(const WideString& fileName, bool fullPath);
     // Reads the next entry or writes one; a negative duration becomes 0.
     bool TransferEntry(TCustomPlsManager* handler, TRuvoPlaylistEntry* entry);
