@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "ruvo/common/Posting.h"
+#include "ruvo/common/Search.h"
 #include "ruvo/platform/Form.h"
 #include "ruvo/platform/LanguageDialog.h"
 #include "ruvo/platform/QtText.h"
@@ -66,8 +67,19 @@ void InstallQtMessageBox()
     });
 }
 
+void InstallQtSearchEvents()
+{
+    SetSearchMessageHook([] {
+        // Only a scan on the window thread may run the window's events; a
+        // worker's scan has nothing to pump.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
+    });
+}
+
 void InstallQtHooks()
 {
+    InstallQtSearchEvents();
     InstallQtPosting();
     InstallQtMessageBox();
     InstallLanguageHooks();

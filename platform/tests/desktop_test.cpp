@@ -11,6 +11,7 @@
 
 #include "QtApp.h"
 #include "ruvo/common/Posting.h"
+#include "ruvo/common/Search.h"
 #include "ruvo/platform/Desktop.h"
 #include "ruvo/platform/QtHooks.h"
 #include "ruvo/platform/Shutdown.h"
@@ -182,6 +183,28 @@ TEST(QtHooks, PostedCallsRunOnTheApplicationThread)
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 3);
     EXPECT_EQ(ranOn, test::App().thread());
+    SetPostFunction({});
+}
+
+TEST(QtHooks, AFolderScanOnTheWindowThreadHandlesEventsAndCanBeStopped)
+{
+    test::App();
+    InstallQtPosting();
+    InstallQtSearchEvents();
+    test::TempDir dir;
+    for (const char* sub : {"a", "b", "c"}) {
+        fs::create_directories(dir / sub);
+        test::WriteText(dir / sub / "x.mp3", "x");
+    }
+    TRuvoSearch search;
+    search.Masks = u"*.mp3;";
+    search.Folder = W(dir.path());
+    // A Stop button pressed while the scan runs: a queued call clears Active.
+    PostToMainThread([&] { search.Active = false; });
+    search.Start(true);
+    EXPECT_FALSE(search.Active);
+    EXPECT_LT(search.Results.Count(), 3);
+    SetSearchMessageHook({});
     SetPostFunction({});
 }
 

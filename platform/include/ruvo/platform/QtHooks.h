@@ -12,7 +12,11 @@ void InstallQtPosting();
 // shown on the user-interface thread and the caller waits for the answer.
 void InstallQtMessageBox();
 
-// Both of the above, the language hooks of the forms and the language
+// Folder scans on the window thread handle pending events once per folder,
+// so a Stop button works while they run.
+void InstallQtSearchEvents();
+
+// All of the above, the language hooks of the forms and the language
 // choice window.
 void InstallQtHooks();
 
