@@ -41,12 +41,13 @@ std::string Digits(size_t value, int width)
     return std::string(width > int(s.size()) ? width - s.size() : 0, '0') + s;
 }
 
-// An ID3v1 text field: control characters cut at the end, then cut at the first zero byte.
+// An ID3v1 text field: cut at the first zero byte, without the control
+// characters and spaces at its end (also those before the zero, so what we
+// write reads back the same).
 WideString FieldText(const uint8_t* p, size_t n)
 {
-    std::string s = TrimControlRight(std::string(reinterpret_cast<const char*>(p), n));
-    s = s.substr(0, s.find('\0'));
-    return TagTextToWide(s);
+    std::string s(reinterpret_cast<const char*>(p), n);
+    return TagTextToWide(TrimControlRight(s.substr(0, s.find('\0'))));
 }
 
 // Every CR becomes CR LF, then CR LF LF becomes CR LF: a lone CR turns into CR LF.
@@ -81,7 +82,7 @@ std::vector<uint8_t> BuildID3v1(const TID3v1Info& info)
     PutText(&tag[3], 30, WideToTagText(TrimControlRight(info.Title)));
     PutText(&tag[33], 30, WideToTagText(TrimControlRight(info.Artist)));
     PutText(&tag[63], 30, WideToTagText(TrimControlRight(info.Album)));
-    PutText(&tag[93], 4, WideToTagText(info.Year.substr(0, 4)));
+    PutText(&tag[93], 4, WideToTagText(TrimControlRight(info.Year.substr(0, 4))));
     PutText(&tag[97], info.Track ? 28 : 30, WideToTagText(TrimControlRight(info.Comment)));
     if (info.Track) tag[126] = info.Track;
     tag[127] = info.Genre;
