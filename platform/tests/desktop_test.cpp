@@ -69,6 +69,24 @@ TEST(Desktop, TextGoesToTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), text);
 }
 
+TEST(Desktop, NoClipboardGivesTheWarning)
+{
+    // Only where no application object exists yet (ctest runs each test in
+    // a process of its own).
+    if (QCoreApplication::instance()) GTEST_SKIP() << "an application object already exists";
+    std::vector<WideString> shown;
+    SetMessageBoxHook([&](const WideString& text, const WideString&, MessageKind kind) {
+        EXPECT_EQ(kind, MessageKind::Warning);
+        shown.push_back(text);
+        return MessageResult::Ok;
+    });
+    EXPECT_FALSE(TextToClipboard(u"text"));
+    EXPECT_FALSE(FilesToClipboard(u"/a.mp3"));
+    SetMessageBoxHook({});
+    EXPECT_EQ(shown,
+              (std::vector<WideString>{u"Can't copy data to clipboard!", u"Can't copy data to clipboard!"}));
+}
+
 TEST(Desktop, ResolveShortcutFollowsSymbolicAndDesktopLinks)
 {
     test::TempDir dir;
