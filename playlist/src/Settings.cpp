@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "ruvo/common/Settings.h"
 #include "ruvo/playlist/TrackSource.h"
 
 namespace ruvo {
@@ -10,6 +11,16 @@ TPlaylistSettings& PlaylistSettings()
 {
     static TPlaylistSettings settings;
     return settings;
+}
+
+void ApplyPlaylistSettings(const TRuvoSettings& settings)
+{
+    TPlaylistSettings& p = PlaylistSettings();
+    p.FmtPlsItem = settings.FmtStrings.FmtPlsItem;
+    p.SortPatterns = settings.FmtStrings.SortPatterns;
+    p.AutoScan = settings.PlsSettings.AutoScan;
+    p.SaveFullPath = settings.PlsSettings.SaveFullPath;
+    p.QueryAtFileDelete = settings.Events.QueryAtFileDelete;
 }
 
 std::vector<std::pair<WideString, WideString>> ParseSortPatterns(WideStringView text)

@@ -3,6 +3,7 @@
 #include "TestSources.h"
 #include "ruvo/testsupport.h"
 #include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Settings.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playlist/Playlist.h"
 #include "ruvo/playlist/Queue.h"
@@ -303,8 +304,17 @@ TEST(PlaylistSort, ShuffleIsAPermutation)
     EXPECT_EQ(d.pl.Entry(d.pl.PlayIndex()), playing);
 }
 
-TEST(PlaylistSort, UserPatternsParse)
+TEST(PlaylistSort, UserPatternsParseAndSettingsComeFromTheConfiguration)
 {
+    TRuvoSettings config;
+    config.FmtStrings.SortPatterns = u"<One> %N|bad|<Two> %a|";
+    config.PlsSettings.AutoScan = false;
+    ApplyPlaylistSettings(config);
+    const auto mine = ParseSortPatterns(PlaylistSettings().SortPatterns);
+    ASSERT_EQ(mine.size(), 2u);
+    EXPECT_EQ(mine[1].first, u"Two");
+    EXPECT_FALSE(PlaylistSettings().AutoScan);
+    ApplyPlaylistSettings(TRuvoSettings{});
     const auto p = ParseSortPatterns(PlaylistSettings().SortPatterns);
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(p[0].first, u"Artist - Title");

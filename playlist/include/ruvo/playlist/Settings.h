@@ -19,6 +19,10 @@ struct TPlaylistSettings {
 
 TPlaylistSettings& PlaylistSettings();
 
+struct TRuvoSettings;
+// Takes the playlist keys from the loaded configuration.
+void ApplyPlaylistSettings(const TRuvoSettings& settings);
+
 // The user's sort patterns: "<Name> template" items separated by "|".
 std::vector<std::pair<WideString, WideString>> ParseSortPatterns(WideStringView text);
 
