@@ -136,8 +136,7 @@ void TranslateForm(QWidget* form)
     if (!form) return;
     const QString window = form->objectName();
     std::function<void(QObject*)> visit = [&](QObject* parent) {
-        // Copy: a translation may add header items, which are not QObjects,
-        // but be safe against the list changing under us.
+        // A copy: setting a text may make a control add inner children.
         const QObjectList children = parent->children();
         for (QObject* child : children) {
             if (dynamic_cast<TRuvoTranslatable*>(child)) continue;
