@@ -1,5 +1,7 @@
 // The SMF tempo-map reader on any bytes: no crash, and when it accepts a file
-// the timing it reports holds together and a second read agrees.
+// the timing it reports holds together, a second read agrees, and the file
+// then plays and seeks through FluidSynth.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // Every file with a tempo map opens; SMPTE time is refused.
     int error = 0;
-    const bool opened = ruvo::audio::OpenMidiSource(data, size, 0x200000, error) != nullptr;
-    if (opened != (t.ticksPerQuarter != 0)) std::abort();
+    auto src = ruvo::audio::OpenMidiSource(data, size, 0x200000, error);
+    if ((src != nullptr) != (t.ticksPerQuarter != 0)) std::abort();
+    if (!src) return 0;
+    // FluidSynth's own reader and player get the file too: render a little
+    // with no SoundFont (cheap), seek, render again, all within the length.
+    if (!ruvo::audio::SetMidiFonts(*src, {}, error)) std::abort();
+    float block[2 * 512];
+    const int64_t length = src->LengthFrames();
+    int64_t n = src->Read(block, 512);
+    if (n < 0 || n > std::min<int64_t>(512, length)) std::abort();
+    if (!src->SeekFrame(length / 2)) std::abort();
+    n = src->Read(block, 512);
+    if (n < 0 || n > length - length / 2) std::abort();
     return 0;
 }
