@@ -1,6 +1,7 @@
 #include "ruvo/platform/DesktopLink.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 namespace ruvo {
 
@@ -68,6 +69,20 @@ std::string LocalPath(const std::string& url)
     return url;
 }
 
+// "$HOME/..." and "~/..." in the home folder; other variables stay as text.
+std::string ExpandHome(const std::string& value)
+{
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return value;
+    for (std::string_view prefix : {std::string_view("$HOME/"), std::string_view("~/"),
+                                    std::string_view("file://$HOME/"), std::string_view("file://~/")}) {
+        if (value.compare(0, prefix.size(), prefix) != 0) continue;
+        const bool url = prefix.front() == 'f';
+        return (url ? "file://" : "") + std::string(home) + "/" + value.substr(prefix.size());
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string DesktopLinkTarget(std::string_view text)
@@ -91,6 +106,8 @@ std::string DesktopLinkTarget(std::string_view text)
         const std::string_view value = Trim(line.substr(eq + 1));
         if (key == "Type") isLink = value == "Link";
         if (key == "URL") url = Unescape(value);
+        // KDE writes links into the home folder with shell-style expansion.
+        if (key == "URL[$e]") url = ExpandHome(Unescape(value));
     }
     if (!isLink || url.empty()) return {};
     return LocalPath(url);

@@ -107,6 +107,8 @@ TEST(Desktop, ResolveShortcutFollowsSymbolicAndDesktopLinks)
          "/music/x.mp3"},
         {"path.desktop", "# comment\n[Desktop Entry]\nURL=/music/My\\sSong.mp3\nType=Link\n",
          "/music/My Song.mp3"},
+        {"kde.desktop", "[Desktop Entry]\nType=Link\nURL[$e]=file://$HOME/Music/x.mp3\n",
+         std::string(std::getenv("HOME")) + "/Music/x.mp3"},
         {"remote.desktop", "[Desktop Entry]\nType=Link\nURL=http://example.org/x.mp3\n", ""},
         {"otherhost.desktop", "[Desktop Entry]\nType=Link\nURL=file://server/x.mp3\n", ""},
         {"app.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/true\nURL=/x\n", ""},
