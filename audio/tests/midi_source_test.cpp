@@ -312,6 +312,24 @@ TEST(MidiFonts, AStreamPlaysWithTheFontsItIsGiven)
     RemoveMidiFont(9010);
 }
 
+TEST(MidiFonts, DefaultFontsApplyToStreamsMadeLater)
+{
+    if (!HaveSoundFont()) GTEST_SKIP() << "no GM SoundFont installed";
+    int error = 0;
+    ASSERT_TRUE(AddMidiFont(9020, "/usr/share/sounds/sf2/TimGM6mb.sf2", error));
+    auto before = OpenMidi(TwoNotes());
+    ASSERT_TRUE(SetDefaultMidiFonts({}, error));  // no default font at all
+    auto silent = OpenMidi(TwoNotes());
+    EXPECT_LT(Level(ReadAll(*silent), 2, 44100, 0.0, 2.5), 1e-6);
+    // A stream made before keeps what it had.
+    EXPECT_GT(Level(ReadAll(*before), 2, 44100, 0.05, 0.45), 1e-3);
+    ASSERT_TRUE(SetDefaultMidiFonts({{9020, -1, 0}}, error));
+    EXPECT_GT(Level(ReadAll(*OpenMidi(TwoNotes())), 2, 44100, 0.05, 0.45), 1e-3);
+    // The default holds the font's file, so it outlives the handle.
+    EXPECT_TRUE(RemoveMidiFont(9020));
+    EXPECT_GT(Level(ReadAll(*OpenMidi(TwoNotes())), 2, 44100, 0.05, 0.45), 1e-3);
+}
+
 TEST(MidiFacade, MidiStreamsAndSoundFontsThroughTheLibrary)
 {
     if (!HaveSoundFont()) GTEST_SKIP() << "no GM SoundFont installed";
