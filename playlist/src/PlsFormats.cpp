@@ -107,6 +107,13 @@ private:
     size_t pos_ = 0;
 };
 
+// Entry texts end at a NUL; a line is cut there before it is trimmed, so
+// what is read is what a rewrite gives back.
+WideStringView UpToNul(WideStringView text)
+{
+    return text.substr(0, text.find(u'\0'));
+}
+
 }  // namespace
 
 // ---- PLC ----
@@ -217,11 +224,12 @@ void TPLC_PlsManager::WriteEntry(const TRuvoPlaylistEntry& e)
 
 void TPLA_PlsManager::ReadLine(WideString& raw)
 {
-    const WideString line = WideTrim(raw);
+    // The name runs to the end of the line, blanks included.
+    const WideStringView line = UpToNul(raw);
     if (line.empty()) return;
     TRuvoPlaylistEntry e;
     e.Available = line[0] == u'1';
-    e.SetText(slFileName, ResolvePath(line.substr(1), FileName));
+    e.SetText(slFileName, ResolvePath(WideString(line.substr(1)), FileName));
     Keep(std::move(e));
 }
 
@@ -235,7 +243,7 @@ void TPLA_PlsManager::WriteEntry(const TRuvoPlaylistEntry& e)
 
 void TM3U_PlsManager::ReadLine(WideString& raw)
 {
-    const WideString line = WideTrim(raw);
+    const WideString line = WideTrim(UpToNul(raw));
     if (WideSameText(line, u"#EXTM3U")) return;
     if (line.rfind(u"#EXTINF", 0) == 0) {
         const size_t colon = line.find(u':');

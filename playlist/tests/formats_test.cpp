@@ -378,3 +378,23 @@ TEST(PlaylistManager, LoadIntoADocumentAtAPosition)
     EXPECT_EQ(pl.TotalDuration(), 4000);
     EXPECT_EQ(changes, std::vector<TPlaylistChange>{TPlaylistChange::Reset});
 }
+
+TEST(PlaylistFormats, NamesReadBackAsWrittenWhateverTheirEnds)
+{
+    // Found by the fuzz targets: blanks at the end of a PLA name, and an M3U
+    // line whose name ends early at a NUL.
+    struct Row {
+        const char16_t* playlist;
+        std::string bytes;
+    } rows[] = {
+        {u"/pl/x.pla", std::string("0su b.ogg\x01\x00\x00ttp://x\r\n1/a.mp3 \r\n", 32)},
+        {u"/pl/x.m3u", std::string("#EXTM3U\n/\x01\x00\x00tail.mp3\n - st \n", 28)},
+    };
+    for (const Row& r : rows) {
+        const auto first = Parse(r.playlist, r.bytes);
+        const auto second = Parse(r.playlist, Write(r.playlist, first, true));
+        ASSERT_EQ(second.size(), first.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(second[i].GetText(slFileName), first[i].GetText(slFileName));
+    }
+}
