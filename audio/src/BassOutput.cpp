@@ -11,6 +11,7 @@
 #include "Channel.h"
 #include "Device.h"
 #include "Output.h"
+#include "UrlSource.h"
 
 using namespace ruvo::audio;
 
@@ -44,7 +45,6 @@ const std::vector<DeviceEntry>& DeviceList()
 std::map<int, std::shared_ptr<Device>> g_devices;  // guarded by DeviceMutex()
 int g_current = -1;
 std::map<DWORD, DWORD> g_options;
-std::string g_agent = "Ruvo Classic";
 
 // Where device number n really goes: the environment and the setting send
 // every device to one place.
@@ -214,8 +214,8 @@ BOOL BASS_SetConfigPtr(DWORD option, const void* value)
         Config().deviceSetting = text ? text : "";
         return Ok(TRUE);
     }
-    if (option == BASS_CONFIG_NET_AGENT) {
-        g_agent = text ? text : "";
+    if (option == BASS_CONFIG_NET_AGENT || option == BASS_CONFIG_NET_PROXY) {
+        SetNetText(option, text);
         return Ok(TRUE);
     }
     return Fail(BASS_ERROR_ILLPARAM, FALSE);
