@@ -1,8 +1,12 @@
-// ID3v2 reader: any bytes read cleanly and a second read agrees; the frames
-// found, written out again as a tag of their own, read back the same, which
-// is what every lossless write relies on.
+// ID3v2 reader and writer: any bytes read cleanly and a second read agrees;
+// the frames found, written out again as a tag of their own, read back the
+// same; and changing one field of a file changes that field only, with the
+// bytes after the tag kept.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "id3v2/ID3v2Frames.h"
 #include "ruvo/common/Stream.h"
@@ -26,5 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < tag.Frames.size(); ++i) {
         if (back.Frames[i].Id != tag.Frames[i].Id || back.Frames[i].Data != tag.Frames[i].Data) std::abort();
     }
+    if (tag.Truncated || (tag.Version == 2 && (tag.Flags & 0x40))) return 0;
+
+    static const std::string path = "/tmp/fuzz_id3v2." + std::to_string(getpid()) + ".mp3";
+    {
+        ruvo::TRuvoFileStreamW out(path, ruvo::TRuvoFileStreamW::fmCreate);
+        out.Write(data, int64_t(size));
+    }
+    TID3v2 t;
+    t.ReadTag(path);
+    t.Title = u"changed";
+    if (!t.WriteTag(path)) std::abort();
+    TID3v2 r;
+    r.ReadTag(path);
+    if (r.Title != u"changed" || r.Artist != a.Artist || r.Album != a.Album || r.Comment != a.Comment ||
+        r.Genre != a.Genre || r.TrackText != a.TrackText || r.Year != a.Year || r.Link != a.Link)
+        std::abort();
+    ruvo::TRuvoFileStreamW f(path, ruvo::TRuvoFileStreamW::fmOpenRead);
+    const std::vector<uint8_t> now = f.ReadAll();
+    const size_t oldEnd = size_t(tag.Size), newEnd = size_t(r.Size);
+    if (now.size() - newEnd != size - oldEnd || !std::equal(data + oldEnd, data + size, now.begin() + newEnd))
+        std::abort();
+    unlink(path.c_str());
     return 0;
 }

@@ -106,7 +106,7 @@ WideString GenreText(const FrameList& l)
         if (it->Id != "TCON" || !FrameContent(l.Version, *it, c) || c.empty()) continue;
         WideString joined;
         for (const WideString& v : DecodeStrings(c[0], std::span<const uint8_t>(c).subspan(1))) {
-            const WideString g = GenreOf(TrimControl(v));
+            const WideString g = TrimControl(GenreOf(TrimControl(v)));
             if (!g.empty()) joined += (joined.empty() ? u"" : u"/") + g;
         }
         return joined;
@@ -114,6 +114,8 @@ WideString GenreText(const FrameList& l)
     return {};
 }
 
+// Every value is trimmed as a write trims it, so an unchanged field compares
+// equal and its frame keeps its bytes.
 void FillFields(const FrameList& tag, TID3v2& t)
 {
     auto withFallback = [&](const char* id, const char* fallback) {
@@ -127,7 +129,7 @@ void FillFields(const FrameList& tag, TID3v2& t)
     const long track = LeadingNumber(t.TrackText);
     t.Track = track > 0 && track <= 0xFFFF ? uint16_t(track) : 0;
     t.Year = TextOf(tag, "TYER");
-    if (t.Year.empty()) t.Year = withFallback("TDRC", "TORY").substr(0, 4);
+    if (t.Year.empty()) t.Year = TrimControl(withFallback("TDRC", "TORY").substr(0, 4));
     t.Genre = GenreText(tag);
     FindComment(tag, &t.Comment, nullptr);
     t.Composer = TextOf(tag, "TCOM");
