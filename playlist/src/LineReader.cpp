@@ -64,13 +64,16 @@ void ForEachTextLine(TRuvoStream& stream, const std::function<void(WideString& l
         first = false;
         onLine(line);
     };
-    std::vector<uint8_t> block(kBlock);
+    // Small playlists get a small buffer.
+    const int64_t remaining = stream.Remaining();
+    const int64_t blockSize = remaining > 0 && remaining < kBlock ? remaining : kBlock;
+    std::vector<uint8_t> block(static_cast<size_t>(blockSize));
     if (head[0] == 0xFF && head[1] == 0xFE) {
         auto emit = [&](std::u16string& l) { deliver(l); };
         Splitter<char16_t, decltype(emit)> split(emit);
         int carry = -1;
         for (;;) {
-            const int64_t got = stream.Read(block.data(), kBlock);
+            const int64_t got = stream.Read(block.data(), blockSize);
             if (got <= 0) break;
             int64_t i = 0;
             if (carry >= 0) {
@@ -100,7 +103,7 @@ void ForEachTextLine(TRuvoStream& stream, const std::function<void(WideString& l
     Splitter<char, decltype(emit)> split(emit);
     for (uint8_t b : head) split.Feed(static_cast<char>(b), b == '\r' || b == '\n');
     for (;;) {
-        const int64_t got = stream.Read(block.data(), kBlock);
+        const int64_t got = stream.Read(block.data(), blockSize);
         if (got <= 0) break;
         for (int64_t i = 0; i < got; ++i)
             split.Feed(static_cast<char>(block[i]), block[i] == '\r' || block[i] == '\n');
