@@ -438,3 +438,28 @@ TEST(PlaylistDocument, BusyRefusesASecondOperation)
     EXPECT_FALSE(nestedRan);
     EXPECT_EQ(d.Titles(), "abc");
 }
+
+TEST(PlaylistDocument, SelectionInfoAndEntryUpdates)
+{
+    Doc d(u"abc", "101");
+    const TPlaylistItems selected = d.pl.SelectedEntries();
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[1].FileName, u"/m/c.mp3");
+    EXPECT_NE(selected[1].Entry.get(), d.pl.Entry(2));
+    EXPECT_EQ(selected[1].Entry->GetText(slTitle), u"c");
+    std::pair<WideString, int> shown;
+    d.pl.OnShowInfo = [&](const WideString& f, int line) { shown = {f, line}; };
+    d.pl.ShowInfo(1);
+    EXPECT_EQ(shown, (std::pair<WideString, int>{u"/m/b.mp3", 1}));
+    d.pl.ShowInfo(7);
+    EXPECT_EQ(shown.second, 1);
+    TRuvoPlaylistEntry info;
+    info.SetText(slFileName, u"/m/b.mp3");
+    info.SetText(slTitle, u"New");
+    info.Numbers.Duration = 90000;
+    info.Numbers.FileSize = 5;
+    d.pl.UpdateEntry(1, info);
+    EXPECT_EQ(d.pl.Entry(1)->GetText(slDisplay), u"New");
+    EXPECT_EQ(d.pl.Entry(1)->GetText(slDuration), u"01:30");
+    d.ExpectExactTotals();
+}

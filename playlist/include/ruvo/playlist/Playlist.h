@@ -93,7 +93,8 @@ public:
     bool Scanning() const { return scanner_ != nullptr; }
 
     // ---- Hooks (the tab playlists answer them) ----
-    // Called on the scanner's thread: must not touch the document.
+    // Called on the scanner's thread: must not touch the document. A subclass
+    // that answers it stops the scan in its own destructor.
     virtual bool ReadInfo(const WideString& fileName, TRuvoPlaylistEntry& entry, bool flag);
     virtual bool FileExists(const WideString& fileName);
     virtual void ScanStarted() {}
