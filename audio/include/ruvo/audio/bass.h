@@ -296,5 +296,6 @@ BOOL BASS_MIDI_StreamSetFonts(HSTREAM handle, const BASS_MIDI_FONT* fonts, DWORD
 #endif
 
 #include "ruvo/audio/bass_wma.h"
+#include "ruvo/audio/bass_cd.h"
 
 #endif
