@@ -1,6 +1,7 @@
 // The numbered track list, as plain text or an HTML table.
 #include <cctype>
 
+#include "Progress.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
@@ -88,7 +89,9 @@ bool ExportTrackList(const WideString& fileName, const std::vector<const TRuvoPl
                      bool html)
 {
     const WideString target = WideChangeFileExt(fileName, html ? u".html" : u".txt");
+    ReportPlaylistProgress(u"Generating...", 0);
     const std::string bytes = WideToAnsi(TrackListText(entries, html));
+    ReportPlaylistProgress(u"Generating...", -1);
     return WriteFileAtomically(NativePath(target), bytes.data(), bytes.size());
 }
 

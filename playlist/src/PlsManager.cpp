@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Progress.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playlist/Formatting.h"
@@ -17,12 +18,12 @@ TPlaylistProgressHook& ProgressHook()
     return hook;
 }
 
-void Progress(const WideString& text, int percent)
+}  // namespace
+
+void ReportPlaylistProgress(const WideString& text, int percent)
 {
     if (ProgressHook()) ProgressHook()(text, percent);
 }
-
-}  // namespace
 
 void SetPlaylistProgressHook(TPlaylistProgressHook hook)
 {
@@ -165,14 +166,14 @@ bool ReadEntries(const WideString& fileName,
     TCustomPlsManager* handler = PlaylistManager().OpenRead(fileName, count, std::move(onEntryRead));
     if (!handler) return false;
     const WideString text = u"Loading playlist: " + WideExtractFileName(fileName);
-    if (count > 0) Progress(text, 0);
+    if (count > 0) ReportPlaylistProgress(text, 0);
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<TRuvoPlaylistEntry> entry = PlaylistManager().TakeEntry(handler);
         if (!entry) break;
         onEntry(std::move(entry));
-        if (count >= 100 && (i + 1) % (count / 100) == 0) Progress(text, (i + 1) * 100 / count);
+        if (count >= 100 && (i + 1) % (count / 100) == 0) ReportPlaylistProgress(text, (i + 1) * 100 / count);
     }
-    if (count > 0) Progress(text, -1);
+    if (count > 0) ReportPlaylistProgress(text, -1);
     PlaylistManager().Close(handler);
     return true;
 }
@@ -216,13 +217,13 @@ int SaveEntries(const WideString& fileName, const std::vector<const TRuvoPlaylis
     if (!handler) return 0;
     const WideString text = u"Saving playlist: " + WideExtractFileName(fileName);
     const size_t count = entries.size();
-    if (!silent) Progress(text, 0);
+    if (!silent) ReportPlaylistProgress(text, 0);
     for (size_t i = 0; i < count; ++i) {
         PlaylistManager().WriteEntry(handler, *entries[i]);
         if (!silent && count >= 100 && (i + 1) % (count / 100) == 0)
-            Progress(text, static_cast<int>((i + 1) * 100 / count));
+            ReportPlaylistProgress(text, static_cast<int>((i + 1) * 100 / count));
     }
-    if (!silent) Progress(text, -1);
+    if (!silent) ReportPlaylistProgress(text, -1);
     return PlaylistManager().Close(handler) ? 1 : 0;
 }
 

@@ -295,7 +295,13 @@ TEST(PlaylistManager, FailedSaveReturnsZeroAndKeepsTheOldFile)
     EXPECT_EQ(SavePlaylist(Utf8ToWide((dir / "x.doc").string()), pl, true), 0);
     EXPECT_EQ(SavePlaylist(Utf8ToWide((dir / "x.plc").string()), pl, true), 1);
     TPlaylistItems items;
+    std::vector<std::pair<WideString, int>> progress;
+    SetPlaylistProgressHook([&](const WideString& t, int p) { progress.emplace_back(t, p); });
     EXPECT_EQ(LoadPlaylist(Utf8ToWide((dir / "x.plc").string()), items, true), 1);
+    SetPlaylistProgressHook({});
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress[0], (std::pair<WideString, int>{u"Loading playlist: x.plc", 0}));
+    EXPECT_EQ(progress[1].second, -1);
     EXPECT_EQ(items[0].FileName, u"/m/a.mp3");
 }
 
@@ -342,7 +348,12 @@ TEST(TrackListExport, NumbersArePaddedAndHtmlIsEscaped)
     EXPECT_EQ(html.substr(html.size() - 22), "</table></body></html>");
 
     ruvo::test::TempDir dir;
+    std::vector<std::pair<WideString, int>> progress;
+    SetPlaylistProgressHook([&](const WideString& t, int p) { progress.emplace_back(t, p); });
     ASSERT_TRUE(ExportTrackList(Utf8ToWide((dir / "list.m3u").string()), ptrs, true));
+    SetPlaylistProgressHook({});
+    EXPECT_EQ(progress,
+              (std::vector<std::pair<WideString, int>>{{u"Generating...", 0}, {u"Generating...", -1}}));
     EXPECT_TRUE(std::filesystem::exists(dir / "list.html"));
     ASSERT_TRUE(ExportTrackList(Utf8ToWide((dir / "list").string()), ptrs, false));
     EXPECT_EQ(ruvo::test::ReadText(dir / "list.txt"), text);
