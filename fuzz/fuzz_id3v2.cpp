@@ -37,14 +37,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ruvo::TRuvoFileStreamW out(path, ruvo::TRuvoFileStreamW::fmCreate);
         out.Write(data, int64_t(size));
     }
-    TID3v2 t;
+    // The last input byte picks the field to change; the others must stay.
+    TID3v2 t, want = a;
     t.ReadTag(path);
-    t.Title = u"changed";
+    switch (size ? data[size - 1] % 5 : 0) {
+        case 0:
+            t.Title = want.Title = u"changed";
+            break;
+        case 1:
+            t.Comment = want.Comment = u"новый";
+            break;
+        case 2:
+            t.Link = want.Link = u"http://example.org/";
+            break;
+        case 3:
+            t.Year = want.Year = u"1999";
+            break;
+        default:
+            t.Track = 7, t.TrackText.clear();
+            want.TrackText = u"7";
+    }
     if (!t.WriteTag(path)) std::abort();
     TID3v2 r;
     r.ReadTag(path);
-    if (r.Title != u"changed" || r.Artist != a.Artist || r.Album != a.Album || r.Comment != a.Comment ||
-        r.Genre != a.Genre || r.TrackText != a.TrackText || r.Year != a.Year || r.Link != a.Link)
+    if (r.Title != want.Title || r.Artist != want.Artist || r.Album != want.Album ||
+        r.Comment != want.Comment || r.Genre != want.Genre || r.TrackText != want.TrackText ||
+        r.Year != want.Year || r.Link != want.Link)
         std::abort();
     ruvo::TRuvoFileStreamW f(path, ruvo::TRuvoFileStreamW::fmOpenRead);
     const std::vector<uint8_t> now = f.ReadAll();
