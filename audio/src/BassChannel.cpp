@@ -1,6 +1,7 @@
 // Channel operations: play state, attributes and slides, positions, info,
 // tags, device and syncs.
 #include <cmath>
+#include <new>
 
 #include "Channel.h"
 #include "Device.h"
@@ -229,8 +230,14 @@ BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync)
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length)
 {
     if (!buffer) return Fail(BASS_ERROR_ILLPARAM, static_cast<DWORD>(-1));
-    return WithChannel(handle, static_cast<DWORD>(-1),
-                       [&](Channel& ch) { return ch.GetData(buffer, length); });
+    try {
+        return WithChannel(handle, static_cast<DWORD>(-1),
+                           [&](Channel& ch) { return ch.GetData(buffer, length); });
+    } catch (const std::bad_alloc&) {
+        return Fail(BASS_ERROR_MEM, static_cast<DWORD>(-1));
+    } catch (...) {
+        return Fail(BASS_ERROR_UNKNOWN, static_cast<DWORD>(-1));
+    }
 }
 
 DWORD BASS_ChannelGetLevel(DWORD handle)

@@ -47,9 +47,10 @@ int g_current = -1;
 std::map<DWORD, DWORD> g_options;
 
 // Where device number n really goes: the environment and the setting send
-// every device to one place.
+// every real device to one place.
 std::string SpecFor(int n)
 {
+    if (n == 0) return "null";  // "no sound" stays silent wherever the others go
     if (const char* env = std::getenv("RUVO_AUDIO_DEVICE"); env && *env) return env;
     if (!Config().deviceSetting.empty()) return Config().deviceSetting;
     return DeviceList()[static_cast<size_t>(n)].spec;

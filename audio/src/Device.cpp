@@ -100,7 +100,13 @@ void Device::Loop(std::stop_token stop)
             chans = channels_;
         }
         mix.assign(static_cast<size_t>(frames) * 2, 0.0f);
-        for (auto& ch : chans) ch->Mix(mix.data(), frames, *this);
+        for (auto& ch : chans) {
+            try {
+                ch->Mix(mix.data(), frames, *this);
+            } catch (...) {
+                // A decoder that throws must not end the mixer; its channel is silent.
+            }
+        }
         pcm.resize(mix.size());
         for (size_t i = 0; i < mix.size(); ++i) {
             const float v = std::nearbyint(mix[i] * 32768.0f);
