@@ -114,8 +114,11 @@ TEST_F(WmaFixture, SetFieldsAndClearOne)
     // The year was a DWORD and stays one.
     TWMAFile wma;
     wma.ReadTag(file.string());
-    for (const TAsfAttribute& a : wma.Attributes())
-        if (a.name == u"WM/Year") EXPECT_EQ(a.type, 3);
+    for (const TAsfAttribute& a : wma.Attributes()) {
+        if (a.name == u"WM/Year") {
+            EXPECT_EQ(a.type, 3);
+        }
+    }
     EXPECT_EQ(MustRun(Oracle() + "get " + ShellQuote(file.string()) + " wm/tracknumber"), "7/9\n");
     EXPECT_EQ(MustRun(Oracle() + "get " + ShellQuote(file.string()) + " wm/genre"), "");
     auto lines = DumpAsfAttributes(file.string(), false);
