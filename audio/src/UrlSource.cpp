@@ -286,6 +286,11 @@ public:
             return error_ ? error_ : r;
         }
         decoder_ = std::move(dec);
+        {
+            // Titles that came while connecting are in the META tag already.
+            std::lock_guard lock(m_);
+            pendingMetas_ = 0;
+        }
         pcmCap_ = static_cast<size_t>(decoder_->Rate() / 4) * decoder_->Channels();  // a quarter second
         decodeThread_ = std::jthread([this] { DecodeLoop(); });
         return BASS_OK;

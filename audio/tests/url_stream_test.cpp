@@ -1,0 +1,267 @@
+// Internet streams against scripted servers on 127.0.0.1: ICY answers with
+// in-band titles, the request we send, and servers that misbehave.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "AudioTestUtil.h"
+#include "ruvo/audio/IcyMeta.h"
+#include "url_server.h"
+
+namespace ruvo::audio::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Three seconds of a 440 Hz tone as 128 kbit/s MP3.
+const std::string& ToneMp3()
+{
+    static const std::string bytes = [] {
+        ruvo::test::TempDir dir;
+        const auto f = dir / "tone.mp3";
+        Run("ffmpeg -v quiet -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 -ac 2 -c:a "
+            "libmp3lame "
+            "-b:a 128k " +
+            ShellQuote(f.string()));
+        const auto b = ruvo::test::ReadBytes(f);
+        return std::string(b.begin(), b.end());
+    }();
+    return bytes;
+}
+
+std::string MetaBlock(const std::string& text)
+{
+    if (text.empty()) return std::string(1, '\0');
+    std::string t = text;
+    t.resize((t.size() + 15) / 16 * 16, '\0');
+    return std::string(1, static_cast<char>(t.size() / 16)) + t;
+}
+
+struct NetSettings {
+    NetSettings(DWORD timeout, DWORD buffer, DWORD prebuf) { Apply(timeout, buffer, prebuf); }
+    ~NetSettings() { Apply(5000, 5000, 75); }
+    static void Apply(DWORD timeout, DWORD buffer, DWORD prebuf)
+    {
+        BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, timeout);
+        BASS_SetConfig(BASS_CONFIG_NET_BUFFER, buffer);
+        BASS_SetConfig(BASS_CONFIG_NET_PREBUF, prebuf);
+    }
+};
+
+void CountSync(HSYNC, DWORD, DWORD, void* user)
+{
+    ++*static_cast<std::atomic<int>*>(user);
+}
+
+TEST(UrlStream, IcyAnswerGivesHeaderTagsAndEachNewTitleOnce)
+{
+    const std::string& mp3 = ToneMp3();
+    ASSERT_GT(mp3.size(), 40000u);
+    constexpr size_t kInterval = 4000;
+    ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>& alive) {
+        ScriptedServer::Send(fd,
+                             "ICY 200 OK\r\nicy-name:Local FM\r\nicy-genre:Jazz\r\nicy-br:128\r\n"
+                             "icy-metaint:" +
+                                 std::to_string(kInterval) + "\r\n\r\n");
+        for (size_t block = 0, at = 0; at < mp3.size() && alive; ++block, at += kInterval) {
+            // The later titles come after the stream has started.
+            if (block >= 6) std::this_thread::sleep_for(100ms);
+            std::string meta = block == 0   ? "StreamTitle='First';"
+                               : block == 6 ? "StreamTitle='Second';"
+                               : block == 9 ? "StreamTitle='It's; the third';StreamUrl='';"
+                                            : "";
+            const std::string audio = mp3.substr(at, kInterval);
+            if (!ScriptedServer::Send(fd, audio.size() == kInterval ? audio + MetaBlock(meta) : audio))
+                return;
+        }
+    });
+    NetSettings net(3000, 1000, 5000);  // 5000 is more than all: the whole buffer
+    const HSTREAM h = BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    std::atomic<int> metas{0};
+    ASSERT_NE(BASS_ChannelSetSync(h, BASS_SYNC_META, 0, &CountSync, &metas), 0u);
+
+    const char* http = BASS_ChannelGetTags(h, BASS_TAG_HTTP);
+    ASSERT_NE(http, nullptr);
+    EXPECT_STREQ(http, "ICY 200 OK");
+    const char* icy = BASS_ChannelGetTags(h, BASS_TAG_ICY);
+    ASSERT_NE(icy, nullptr);
+    std::vector<std::string> icyLines;
+    for (const char* p = icy; *p; p += std::strlen(p) + 1) icyLines.emplace_back(p);
+    EXPECT_EQ(icyLines, (std::vector<std::string>{"icy-name:Local FM", "icy-genre:Jazz", "icy-br:128",
+                                                  "icy-metaint:4000"}));
+    EXPECT_EQ(BASS_ChannelGetLength(h), static_cast<QWORD>(-1));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOTAVAIL);  // live: no length
+
+    const std::vector<float> all = DecodeAll(h);
+    // Every frame of the tone arrives (the decoder adds its delay at most).
+    EXPECT_NEAR(static_cast<double>(all.size()) / 2, 3 * 44100, 2400);
+    for (int i = 0; i < 200 && metas < 2; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(metas, 2);
+    const char* meta = BASS_ChannelGetTags(h, BASS_TAG_META);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(StreamTitleOf(meta), "It's; the third");
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_DOWNLOAD), mp3.size());
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_CURRENT), mp3.size());
+    // The server closed a live stream: that is an error, not a whole file.
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR), QWORD{BASS_ERROR_NONET});
+    BASS_StreamFree(h);
+}
+
+TEST(UrlStream, RequestAsksForMetadataWithTheAgentAndIgnoresTheProxyEnvironment)
+{
+    ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>&) {
+        ScriptedServer::Send(fd, "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + ToneMp3());
+    });
+    setenv("http_proxy", "http://127.0.0.1:9", 1);  // nothing listens there
+    BASS_SetConfigPtr(BASS_CONFIG_NET_AGENT, "Test agent/1.0");
+    BASS_SetConfigPtr(BASS_CONFIG_NET_PROXY, "");
+    const HSTREAM h = BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    unsetenv("http_proxy");
+    BASS_SetConfigPtr(BASS_CONFIG_NET_AGENT, "Ruvo Classic");
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("GET /stream.mp3 "), std::string::npos);
+    EXPECT_NE(requests[0].find("Icy-MetaData: 1\r\n"), std::string::npos);
+    EXPECT_NE(requests[0].find("User-Agent: Test agent/1.0\r\n"), std::string::npos);
+    EXPECT_EQ(BASS_ChannelGetTags(h, BASS_TAG_ICY), nullptr);
+    EXPECT_STREQ(BASS_ChannelGetTags(h, BASS_TAG_HTTP), "HTTP/1.0 200 OK");
+    EXPECT_EQ(BASS_ChannelGetTags(h, BASS_TAG_META), nullptr);
+    BASS_StreamFree(h);
+}
+
+TEST(UrlStream, StatusLinesReachTheDownloadCallback)
+{
+    ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>&) {
+        ScriptedServer::Send(fd, "HTTP/1.0 200 OK\r\nicy-name:Status FM\r\n\r\n" + ToneMp3());
+    });
+    struct Seen {
+        std::mutex m;
+        std::vector<std::string> texts;
+        size_t data = 0;
+    } seen;
+    auto proc = [](const void* buffer, DWORD length, void* user) {
+        auto* s = static_cast<Seen*>(user);
+        std::lock_guard lock(s->m);
+        if (buffer && length == 0) s->texts.emplace_back(static_cast<const char*>(buffer));
+        s->data += length;
+    };
+    const HSTREAM h =
+        BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_DECODE | BASS_STREAM_STATUS, proc, &seen);
+    ASSERT_NE(h, 0u);
+    DecodeAll(h);
+    BASS_StreamFree(h);
+    std::lock_guard lock(seen.m);
+    EXPECT_EQ(seen.texts, (std::vector<std::string>{"HTTP/1.0 200 OK", "icy-name:Status FM"}));
+    EXPECT_EQ(seen.data, ToneMp3().size());
+}
+
+struct BadServer {
+    const char* name;
+    std::function<void(int fd, const ScriptedServer& self, const std::atomic<bool>& alive)> answer;
+    int error;
+};
+
+TEST(UrlStream, MisbehavingServersGiveACleanErrorWithinTheTimeOut)
+{
+    const std::string mp3 = ToneMp3().substr(0, 20000);
+    const BadServer cases[] = {
+        {"closes at once", [](int, const ScriptedServer&, const std::atomic<bool>&) {}, BASS_ERROR_NONET},
+        {"closes after the headers",
+         [](int fd, const ScriptedServer&, const std::atomic<bool>&) {
+             ScriptedServer::Send(fd, "ICY 200 OK\r\nicy-metaint:8000\r\n\r\n");
+         },
+         BASS_ERROR_NONET},
+        {"not found",
+         [](int fd, const ScriptedServer&, const std::atomic<bool>&) {
+             ScriptedServer::Send(fd, "HTTP/1.0 404 Not Found\r\n\r\n");
+         },
+         BASS_ERROR_FILEOPEN},
+        {"garbage metadata",
+         [&](int fd, const ScriptedServer&, const std::atomic<bool>& alive) {
+             ScriptedServer::Send(fd, "ICY 200 OK\r\nicy-metaint:1000\r\n\r\n" + mp3.substr(0, 1000) +
+                                          "\x02" + std::string(32, '\x01'));
+             while (alive) std::this_thread::sleep_for(10ms);
+         },
+         BASS_ERROR_FILEFORM},
+        {"metadata interval 0",
+         [&](int fd, const ScriptedServer&, const std::atomic<bool>&) {
+             ScriptedServer::Send(fd, "ICY 200 OK\r\nicy-metaint:0\r\n\r\n" + mp3);
+         },
+         BASS_ERROR_FILEFORM},
+        {"metadata interval larger than the body, which is not sound",
+         [&](int fd, const ScriptedServer&, const std::atomic<bool>&) {
+             ScriptedServer::Send(fd, "ICY 200 OK\r\nicy-metaint:900000\r\n\r\n" + std::string(30000, 'x'));
+         },
+         BASS_ERROR_NONET},
+        {"redirect loop",
+         [](int fd, const ScriptedServer& self, const std::atomic<bool>&) {
+             ScriptedServer::Send(fd, "HTTP/1.1 302 Found\r\nLocation: " + self.Url("/again") +
+                                          "\r\nContent-Length: 0\r\n\r\n");
+         },
+         BASS_ERROR_NONET},
+        {"never answers",
+         [](int, const ScriptedServer&, const std::atomic<bool>& alive) {
+             while (alive) std::this_thread::sleep_for(10ms);
+         },
+         BASS_ERROR_TIMEOUT},
+        {"sends the headers, then nothing",
+         [&](int fd, const ScriptedServer&, const std::atomic<bool>& alive) {
+             ScriptedServer::Send(fd, "HTTP/1.0 200 OK\r\n\r\n");
+             while (alive) std::this_thread::sleep_for(10ms);
+         },
+         BASS_ERROR_TIMEOUT},
+    };
+    NetSettings net(1000, 1000, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer* self = nullptr;
+        ScriptedServer server(
+            [&](int fd, const std::string&, const std::atomic<bool>& alive) { c.answer(fd, *self, alive); });
+        self = &server;
+        const HSTREAM h = BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+        EXPECT_EQ(h, 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), c.error);
+    }
+}
+
+TEST(UrlStream, NoAddressAndNoServer)
+{
+    EXPECT_EQ(BASS_StreamCreateURL(nullptr, 0, BASS_STREAM_DECODE, nullptr, nullptr), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    EXPECT_EQ(BASS_StreamCreateURL("file:///etc/passwd", 0, BASS_STREAM_DECODE, nullptr, nullptr), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    int port = 0;
+    {
+        ScriptedServer gone([](int, const std::string&, const std::atomic<bool>&) {});
+        port = gone.port();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x.mp3";
+    EXPECT_EQ(BASS_StreamCreateURL(url.c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NONET);
+    EXPECT_EQ(BASS_StreamGetFilePosition(12345, BASS_FILEPOS_CURRENT), static_cast<QWORD>(-1));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
+TEST(IcyMeta, StreamTitleEndsAtTheFirstQuoteSemicolonAfterItsStart)
+{
+    const std::pair<const char*, std::optional<std::string>> rows[] = {
+        {"StreamTitle='Artist - Song';StreamUrl='http://x';", "Artist - Song"},
+        {"StreamTitle='A;B';", "A;B"},
+        {"StreamTitle='It's';", "It's"},
+        {"StreamUrl='u';StreamTitle='Late';", "Late"},
+        {"StreamTitle='';", ""},
+        {"StreamTitle='No end", "No end"},
+        {"StreamTitle=Bare;", "Bare"},
+        {"Other='x';", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, title] : rows) EXPECT_EQ(StreamTitleOf(text), title) << text;
+}
+
+}  // namespace
+}  // namespace ruvo::audio::test
