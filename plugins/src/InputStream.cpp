@@ -1,0 +1,217 @@
+#include "ruvo/plugins/InputStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "ruvo/audio/bass.h"
+#include "ruvo/playlist/Entry.h"
+#include "ruvo/plugins/PluginItem.h"
+
+namespace ruvo {
+
+namespace {
+
+bool Low(RUVO_BOOL b)
+{
+    return (b & 0xFF) != 0;
+}
+
+// The list of open plug-in streams. The user data of each library stream is
+// its TRuvoInputStream; callbacks look it up here and hold a reference while
+// they run, so a stream released meanwhile stays valid until they return.
+std::mutex g_listMutex;
+std::vector<std::shared_ptr<TRuvoInputStream>> g_streams;
+
+std::shared_ptr<TRuvoInputStream> FindByObject(void* user)
+{
+    std::lock_guard lock(g_listMutex);
+    for (const auto& s : g_streams)
+        if (s.get() == user) return s;
+    return nullptr;
+}
+
+std::shared_ptr<TRuvoInputStream> FindByChannel(uint32_t channel)
+{
+    std::lock_guard lock(g_listMutex);
+    for (const auto& s : g_streams)
+        if (channel && s->Channel == channel) return s;
+    return nullptr;
+}
+
+void Remove(TRuvoInputStream* stream)
+{
+    std::lock_guard lock(g_listMutex);
+    std::erase_if(g_streams, [&](const auto& s) { return s.get() == stream; });
+}
+
+DWORD DataProc(HSTREAM, void* buffer, DWORD length, void* user)
+{
+    const auto s = FindByObject(user);
+    if (!s) return BASS_STREAMPROC_END;
+    std::lock_guard lock(s->Lock);
+    if (s->Closed) return BASS_STREAMPROC_END;
+    const int32_t room = static_cast<int32_t>(std::min<DWORD>(length, 0x7FFFFFFF));
+    int32_t got = room;
+    if (!Low(s->Record->Read(s->Handle, buffer, &got))) return BASS_STREAMPROC_END;
+    if (got < 0 || got > room) {
+        s->BadSize = true;  // reported after the fact; the stream ends here
+        return BASS_STREAMPROC_END;
+    }
+    // Nothing delivered is the end too: a player plug-in has no way to say
+    // "not yet".
+    return got == 0 ? BASS_STREAMPROC_END : static_cast<DWORD>(got);
+}
+
+QWORD LengthProc(HSTREAM, void* user)
+{
+    const auto s = FindByObject(user);
+    if (!s || !s->Record->GetLength) return 0;
+    std::lock_guard lock(s->Lock);
+    if (s->Closed) return 0;
+    int64_t length = 0, second = 0;
+    s->Record->GetLength(s->Handle, &length, &second);
+    return length > 0 ? static_cast<QWORD>(length) : 0;
+}
+
+BOOL SeekProc(HSTREAM, QWORD pos, void* user)
+{
+    const auto s = FindByObject(user);
+    if (!s || !s->Record->Seek) return FALSE;
+    std::lock_guard lock(s->Lock);
+    if (s->Closed) return FALSE;
+    return s->Record->Seek(s->Handle, static_cast<int64_t>(pos)) >= 0;
+}
+
+void ReleaseProc(HSTREAM, void* user)
+{
+    const auto s = FindByObject(user);
+    if (!s) return;
+    Remove(s.get());
+    std::lock_guard lock(s->Lock);  // waits for a callback that is running
+    if (!s->Closed) {
+        s->Closed = true;
+        s->Record->Close(s->Handle);
+    }
+}
+
+const BASS_STREAMFUNCS kFuncs = {DataProc, LengthProc, SeekProc, nullptr, ReleaseProc};
+
+WideStringView Field(const char16_t* text, size_t width)
+{
+    size_t n = 0;
+    while (n < width && text[n]) ++n;
+    return WideStringView(text, n);
+}
+
+}  // namespace
+
+TRuvoFileInfoRecord EmptyFileInfo()
+{
+    TRuvoFileInfoRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.Size = RUVO_FILEINFO_SIZE;
+    return r;
+}
+
+void CopyFileInfo(const TRuvoFileInfoRecord& info, TRuvoPlaylistEntry& entry)
+{
+    // Packed fields are copied out before use: they may be unaligned.
+    char16_t artist[32], album[32], title[32], year[12], genre[12];
+    std::memcpy(artist, info.Artist, sizeof artist);
+    std::memcpy(album, info.Album, sizeof album);
+    std::memcpy(title, info.Title, sizeof title);
+    std::memcpy(year, info.Year, sizeof year);
+    std::memcpy(genre, info.Genre, sizeof genre);
+    entry.SetTexts({{slArtist, Field(artist, 32)},
+                    {slAlbum, Field(album, 32)},
+                    {slGenre, Field(genre, 12)},
+                    {slYear, Field(year, 12)},
+                    {slTitle, Field(title, 32)}});
+    TFullInfoNumbers& n = entry.Numbers;
+    n.Channels = info.Channels;
+    n.Rating = static_cast<uint8_t>(info.Rating & 0xFF);
+    n.Bitrate = info.Bitrate;
+    n.Duration = info.Duration;
+    n.SampleRate = info.SampleRate;
+    n.FileSize = static_cast<int64_t>(info.FileSize);
+    n.Track = static_cast<int32_t>(info.Track);
+}
+
+bool PlayerFileInfo(const TRuvoPlayerRecord* record, const WideString& path, TRuvoPlaylistEntry& entry)
+{
+    if (!record || !record->GetFileInfo) return false;
+    TRuvoFileInfoRecord info = EmptyFileInfo();
+    if (!Low(record->GetFileInfo(path.c_str(), &info))) return false;
+    if (info.Size != RUVO_FILEINFO_SIZE) {
+        PluginMessage(path + u": the player plug-in changed the size of the file information record");
+        return false;
+    }
+    CopyFileInfo(info, entry);
+    return true;
+}
+
+uint32_t CreatePlayerStream(const TRuvoPlayerRecord* record, const WideString& path,
+                            TRuvoPlaylistEntry& entry, uint32_t flags)
+{
+    if (!record) return 0;
+    TRuvoPlayerFormat format{};
+    TRuvoFileInfoRecord info = EmptyFileInfo();
+    const RUVO_HANDLE h = record->Open(path.c_str(), &format, &info);
+    if (!h) return 0;
+    if (format.SampleRate < 100 || format.SampleRate > 768000 || format.Channels < 1 ||
+        format.Channels > 32 || info.Size != RUVO_FILEINFO_SIZE) {
+        PluginMessage(path + u": the player plug-in reported an unusable format");
+        record->Close(h);
+        return 0;
+    }
+    CopyFileInfo(info, entry);
+
+    auto stream = std::make_shared<TRuvoInputStream>(record, h);
+    {
+        // Listed before the library can call back.
+        std::lock_guard lock(g_listMutex);
+        g_streams.push_back(stream);
+    }
+    const DWORD streamFlags =
+        (flags & ~(BASS_SAMPLE_FLOAT | BASS_SAMPLE_8BITS | BASS_UNICODE)) | BASS_STREAM_AUTOFREE;
+    const HSTREAM channel =
+        BASS_StreamCreateUser(static_cast<DWORD>(format.SampleRate), static_cast<DWORD>(format.Channels),
+                              streamFlags, &kFuncs, stream.get());
+    if (!channel) {
+        Remove(stream.get());
+        std::lock_guard lock(stream->Lock);
+        stream->Closed = true;
+        record->Close(h);
+        return 0;
+    }
+    {
+        std::lock_guard lock(g_listMutex);
+        stream->Channel = channel;
+    }
+    SetPluginStreamPaused(channel, false);
+    return channel;
+}
+
+bool SetPluginStreamPaused(uint32_t channel, bool paused)
+{
+    const auto s = FindByChannel(channel);
+    if (!s) return false;
+    std::lock_guard lock(s->Lock);
+    if (s->Closed) return false;
+    if (s->Record->SetPaused) s->Record->SetPaused(s->Handle, paused ? 1 : 0);
+    return true;
+}
+
+bool IsPluginStream(uint32_t channel)
+{
+    return FindByChannel(channel) != nullptr;
+}
+
+int PluginStreamCount()
+{
+    std::lock_guard lock(g_listMutex);
+    return static_cast<int>(g_streams.size());
+}
+
+}  // namespace ruvo

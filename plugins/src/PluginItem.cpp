@@ -1,0 +1,280 @@
+#include "ruvo/plugins/PluginItem.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "ruvo/audio/addon.h"
+#include "ruvo/audio/bass.h"
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/plugins/Kinds.h"
+
+namespace ruvo {
+
+namespace {
+
+std::mutex g_messageMutex;
+std::function<void(const WideString&)> g_messageHook;
+
+template <typename F>
+F Entry(void* module, const char* name)
+{
+    return module ? reinterpret_cast<F>(dlsym(module, name)) : nullptr;
+}
+
+std::string Text(const char* s)
+{
+    return s ? std::string(s) : std::string();
+}
+
+}  // namespace
+
+TRuvoPluginHooks& PluginHooks()
+{
+    static TRuvoPluginHooks hooks;
+    return hooks;
+}
+
+void SetPluginMessageHook(std::function<void(const WideString&)> hook)
+{
+    std::lock_guard lock(g_messageMutex);
+    g_messageHook = std::move(hook);
+}
+
+void PluginMessage(const WideString& text)
+{
+    std::lock_guard lock(g_messageMutex);
+    if (g_messageHook)
+        g_messageHook(text);
+    else
+        std::fprintf(stderr, "%s\n", WideToUtf8(text).c_str());
+}
+
+// ---- Handled plug-ins ----
+
+bool TRuvoHandledPlugin::CanUnload()
+{
+    if (HandledKind != hkGeneral) return true;
+    const auto& hook = PluginHooks().GeneralCanUnload;
+    return !hook || hook(Record);
+}
+
+void TRuvoHandledPlugin::Free()
+{
+    const TRuvoPluginHooks& hooks = PluginHooks();
+    if (HandledKind == hkAddon && hooks.AddonQuit) hooks.AddonQuit(Record);
+    if (HandledKind == hkGeneral && hooks.GeneralQuit) hooks.GeneralQuit(Record);
+}
+
+void TRuvoDSPPlugin::Free()
+{
+    if (PluginHooks().DSPFree) PluginHooks().DSPFree(reinterpret_cast<uintptr_t>(Record));
+}
+
+// ---- Input plug-ins ----
+
+void TRuvoInputPlugin::Create(void* module, const WideString& path, TRuvoPluginVariant variant)
+{
+    const WideString name = WideExtractFileName(path);
+    // The audio library's own decoder add-ons.
+    if (Entry<RuvoAudioAddonFunc>(module, RUVO_AUDIO_ADDON_ENTRY)) {
+        const HPLUGIN h = BASS_PluginLoad(reinterpret_cast<const char*>(path.c_str()), BASS_UNICODE);
+        const BASS_PLUGININFO* info = h ? BASS_PluginGetInfo(h) : nullptr;
+        if (info) {
+            InputKind = ikLibrary;
+            Handle = h;
+            for (DWORD i = 0; i < info->formatc; ++i) {
+                std::string exts = Text(info->formats[i].exts);
+                if (!exts.empty() && exts.back() != ';') exts += ';';
+                Extensions += exts;
+            }
+            if (info->formatc > 0) DisplayName = Text(info->formats[0].name);
+            return;
+        }
+        if (h) BASS_PluginFree(h);
+        PluginMessage(name + u": the audio library refused its decoder add-on (error " +
+                      Utf8ToWide(std::to_string(BASS_ErrorGetCode())) + u")");
+    }
+    if (variant == TRuvoPluginVariant::Player) {
+        if (auto query = Entry<TRuvoQueryPlayerFunc>(module, RUVO_ENTRY_QUERY_PLAYER)) {
+            const TRuvoPlayerRecord* r = query();
+            if (!r) {
+                PluginMessage(name + u": RUVO_QueryPlayer returned no record");
+            } else if (!r->CanOpen || !r->Open || !r->Read || !r->Close || !r->Info) {
+                PluginMessage(name + u": the player record lacks Info, CanOpen, Open, Read or Close");
+            } else {
+                if (r->SetControl) r->SetControl(PluginHooks().Control);
+                InputKind = ikPlayer;
+                PlayerRecord = r;
+                DisplayName = Text(r->Info(RUVO_PLAYER_INFO_NAME));
+                Extensions = Text(r->Info(RUVO_PLAYER_INFO_MASKS));
+                return;
+            }
+        }
+    }
+    if (Entry<void*>(module, kEntryWinampInput) && PluginHooks().WinampInputLoad) {
+        if (PluginHooks().WinampInputLoad(module, *this)) {
+            InputKind = ikWinamp;
+            return;
+        }
+    }
+}
+
+bool TRuvoInputPlugin::Accepts(const WideString& path) const
+{
+    switch (InputKind) {
+        case ikLibrary:
+            return ExtInMaskList(WideExtractFileExt(path), AnsiToWide(Extensions));
+        case ikPlayer:
+            return (PlayerRecord->CanOpen(path.c_str()) & 0xFF) != 0;
+        case ikWinamp: {
+            const auto& hook = PluginHooks().WinampInputClaims;
+            return hook && hook(Handle, path);
+        }
+        default:
+            return false;
+    }
+}
+
+void TRuvoInputPlugin::Free()
+{
+    switch (InputKind) {
+        case ikLibrary:
+            BASS_PluginFree(static_cast<HPLUGIN>(Handle));
+            break;
+        case ikPlayer:
+            if (PlayerRecord->Release) PlayerRecord->Release();
+            break;
+        case ikWinamp:
+            if (PluginHooks().WinampInputFree) PluginHooks().WinampInputFree(Handle);
+            break;
+        default:
+            break;
+    }
+    InputKind = ikNone;
+}
+
+// ---- Items ----
+
+TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant variant)
+    : Path(path), Name(WideExtractFileName(path))
+{
+    Module = dlopen(NativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!Module) {
+        const char* e = dlerror();
+        Refuse(u"cannot be loaded: " + Utf8ToWide(e ? e : "unknown error"));
+        return;
+    }
+    Kinds = RecognizeKinds([this](const char* n) { return dlsym(Module, n) != nullptr; });
+    const bool player = variant == TRuvoPluginVariant::Player;
+    const TRuvoPluginHooks& hooks = PluginHooks();
+    uint32_t bits = Kinds;
+
+    // An add-on that also exports the general-purpose entry is an add-on only.
+    if (player && (bits & pkAddon)) {
+        auto query = Entry<void* (*)()>(Module, RUVO_ENTRY_QUERY_ADDON);
+        void* record = query();
+        if (record && hooks.AddonInit && !hooks.AddonInit(record, Module)) {
+            Refuse(u"its add-on refused to start");
+            record = nullptr;
+        }
+        if (!record) Refuse(u"RUVO_QueryAddon returned no record");
+        SetSlot(psAddon, std::make_unique<TRuvoHandledPlugin>(this, TRuvoHandledPlugin::hkAddon, record));
+        bits &= ~pkGeneral;
+    }
+    if (player && (bits & pkDSP) && hooks.DSPLoad) {
+        std::string name;
+        const uintptr_t h = hooks.DSPLoad(path, name);
+        if (!h) Refuse(u"the Winamp DSP plug-in could not be loaded");
+        SetSlot(psDSP, std::make_unique<TRuvoDSPPlugin>(this, h, name));
+    }
+    if (player && (bits & pkGeneral)) {
+        auto query = Entry<void* (*)()>(Module, kEntryWinampGeneral);
+        void* record = query();
+        if (record && hooks.GeneralInit && !hooks.GeneralInit(record, Module)) record = nullptr;
+        if (!record) Refuse(u"the general-purpose plug-in gave no record");
+        SetSlot(psGeneral, std::make_unique<TRuvoHandledPlugin>(this, TRuvoHandledPlugin::hkGeneral, record));
+    }
+    if (bits & pkInput) {
+        auto input = std::make_unique<TRuvoInputPlugin>(this);
+        input->Create(Module, path, variant);
+        SetSlot(psInput, std::move(input));
+    }
+    if (!player && (bits & pkCodec)) {
+        auto codec = std::make_unique<TRuvoCodecPlugin>(this);
+        // A library exporting both takes the 8-bit record.
+        if (auto q = Entry<TRuvoQueryEncoderFunc>(Module, RUVO_ENTRY_QUERY_ENCODER)) {
+            codec->RecordStyle = TRuvoCodecPlugin::rsNarrow;
+            codec->NarrowRecord = q();
+            if (codec->NarrowRecord && !codec->NarrowRecord->Count) codec->NarrowRecord = nullptr;
+        } else if (auto qw = Entry<TRuvoQueryCodecFunc>(Module, RUVO_ENTRY_QUERY_CODEC)) {
+            codec->RecordStyle = TRuvoCodecPlugin::rsWide;
+            codec->WideRecord = qw();
+            if (codec->WideRecord && (!codec->WideRecord->Count || !codec->WideRecord->Info))
+                codec->WideRecord = nullptr;
+        }
+        if (!codec->IsValid()) Refuse(u"its codec query returned no usable record");
+        SetSlot(psCodec, std::move(codec));
+    }
+}
+
+void TRuvoPluginItem::Refuse(const WideString& why)
+{
+    const WideString line = Name + u": " + why;
+    Error = Error.empty() ? line : Error + u"; " + why;
+    PluginMessage(line);
+}
+
+void TRuvoPluginItem::SetSlot(int slot, std::unique_ptr<TRuvoCustomPlugin> plugin)
+{
+    if (slot < 0 || slot >= kPluginSlotCount) return;
+    if (plugin) plugin->Valid = plugin->IsValid();
+    if (plugin && !plugin->Valid) plugin.reset();  // nothing to release: it never started
+    slots_[slot] = std::move(plugin);
+}
+
+bool TRuvoPluginItem::HasSlot(int slot) const
+{
+    return Slot(slot) != nullptr;
+}
+
+TRuvoCustomPlugin* TRuvoPluginItem::Slot(int slot) const
+{
+    return slot >= 0 && slot < kPluginSlotCount ? slots_[slot].get() : nullptr;
+}
+
+bool TRuvoPluginItem::Empty() const
+{
+    for (const auto& s : slots_)
+        if (s) return false;
+    return true;
+}
+
+TRuvoPluginItem::~TRuvoPluginItem()
+{
+    bool allowed = true;
+    bool failed = false;
+    for (auto& slot : slots_) {
+        if (!slot) continue;
+        try {
+            if (allowed) allowed = slot->CanUnload();
+            slot->Free();
+            slot.reset();
+        } catch (...) {
+            // The plug-in may still be running code of the library: keep it
+            // mapped, and leave the later slots as they are.
+            failed = true;
+            slot.reset();
+            break;
+        }
+    }
+    if (failed) {
+        for (auto& slot : slots_) (void)slot.release();  // their code must not run from a freed library
+        PluginMessage(Name + u": a plug-in failed while being released; the library stays loaded");
+    }
+    if (Module && allowed && !failed) dlclose(Module);
+}
+
+}  // namespace ruvo
