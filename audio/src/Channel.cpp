@@ -91,6 +91,10 @@ void Channel::SetDevice(std::shared_ptr<Device> device)
 int Channel::Play(bool restart)
 {
     if (IsDecode()) return BASS_ERROR_DECODE;
+    if (source_ && source_->ChannelType() == BASS_CTYPE_RECORD) {
+        state_ = BASS_ACTIVE_PLAYING;  // a recording plays without an output: its thread reads
+        return BASS_OK;
+    }
     if (!device_) return BASS_ERROR_INIT;
     if (!device_->Running()) return BASS_ERROR_START;
     if (restart || drained_) {

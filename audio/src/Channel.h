@@ -102,6 +102,8 @@ public:
     // Decode-only reading in the channel's format; -1 (as DWORD) at the end.
     DWORD GetData(void* buffer, DWORD length);
     DWORD GetLevel();
+    // A recording's thread hands over each recorded block (RecordBass.cpp).
+    void Captured(const float* interleaved, int frames);
 
     // Marks the channel freed and hands back what the caller releases
     // outside the lock: the source, and the handles of its DSPs, effects and

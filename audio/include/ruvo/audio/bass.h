@@ -297,5 +297,6 @@ BOOL BASS_MIDI_StreamSetFonts(HSTREAM handle, const BASS_MIDI_FONT* fonts, DWORD
 
 #include "ruvo/audio/bass_wma.h"
 #include "ruvo/audio/bass_cd.h"
+#include "ruvo/audio/bass_record.h"
 
 #endif
