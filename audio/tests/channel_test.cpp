@@ -232,6 +232,90 @@ TEST(UserStream, LoopFlagStartsAgainAndReportsEachEnd)
     BASS_StreamFree(h);
 }
 
+TEST(Formats, FileDataIn16Bit8BitAndFloat)
+{
+    // A 16-bit stereo WAV in memory with known samples.
+    const int16_t samples[] = {16384, -16384, 32767, -32768, 256, -256};
+    std::vector<uint8_t> wav = {'R',
+                                'I',
+                                'F',
+                                'F',
+                                0,
+                                0,
+                                0,
+                                0,
+                                'W',
+                                'A',
+                                'V',
+                                'E',
+                                'f',
+                                'm',
+                                't',
+                                ' ',
+                                16,
+                                0,
+                                0,
+                                0,
+                                1,
+                                0,
+                                2,
+                                0,
+                                0x44,
+                                0xAC,
+                                0,
+                                0,
+                                0x10,
+                                0xB1,
+                                2,
+                                0,
+                                4,
+                                0,
+                                16,
+                                0,
+                                'd',
+                                'a',
+                                't',
+                                'a',
+                                sizeof samples,
+                                0,
+                                0,
+                                0};
+    wav[4] = static_cast<uint8_t>(36 + sizeof samples);
+    const auto* p = reinterpret_cast<const uint8_t*>(samples);
+    wav.insert(wav.end(), p, p + sizeof samples);
+    struct Case {
+        DWORD flags;
+        std::vector<double> expect;
+    } const cases[] = {
+        {0, {16384, -16384, 32767, -32768, 256, -256}},
+        {BASS_SAMPLE_8BITS, {192, 64, 255, 0, 129, 127}},
+        {BASS_SAMPLE_FLOAT, {0.5, -0.5, 32767.0 / 32768, -1, 1.0 / 128, -1.0 / 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const HSTREAM h =
+            BASS_StreamCreateFile(TRUE, wav.data(), 0, wav.size(), BASS_STREAM_DECODE | c.flags);
+        ASSERT_NE(h, 0u);
+        const DWORD bytesPerSample = (c.flags & BASS_SAMPLE_FLOAT)   ? 4
+                                     : (c.flags & BASS_SAMPLE_8BITS) ? 1
+                                                                     : 2;
+        EXPECT_EQ(BASS_ChannelGetLength(h), 3 * 2 * bytesPerSample);
+        uint8_t buf[64];
+        ASSERT_EQ(BASS_ChannelGetData(h, buf, sizeof buf), 6 * bytesPerSample);
+        for (size_t i = 0; i < 6; ++i) {
+            double v = 0;
+            if (bytesPerSample == 4)
+                v = reinterpret_cast<float*>(buf)[i];
+            else if (bytesPerSample == 2)
+                v = reinterpret_cast<int16_t*>(buf)[i];
+            else
+                v = buf[i];
+            EXPECT_DOUBLE_EQ(v, c.expect[i]) << i;
+        }
+        BASS_StreamFree(h);
+    }
+}
+
 TEST(UserStream, SixteenBitDefaultEightBitAndFloatOnRequest)
 {
     struct Case {

@@ -307,5 +307,62 @@ TEST(Playback, LevelAndSpectrumOfThePlayingChannel)
     EXPECT_NEAR(fft[23], 0.375 * 0.968, 0.01);
 }
 
+TEST(Playback, ChannelsAddUpAndClipAtFullScale)
+{
+    WavDevice dev;
+    Constant a, b, c;
+    a.left = a.right = 8000;
+    b.left = 4000, b.right = -4000;
+    c.left = c.right = 30000;
+    const HSTREAM ha = BASS_StreamCreate(44100, 2, 0, &Constant::Proc, &a);
+    const HSTREAM hb = BASS_StreamCreate(44100, 2, 0, &Constant::Proc, &b);
+    BASS_ChannelPlay(ha, TRUE);
+    BASS_ChannelPlay(hb, TRUE);
+    dev.Advance(50);
+    const HSTREAM hc = BASS_StreamCreate(44100, 2, 0, &Constant::Proc, &c);
+    BASS_ChannelPlay(hc, TRUE);
+    dev.Advance(50);
+    const auto s = dev.Close();
+    ASSERT_GE(s.size(), 4410u * 2);
+    EXPECT_EQ(s[2 * 100], 12000);
+    EXPECT_EQ(s[2 * 100 + 1], 4000);
+    EXPECT_EQ(s[2 * 3000], 32767);  // 42000 clipped
+    EXPECT_EQ(s[2 * 3000 + 1], 32767);
+}
+
+TEST(Playback, SurroundFileAtAnotherRateIsHeardInStereoAtItsSpeed)
+{
+    // Six channels at 48 kHz on a 44.1 kHz stereo output: resampled and
+    // mixed down, one second long.
+    ruvo::test::TempDir dir;
+    const auto wav = dir / "surround.wav";
+    Make(
+        "ffmpeg -v quiet -y -f lavfi -i sine=frequency=500:duration=1:sample_rate=48000 -af "
+        "\"pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0\" -c:a pcm_s16le " +
+        ShellQuote(wav.string()));
+    WavDevice dev;
+    const HSTREAM h = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    BASS_CHANNELINFO info{};
+    BASS_ChannelGetInfo(h, &info);
+    EXPECT_EQ(info.chans, 6u);
+    EXPECT_EQ(info.freq, 48000u);
+    BASS_ChannelPlay(h, TRUE);
+    dev.Advance(900);
+    EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_PLAYING});
+    dev.Advance(200);
+    EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_STOPPED});
+    const auto s = dev.Close();
+    // Sound on both sides up to about one second, then silence.
+    auto loud = [&](size_t from, size_t to, int side) {
+        int peak = 0;
+        for (size_t f = from; f < to; ++f) peak = std::max(peak, std::abs(static_cast<int>(s[2 * f + side])));
+        return peak;
+    };
+    EXPECT_GT(loud(1000, 43000, 0), 1000);
+    EXPECT_GT(loud(1000, 43000, 1), 1000);
+    EXPECT_EQ(loud(44400, 48000, 0), 0);
+}
+
 }  // namespace
 }  // namespace ruvo::audio::test
