@@ -1,5 +1,7 @@
 #include "ruvo/audio/Tools.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +11,9 @@ namespace ruvo::audio {
 
 HSTREAM OpenAnyFile(const std::string& path, DWORD flags)
 {
+    // CD track paths (cda://N/I/...) name no file: the CD family opens them.
+    if (path.size() >= 4 && strncasecmp(path.c_str(), "cda:", 4) == 0)
+        return BASS_CD_StreamCreateFile(path.c_str(), flags);
     const HSTREAM h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, flags);
     if (h) return h;
     const int streamError = BASS_ErrorGetCode();

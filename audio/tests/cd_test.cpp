@@ -268,5 +268,25 @@ TEST(CdToc, RefusesImpossibleTables)
     EXPECT_FALSE(MakeToc(1, {-5}, {true}, 300, toc));
 }
 
+// ruvo decode takes a track path as it takes a file.
+TEST(CdImage, RuvoDecodeWritesATrack)
+{
+    const std::filesystem::path ruvo = std::filesystem::path(RUVO_PROGRAM_DIR) / "ruvo";
+    if (!std::filesystem::exists(ruvo)) GTEST_SKIP() << "ruvo is not built";
+    CdImage cd;
+    ASSERT_GE(cd.drive(), 0);
+    TempDir dir;
+    const auto out = dir / "t.wav";
+    ASSERT_EQ(ruvo::test::Run(ShellQuote(ruvo.string()) + " decode " +
+                              ShellQuote(CdTrackPath(cd.drive(), 0)) + " -o " + ShellQuote(out.string())),
+              0);
+    const auto wav = ReadBytes(out);
+    ASSERT_EQ(wav.size(), 44 + cd.track(0).size());
+    EXPECT_TRUE(std::equal(cd.track(0).begin(), cd.track(0).end(), wav.begin() + 44));
+    EXPECT_NE(ruvo::test::Run(ShellQuote(ruvo.string()) + " decode 'cda://" + std::to_string(cd.drive()) +
+                              "/2/AudioTrack 3.cda' -o " + ShellQuote(out.string()) + " 2>/dev/null"),
+              0);  // the data track
+}
+
 }  // namespace
 }  // namespace ruvo::audio::test

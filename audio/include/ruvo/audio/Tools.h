@@ -9,8 +9,8 @@
 
 namespace ruvo::audio {
 
-// A stream from a file, else a module (UTF-8 path); 0 with the library's
-// error code set when neither works.
+// A stream from a file, else a module (UTF-8 path), or a CD track from a
+// cda:// path; 0 with the library's error code set when neither works.
 HSTREAM OpenAnyFile(const std::string& path, DWORD flags);
 
 // Loads every "*.so" in the folder that is a decoder add-on; returns how
