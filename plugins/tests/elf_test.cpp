@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ruvo/plugins/ElfSymbols.h"
+#include "ruvo/testsupport.h"
+
+using namespace ruvo;
+
+namespace {
+
+const std::string kDir = RUVO_TEST_PLUGIN_DIR;
+
+bool Has(const std::vector<std::string>& names, const std::string& n)
+{
+    return std::find(names.begin(), names.end(), n) != names.end();
+}
+
+}  // namespace
+
+TEST(ElfExports, ListsDefinedExportsOnly)
+{
+    const auto bytes = test::ReadBytes(kDir + "/player_sine.so");
+    std::vector<std::string> names;
+    ASSERT_EQ(ReadElfExports(bytes.data(), bytes.size(), names), TElfReadResult::Ok);
+    EXPECT_TRUE(Has(names, "RUVO_QueryPlayer"));
+    EXPECT_TRUE(Has(names, "sine_stats"));
+    // Imports and hidden functions are not exports.
+    EXPECT_FALSE(Has(names, "fopen"));
+    EXPECT_FALSE(Has(names, "Open"));
+}
+
+TEST(ElfExports, RefusesWhatIsNoElfFile)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        TElfReadResult want;
+    };
+    const std::vector<Case> cases = {
+        {{}, TElfReadResult::NotElf},
+        {{'M', 'Z', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, TElfReadResult::NotElf},
+        // Class 3 is no ELF class.
+        {{0x7f, 'E', 'L', 'F', 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, TElfReadResult::NotElf},
+        // A valid start and nothing after it.
+        {{0x7f, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, TElfReadResult::Corrupt},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        EXPECT_EQ(ReadElfExports(c.bytes.data(), c.bytes.size(), names), c.want);
+        EXPECT_TRUE(names.empty());
+    }
+    std::vector<std::string> names;
+    EXPECT_EQ(ReadElfExportsFromFile(u"/nonexistent/lib.so", names), TElfReadResult::NotElf);
+}
+
+// Every prefix of a real library and every byte of its headers changed must
+// give a result without reading outside the data (the sanitizer build checks
+// the reads).
+TEST(ElfExports, TruncatedAndDamagedFilesStayInBounds)
+{
+    const auto whole = test::ReadBytes(kDir + "/kind_dsp.so");
+    ASSERT_GT(whole.size(), 1000u);
+    for (size_t len = 0; len < whole.size(); len += 97) {
+        std::vector<uint8_t> part(whole.begin(), whole.begin() + static_cast<long>(len));
+        std::vector<std::string> names;
+        const TElfReadResult r = ReadElfExports(part.data(), part.size(), names);
+        if (r != TElfReadResult::Ok) {
+            EXPECT_TRUE(names.empty());
+        }
+    }
+    // The section header table is at the end: cutting it off is corrupt.
+    std::vector<uint8_t> cut(whole.begin(), whole.end() - 8);
+    std::vector<std::string> names;
+    EXPECT_EQ(ReadElfExports(cut.data(), cut.size(), names), TElfReadResult::Corrupt);
+    for (size_t at = 0; at < 64; ++at) {
+        std::vector<uint8_t> bad = whole;
+        bad[at] ^= 0xFF;
+        std::vector<std::string> n;
+        ReadElfExports(bad.data(), bad.size(), n);
+    }
+}

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "PluginTestSupport.h"
+#include "ruvo/audio/bass.h"
+#include "ruvo/common/IniFile.h"
+#include "ruvo/playlist/Entry.h"
+#include "ruvo/plugins/Kinds.h"
+#include "ruvo/plugins/PluginManager.h"
+
+using namespace ruvo;
+using namespace ruvo::test;
+
+namespace {
+
+struct SineStats {
+    int set_control_calls;
+    int info_calls_before_control;
+    int opens, closes, releases, reads, seeks;
+    int overlaps;
+    int calls_after_close;
+    int paused;
+    int pause_calls;
+    int64_t last_seek;
+};
+
+SineStats* Stats(const TRuvoPluginItem* item)
+{
+    auto f = PluginExport<SineStats*()>(item->Module, "sine_stats");
+    return f ? f() : nullptr;
+}
+
+// Collects the host's messages for the test and restores the hooks after it.
+class Registry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetPluginMessageHook([this](const WideString& m) { messages.push_back(WideToUtf8(m)); });
+    }
+    void TearDown() override
+    {
+        SetPluginMessageHook(nullptr);
+        PluginHooks() = TRuvoPluginHooks{};
+    }
+    bool Told(const std::string& part) const
+    {
+        for (const auto& m : messages)
+            if (m.find(part) != std::string::npos) return true;
+        return false;
+    }
+    TRuvoPluginManager Player()
+    {
+        return TRuvoPluginManager(TRuvoPluginVariant::Player, dir.Folder(), u"cRuvo");
+    }
+    TRuvoPluginManager Utils()
+    {
+        return TRuvoPluginManager(TRuvoPluginVariant::Utilities, dir.Folder(), u"ruvo_utils");
+    }
+
+    PluginFolder dir;
+    std::vector<std::string> messages;
+};
+
+}  // namespace
+
+TEST_F(Registry, RecognisesEveryKindByItsExports)
+{
+    struct Case {
+        const char* plugin;
+        uint32_t kinds;
+    };
+    const Case cases[] = {
+        {"codec_narrow", pkCodec},   {"codec_wide", pkCodec},       {"player_sine", pkInput},
+        {"addon_tone", pkInput},     {"broken", pkInput | pkCodec}, {"ctor_marker", pkAddon | pkGeneral},
+        {"kind_winamp_in", pkInput}, {"kind_dsp", pkDSP},           {"kind_general", pkGeneral},
+        {"kind_vis", pkVisual},      {"kind_ultravis", pkVisual},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProbeKinds(W(TestPlugin(c.plugin))), c.kinds) << c.plugin;
+    WriteText(dir / "notes.so", "not a library");
+    EXPECT_EQ(ProbeKinds(W(dir / "notes.so")), 0u);
+    EXPECT_EQ(ProbeKinds(u"/nonexistent.so"), 0u);
+    // The UltraVis entry under its C++ name.
+    EXPECT_EQ(
+        RecognizeKinds([](const char* n) { return std::string(n) == "?QueryModule@@YAPAUUltraVisInfo@@XZ"; }),
+        pkVisual);
+}
+
+TEST_F(Registry, ProbingRunsNoCodeOfTheLibraryButLoadingDoes)
+{
+    const auto marker = dir / "constructed.txt";
+    ::setenv("RUVO_TEST_MARKER", marker.c_str(), 1);
+    dir.Add("ctor_marker");
+    EXPECT_EQ(ProbeKinds(W(dir / "ctor_marker.so")), pkAddon | pkGeneral);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    auto reg = Player();
+    ASSERT_TRUE(reg.Load(u"ctor_marker.so"));
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    ::unsetenv("RUVO_TEST_MARKER");
+    // An add-on that also exports the general-purpose entry is an add-on only.
+    const TRuvoPluginItem* item = reg.Items(0);
+    EXPECT_TRUE(item->HasSlot(psAddon));
+    EXPECT_FALSE(item->HasSlot(psGeneral));
+    EXPECT_EQ(item->Kinds, pkAddon | pkGeneral);
+}
+
+TEST_F(Registry, PlayerLoadsListsUnloadsAndRemembers)
+{
+    for (const char* p : {"player_sine", "addon_tone", "codec_narrow", "broken", "kind_vis", "kind_dsp"})
+        dir.Add(p);
+    dir.Add("player_sine", "CAPS.SO");     // capitals are loaded too
+    dir.Add("player_sine", ".hidden.so");  // a dot file is not
+    WriteText(dir / "readme.txt", "text");
+    const WideString shell = W(dir / "RUVO_SHELL.INI");
+    {
+        TRuvoIniFileW ini(shell);
+        ini.WriteString(u"Exts", u".mp3", u"1");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    TRuvoIniFileW config;
+    {
+        auto reg = Player();
+        reg.ShellIniFile = shell;
+        reg.StartPlugins(config);
+        ASSERT_EQ(reg.Count(), 3);
+        EXPECT_EQ(reg.Items(0)->Name, u"CAPS.SO");
+        EXPECT_EQ(reg.IndexOf(u"ADDON_TONE.SO"), 1);
+        EXPECT_EQ(reg.IndexOf(u"player_sine.so"), 2);
+        EXPECT_EQ(reg.IndexOf(u"codec_narrow.so"), -1);  // the player plays through no codec
+        EXPECT_EQ(reg.IndexOf(u"kind_dsp.so"), -1);      // no DSP host yet
+        EXPECT_EQ(reg.IndexOf(u".hidden.so"), -1);
+        EXPECT_TRUE(reg.Visuals.Has(u"kind_vis.so"));
+        EXPECT_TRUE(Told("broken.so"));
+
+        const auto* sine = static_cast<TRuvoInputPlugin*>(reg.Items(2)->Slot(psInput));
+        EXPECT_EQ(sine->InputKind, TRuvoInputPlugin::ikPlayer);
+        EXPECT_EQ(sine->DisplayName, "Sine Player");
+        const auto* tone = static_cast<TRuvoInputPlugin*>(reg.Items(1)->Slot(psInput));
+        EXPECT_EQ(tone->InputKind, TRuvoInputPlugin::ikLibrary);
+        EXPECT_EQ(tone->DisplayName, "Test Tone");
+        EXPECT_EQ(reg.InputExtensions(), "*.sine;*.rtone;*.sine;");
+        // SetControl comes once and before the information texts.
+        EXPECT_EQ(Stats(reg.Items(2))->set_control_calls, 1);
+        EXPECT_EQ(Stats(reg.Items(2))->info_calls_before_control, 0);
+
+        TRuvoIniFileW shellIni(shell);
+        EXPECT_EQ(shellIni.ReadString(u"System", u"Sup2Play", u""),
+                  u"*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;"
+                  u"*.cda;*.sine;*.rtone;*.sine;");
+        EXPECT_EQ(shellIni.ReadString(u"System", u"Sup2Pls", u""), u"*.plc;*.pls;*.pla;*.m3u;");
+        EXPECT_EQ(shellIni.ReadString(u"Exts", u".mp3", u""), u"1");
+
+        EXPECT_TRUE(reg.Unload(u"addon_tone.so"));
+        EXPECT_FALSE(reg.Unload(u"addon_tone.so"));
+        EXPECT_FALSE(reg.Unload(u"cRuvo"));
+        reg.StopPlugins(config);
+        EXPECT_EQ(reg.Count(), 0);
+    }
+    EXPECT_EQ(config.ReadString(u"plugins", u"Count", u""), u"2");
+    EXPECT_EQ(config.ReadString(u"plugins", u"Plugin0", u""), u"CAPS.SO");
+    EXPECT_EQ(config.ReadString(u"plugins", u"Plugin1", u""), u"player_sine.so");
+    EXPECT_EQ(config.ReadString(u"Visuals", u"Visual0", u""), u"kind_vis.so");
+
+    // Without LoadAllplg exactly the saved names come back.
+    config.WriteString(u"System", u"LoadAllplg", u"0");
+    auto again = Player();
+    again.ShellIniFile = shell;
+    again.StartPlugins(config);
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.Items(0)->Name, u"CAPS.SO");
+    EXPECT_EQ(again.Items(1)->Name, u"player_sine.so");
+    EXPECT_TRUE(again.Visuals.Has(u"kind_vis.so"));
+}
+
+TEST_F(Registry, SavedListKeysAreReadIgnoringCase)
+{
+    dir.Add("player_sine");
+    TRuvoIniFileW config;
+    config.WriteString(u"System", u"LoadAllplg", u"0");
+    config.WriteString(u"plugins", u"count", u"2");
+    config.WriteString(u"plugins", u"plugin0", u"player_sine.so");
+    config.WriteString(u"plugins", u"PLUGIN1", u"../escape.so");  // never outside the folder
+    auto reg = Player();
+    reg.ShellIniFile = W(dir / "RUVO_SHELL.INI");
+    reg.StartPlugins(config);
+    ASSERT_EQ(reg.Count(), 1);
+    EXPECT_EQ(reg.Items(0)->Name, u"player_sine.so");
+}
+
+TEST_F(Registry, LoadRefusesMissingDoubleAndUnusableFiles)
+{
+    dir.Add("player_sine");
+    dir.Add("codec_narrow");
+    dir.Add("broken");
+    auto reg = Player();
+    EXPECT_FALSE(reg.Load(u"missing.so"));
+    EXPECT_TRUE(reg.Load(u"player_sine.so"));
+    EXPECT_FALSE(reg.Load(u"PLAYER_SINE.so"));  // the same name ignoring case
+    EXPECT_FALSE(reg.Load(u"codec_narrow.so"));
+    EXPECT_FALSE(reg.Load(u"broken.so"));
+    EXPECT_TRUE(Told("broken.so: RUVO_QueryPlayer returned no record"));
+    EXPECT_EQ(reg.Count(), 1);
+
+    auto utils = Utils();
+    EXPECT_FALSE(utils.Load(u"player_sine.so"));  // the utilities program plays through no player record
+    EXPECT_TRUE(utils.Load(u"codec_narrow.so"));
+    EXPECT_FALSE(utils.Load(u"broken.so"));
+    EXPECT_TRUE(Told("broken.so: its codec query returned no usable record"));
+}
+
+TEST_F(Registry, InputLibrariesStayMappedOthersAreUnloaded)
+{
+    const auto sinePath = dir.Add("player_sine");
+    const auto addonPath = dir.Add("ctor_marker");
+    auto reg = Player();
+    ASSERT_TRUE(reg.Load(u"player_sine.so"));
+    ASSERT_TRUE(reg.Load(u"ctor_marker.so"));
+    SineStats* stats = Stats(reg.Items(0));
+    ASSERT_TRUE(stats);
+
+    EXPECT_TRUE(reg.Unload(u"player_sine.so"));
+    EXPECT_EQ(stats->releases, 1);  // still readable: the library stays
+    EXPECT_TRUE(LibraryLoaded(sinePath));
+
+    EXPECT_TRUE(reg.Unload(u"ctor_marker.so"));
+    EXPECT_FALSE(LibraryLoaded(addonPath));
+}
+
+TEST_F(Registry, AFailedReleaseStopsTheDestroyLoopAndKeepsTheLibrary)
+{
+    const auto path = dir.Add("ctor_marker");
+    int quits = 0;
+    PluginHooks().AddonQuit = [&](void*) {
+        ++quits;
+        throw std::runtime_error("add-on failed");
+    };
+    auto reg = Player();
+    ASSERT_TRUE(reg.Load(u"ctor_marker.so"));
+    EXPECT_TRUE(reg.Unload(u"ctor_marker.so"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(LibraryLoaded(path));
+    EXPECT_TRUE(Told("the library stays loaded"));
+}
+
+TEST_F(Registry, AGeneralPurposePluginThatSubclassedTheWindowStaysMapped)
+{
+    const auto path = dir.Add("kind_general");
+    dir.Add("kind_general", "other_general.so");
+    bool subclassed = true;
+    int quits = 0;
+    PluginHooks().GeneralCanUnload = [&](void*) { return !subclassed; };
+    PluginHooks().GeneralQuit = [&](void*) { ++quits; };
+    auto reg = Player();
+    ASSERT_TRUE(reg.Load(u"kind_general.so"));
+    ASSERT_TRUE(reg.Load(u"other_general.so"));
+    EXPECT_TRUE(reg.Items(0)->HasSlot(psGeneral));
+    EXPECT_TRUE(reg.Unload(u"kind_general.so"));
+    EXPECT_EQ(quits, 1);  // its object is released all the same
+    EXPECT_TRUE(LibraryLoaded(path));
+    subclassed = false;
+    EXPECT_TRUE(reg.Unload(u"other_general.so"));
+    EXPECT_FALSE(LibraryLoaded(dir / "other_general.so"));
+}
+
+TEST_F(Registry, TheFirstLoadedPluginWinsAnExtension)
+{
+    dir.Add("player_sine", "a_sine.so");
+    dir.Add("player_sine", "b_sine.so");
+    WriteText(dir / "tone.sine", "440 0.1");
+    TRuvoIniFileW config;
+    auto reg = Player();
+    reg.ShellIniFile = W(dir / "RUVO_SHELL.INI");
+    reg.StartPlugins(config);
+    ASSERT_EQ(reg.Count(), 2);
+    ASSERT_EQ(reg.Items(0)->Name, u"a_sine.so");
+
+    TRuvoPlaylistEntry entry;
+    bool emulated = true;
+    const uint32_t ch =
+        reg.CreatePluginStream(W(dir / "tone.sine"), entry, false, emulated, BASS_STREAM_DECODE);
+    ASSERT_NE(ch, 0u);
+    EXPECT_FALSE(emulated);
+    EXPECT_EQ(Stats(reg.Items(0))->opens, 1);
+    EXPECT_EQ(Stats(reg.Items(1))->opens, 0);
+    BASS_StreamFree(ch);
+
+    // A file no plug-in claims.
+    WriteText(dir / "tone.xyz", "440 0.1");
+    EXPECT_EQ(reg.CreatePluginStream(W(dir / "tone.xyz"), entry, true, emulated), 0u);
+}
+
+TEST_F(Registry, DecoderAddOnsOpenThroughTheAudioLibrary)
+{
+    dir.Add("addon_tone");
+    WriteText(dir / "a.rtone", "TONE 440 0.5");
+    auto reg = Player();
+    ASSERT_TRUE(reg.Load(u"addon_tone.so"));
+    TRuvoPlaylistEntry entry;
+    bool emulated = false;
+    EXPECT_EQ(reg.CreatePluginStream(W(dir / "a.RTONE"), entry, true, emulated), 0u);  // no such file
+    ASSERT_NE(reg.CreatePluginStream(W(dir / "a.rtone"), entry, true, emulated), 0u);
+    EXPECT_EQ(entry.Numbers.Duration, 500u);
+    EXPECT_EQ(entry.Numbers.SampleRate, 8000u);
+    EXPECT_EQ(entry.Numbers.Channels, 1);
+    EXPECT_EQ(entry.GetText(slFileName), W(dir / "a.rtone"));
+}
+
+TEST_F(Registry, UtilitiesLoadCodecsAndBuiltInsAndWriteTheirShellLists)
+{
+    dir.Add("codec_narrow");
+    dir.Add("codec_both");
+    dir.Add("addon_tone");
+    dir.Add("player_sine");
+    static const TRuvoCodecRecordW builtIn = {
+        .Info = [](int32_t t) -> const char* { return t == 4 ? "*.wav;" : "Built-in"; },
+        .Count = [](int32_t) -> uint8_t { return 1; },
+    };
+    TRuvoIniFileW config;
+    auto reg = Utils();
+    reg.ShellIniFile = W(dir / "RUVO_SHELL.INI");
+    reg.StartPlugins(config, {&builtIn});
+    ASSERT_EQ(reg.Count(), 4);
+    EXPECT_EQ(reg.IndexOf(u"player_sine.so"), -1);
+    const auto* both =
+        static_cast<TRuvoCodecPlugin*>(reg.Items(reg.IndexOf(u"codec_both.so"))->Slot(psCodec));
+    EXPECT_EQ(both->RecordStyle, TRuvoCodecPlugin::rsNarrow);  // exporting both: the 8-bit record
+    EXPECT_TRUE(reg.Items(reg.IndexOf(u"addon_tone.so"))->HasSlot(psInput));
+    EXPECT_EQ(reg.Items(3)->Name, u"ruvo_utils");
+    EXPECT_FALSE(reg.Unload(u"ruvo_utils"));
+
+    TRuvoIniFileW shell(W(dir / "RUVO_SHELL.INI"));
+    EXPECT_EQ(shell.ReadString(u"System", u"Sup2Enc", u""), u"*.cda;*.nrw;*.wav;*.plc;*.pls;*.pla;*.m3u;");
+    EXPECT_EQ(shell.ReadString(u"System", u"Sup2Tag", u""), u"*.mp3;*.mp2;*.mp1;*.ogg;*.wma;*.aac;*.flac;");
+
+    reg.StopPlugins(config);
+    // Built-ins are no files of the folder and are not listed.
+    EXPECT_EQ(config.ReadString(u"utils_plg", u"Count", u""), u"3");
+    EXPECT_EQ(config.ReadString(u"utils_plg", u"Plugin0", u""), u"addon_tone.so");
+}
