@@ -1,0 +1,41 @@
+// A private Icecast server on 127.0.0.1 for the radio tests: its own
+// configuration in a temporary folder, a free port, ffmpeg as the source
+// client, titles changed through the admin interface. Everything it starts
+// is stopped when it goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace ruvo::audio::test {
+
+class IcecastServer {
+public:
+    IcecastServer() = default;
+    ~IcecastServer();
+    IcecastServer(const IcecastServer&) = delete;
+    IcecastServer& operator=(const IcecastServer&) = delete;
+
+    // Starts the server; an empty text on success, else why it could not
+    // (the caller skips with it).
+    std::string Start();
+    // Feeds a 440 Hz MP3 tone to the mount and waits until the server lists it.
+    bool StartSource(const std::string& mount, const std::string& name, const std::string& genre);
+    bool SetTitle(const std::string& mount, const std::string& title);
+    std::string Url(const std::string& mount) const;
+
+    void Freeze();  // the server stops answering, its connections stay open
+    void Kill();    // the server is gone
+
+private:
+    bool WaitFor(const std::string& text);
+
+    std::string dir_;
+    int port_ = 0;
+    pid_t server_ = -1;
+    std::vector<pid_t> sources_;
+};
+
+}  // namespace ruvo::audio::test

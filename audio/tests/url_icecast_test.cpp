@@ -1,0 +1,158 @@
+// A station on a private Icecast server, played through the WAV-file device:
+// its headers, title changes at the source, the download position, and the
+// server going away mid-stream.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "AudioTestUtil.h"
+#include "icecast_fixture.h"
+#include "ruvo/audio/IcyMeta.h"
+
+namespace ruvo::audio::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Titles {
+    std::mutex m;
+    std::vector<std::string> seen;
+    size_t Count()
+    {
+        std::lock_guard lock(m);
+        return seen.size();
+    }
+};
+
+void OnMeta(HSYNC, DWORD channel, DWORD, void* user)
+{
+    auto* t = static_cast<Titles*>(user);
+    const char* meta = BASS_ChannelGetTags(channel, BASS_TAG_META);
+    std::lock_guard lock(t->m);
+    t->seen.push_back(meta ? StreamTitleOf(meta).value_or("?") : "(none)");
+}
+
+void OnEnd(HSYNC, DWORD, DWORD, void* user)
+{
+    *static_cast<std::atomic<bool>*>(user) = true;
+}
+
+// Lets the manual clock follow the wall clock until done() or the bound.
+template <typename Done>
+bool PlayUntil(WavDevice& dev, Done done, std::chrono::seconds bound = 15s)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(40ms);
+        dev.Advance(40);
+    }
+    return true;
+}
+
+std::vector<std::string> TagLines(const char* tags)
+{
+    std::vector<std::string> lines;
+    for (const char* p = tags; p && *p; p += std::strlen(p) + 1) lines.emplace_back(p);
+    return lines;
+}
+
+struct NetSettings {
+    NetSettings(DWORD timeout, DWORD buffer, DWORD prebuf)
+    {
+        BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, timeout);
+        BASS_SetConfig(BASS_CONFIG_NET_BUFFER, buffer);
+        BASS_SetConfig(BASS_CONFIG_NET_PREBUF, prebuf);
+    }
+    ~NetSettings()
+    {
+        BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 5000);
+        BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 5000);
+        BASS_SetConfig(BASS_CONFIG_NET_PREBUF, 75);
+    }
+};
+
+TEST(UrlIcecast, StationPlaysWithItsHeadersAndEveryTitleChange)
+{
+    IcecastServer ice;
+    if (const std::string why = ice.Start(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(ice.StartSource("/live.mp3", "Test radio", "Test genre"));
+    ASSERT_TRUE(ice.SetTitle("/live.mp3", "First Song"));
+    NetSettings net(5000, 1000, 5000);
+    WavDevice dev;
+    ASSERT_TRUE(dev.ok());
+
+    const HSTREAM h = BASS_StreamCreateURL(ice.Url("/live.mp3").c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    const auto icy = TagLines(BASS_ChannelGetTags(h, BASS_TAG_ICY));
+    EXPECT_NE(std::find(icy.begin(), icy.end(), "icy-name:Test radio"), icy.end());
+    EXPECT_NE(std::find(icy.begin(), icy.end(), "icy-genre:Test genre"), icy.end());
+    const char* first = BASS_ChannelGetTags(h, BASS_TAG_META);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(StreamTitleOf(first), "First Song");
+    BASS_CHANNELINFO info{};
+    ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+    EXPECT_EQ(info.freq, 44100u);
+    EXPECT_EQ(info.chans, 2u);
+    EXPECT_EQ(info.ctype, DWORD{BASS_CTYPE_STREAM_MP3});
+
+    Titles titles;
+    ASSERT_NE(BASS_ChannelSetSync(h, BASS_SYNC_META, 0, &OnMeta, &titles), 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    const QWORD startDownload = BASS_StreamGetFilePosition(h, BASS_FILEPOS_DOWNLOAD);
+    const std::vector<std::string> changes = {"Second Song", "Third: it's; here", "Fourth Song"};
+    for (size_t i = 0; i < changes.size(); ++i) {
+        ASSERT_TRUE(ice.SetTitle("/live.mp3", changes[i]));
+        ASSERT_TRUE(PlayUntil(dev, [&] { return titles.Count() > i; })) << changes[i];
+    }
+    {
+        std::lock_guard lock(titles.m);
+        EXPECT_EQ(titles.seen, changes);
+    }
+    const QWORD download = BASS_StreamGetFilePosition(h, BASS_FILEPOS_DOWNLOAD);
+    const QWORD decode = BASS_StreamGetFilePosition(h, BASS_FILEPOS_CURRENT);
+    EXPECT_GT(download, startDownload);
+    EXPECT_GE(download, decode);
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR), 0u);  // still running
+    BASS_StreamFree(h);
+
+    // What was heard is the station's 440 Hz tone.
+    const auto wav = dev.Close();
+    size_t at = 0;
+    while (at < wav.size() && std::abs(wav[at]) < 2000) at += 2;
+    ASSERT_LT(at + 2 * 22050, wav.size());
+    int crossings = 0;
+    for (size_t i = at; i + 2 < at + 2 * 22050; i += 2) crossings += (wav[i] < 0) != (wav[i + 2] < 0);
+    EXPECT_NEAR(crossings, 440, 10);
+}
+
+TEST(UrlIcecast, ServerGoneMidStreamStallsThenTheStreamEnds)
+{
+    IcecastServer ice;
+    if (const std::string why = ice.Start(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(ice.StartSource("/live.mp3", "Test radio", "Test genre"));
+    NetSettings net(1500, 1000, 50);
+    WavDevice dev;
+    ASSERT_TRUE(dev.ok());
+    const HSTREAM h = BASS_StreamCreateURL(ice.Url("/live.mp3").c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    std::atomic<bool> ended{false};
+    ASSERT_NE(BASS_ChannelSetSync(h, BASS_SYNC_END, 0, &OnEnd, &ended), 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    ASSERT_TRUE(PlayUntil(dev, [&] { return BASS_ChannelGetPosition(h) > 44100 * 4; }));
+
+    ice.Freeze();  // no more data, the connection stays
+    EXPECT_TRUE(PlayUntil(dev, [&] { return BASS_ChannelIsActive(h) == BASS_ACTIVE_STALLED; }));
+    ice.Kill();
+    EXPECT_TRUE(PlayUntil(dev, [&] { return ended.load(); }));
+    EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_STOPPED});
+    const QWORD why = BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR);
+    EXPECT_TRUE(why == BASS_ERROR_TIMEOUT || why == BASS_ERROR_NONET) << why;
+    BASS_StreamFree(h);
+}
+
+}  // namespace
+}  // namespace ruvo::audio::test
