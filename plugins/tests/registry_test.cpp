@@ -313,10 +313,9 @@ TEST_F(Registry, UtilitiesLoadCodecsAndBuiltInsAndWriteTheirShellLists)
     dir.Add("codec_both");
     dir.Add("addon_tone");
     dir.Add("player_sine");
-    static const TRuvoCodecRecordW builtIn = {
-        .Info = [](int32_t t) -> const char* { return t == 4 ? "*.wav;" : "Built-in"; },
-        .Count = [](int32_t) -> uint8_t { return 1; },
-    };
+    TRuvoCodecRecordW builtIn{};
+    builtIn.Info = [](int32_t t) -> const char* { return t == 4 ? "*.wav;" : "Built-in"; };
+    builtIn.Count = [](int32_t) -> uint8_t { return 1; };
     TRuvoIniFileW config;
     auto reg = Utils();
     reg.ShellIniFile = W(dir / "RUVO_SHELL.INI");
