@@ -1,0 +1,2 @@
+# The CD database client's answer reader: query matches and disc entries.
+ruvo_fuzz_target(fuzz_cddb_answer LIBS ruvo_cddb)
