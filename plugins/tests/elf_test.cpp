@@ -79,3 +79,14 @@ TEST(ElfExports, TruncatedAndDamagedFilesStayInBounds)
         ReadElfExports(bad.data(), bad.size(), n);
     }
 }
+
+// A 32-bit library (made with gcc -m32 -nostdlib -shared from two empty
+// functions, stripped).
+TEST(ElfExports, ReadsThirtyTwoBitLibraries)
+{
+    const auto bytes = test::ReadBytes(std::string(RUVO_TEST_DATA) + "/elf32_two_exports.so");
+    std::vector<std::string> names;
+    ASSERT_EQ(ReadElfExports(bytes.data(), bytes.size(), names), TElfReadResult::Ok);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"RUVO_QueryVis", "winampDSPGetHeader2"}));
+}
