@@ -86,8 +86,16 @@ public:
                 t_readFailed = false;
                 const int16_t* data =
                     cdio_paranoia_read_limited(paranoia_, &NoteProgress, std::max(1, retries_));
-                if (!data || (t_readFailed && !skipErrors_)) return got > 0 ? got : -1;
-                std::memcpy(sector_data_, data, kCdSectorBytes);
+                if (!data) return got > 0 ? got : -1;
+                if (t_readFailed && !skipErrors_) {
+                    // Paranoia reads ahead in batches, so the failure may lie past
+                    // this sector: only this sector read alone decides.
+                    if (cdio_read_audio_sector(static_cast<CdIo_t*>(disc_->Handle()), sector_data_,
+                                               info_.lsn + sector_) != DRIVER_OP_SUCCESS)
+                        return got > 0 ? got : -1;
+                } else {
+                    std::memcpy(sector_data_, data, kCdSectorBytes);
+                }
                 ++sector_;
                 have_ = kCdSectorFrames;
                 used_ = skip_;

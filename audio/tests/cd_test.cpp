@@ -114,8 +114,12 @@ TEST(CdImage, TracksDecodeToTheSourcePcm)
 {
     CdImage cd;
     ASSERT_GE(cd.drive(), 0);
-    for (int t = 0; t < 2; ++t) {
-        SCOPED_TRACE(t);
+    for (int pass = 0; pass < 4; ++pass) {
+        SCOPED_TRACE(pass);
+        const int t = pass % 2;
+        // The player's setting (no retries, skip errors), then full paranoia.
+        BASS_SetConfig(BASS_CONFIG_CD_RETRY, pass < 2 ? 0 : 2);
+        BASS_SetConfig(BASS_CONFIG_CD_SKIPERROR, pass < 2 ? 1 : 0);
         const HSTREAM h =
             BASS_CD_StreamCreate(static_cast<DWORD>(cd.drive()), static_cast<DWORD>(t), BASS_STREAM_DECODE);
         ASSERT_NE(h, 0u);
@@ -139,6 +143,44 @@ TEST(CdImage, TracksDecodeToTheSourcePcm)
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOTAUDIO);
     EXPECT_EQ(BASS_CD_StreamCreate(static_cast<DWORD>(cd.drive()), 7, BASS_STREAM_DECODE), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_CDTRACK);
+}
+
+// Paranoia reads ahead in batches; a failure there must not cost the sectors
+// before it. The image loses its end while a stream reads it.
+TEST(CdImage, ReadErrorsKeepTheSectorsThatRead)
+{
+    TempDir dir;
+    const auto bin = dir / "short.bin";
+    std::vector<uint8_t> source(100 * kCdSectorBytes);
+    uint32_t x = 12345;
+    for (auto& b : source) b = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16);
+    ruvo::test::WriteText(dir / "short.cue",
+                          "FILE \"short.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    ASSERT_TRUE(BASS_CD_RuvoSetImages((dir / "short.cue").c_str()));
+    DWORD drive = 0;
+    while (BASS_CD_GetDriveLetter(drive) == drive &&
+           std::string(BASS_CD_GetDriveDescription(drive)) != "short.cue")
+        ++drive;
+    struct Case {
+        DWORD retries, skip;
+    } cases[] = {{0, 1}, {0, 0}, {2, 0}, {2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.retries * 10 + c.skip);
+        ruvo::test::WriteBytes(bin, source);
+        BASS_SetConfig(BASS_CONFIG_CD_RETRY, c.retries);
+        BASS_SetConfig(BASS_CONFIG_CD_SKIPERROR, c.skip);
+        const HSTREAM h = BASS_CD_StreamCreate(drive, 0, BASS_STREAM_DECODE);
+        ASSERT_NE(h, 0u);
+        std::filesystem::resize_file(bin, 30 * kCdSectorBytes);
+        const auto got = DecodeBytes(h);
+        ASSERT_GE(got.size(), 30u * kCdSectorBytes);
+        EXPECT_TRUE(std::equal(source.begin(), source.begin() + 30 * kCdSectorBytes, got.begin()));
+        if (c.skip) EXPECT_EQ(got.size(), source.size());  // skipped sectors keep the length
+        BASS_StreamFree(h);
+    }
+    BASS_SetConfig(BASS_CONFIG_CD_RETRY, 2);
+    BASS_SetConfig(BASS_CONFIG_CD_SKIPERROR, 0);
+    BASS_CD_RuvoSetImages(nullptr);
 }
 
 TEST(CdImage, TrackPathsOpenInBothForms)
