@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "Commands.h"
+#include "ruvo/audio/IcyMeta.h"
 #include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
 
@@ -48,6 +49,30 @@ void OnEnd(HSYNC, DWORD, DWORD, void* user)
     std::lock_guard lock(w->m);
     w->ended = true;
     w->cv.notify_all();
+}
+
+// A radio stream's titles as they change (on the library's thread).
+struct TitleSink {
+    std::string file;
+    bool json = false;
+};
+
+void PrintTitle(DWORD channel, const TitleSink& sink)
+{
+    const char* meta = BASS_ChannelGetTags(channel, BASS_TAG_META);
+    const auto title = meta ? audio::StreamTitleOf(meta) : std::nullopt;
+    if (!title) return;
+    if (sink.json)
+        std::printf("{\"event\":\"title\",\"file\":%s,\"title\":%s}\n", JsonString(sink.file).c_str(),
+                    JsonString(*title).c_str());
+    else
+        std::printf("Title: %s\n", title->c_str());
+    std::fflush(stdout);
+}
+
+void OnMeta(HSYNC, DWORD channel, DWORD, void* user)
+{
+    PrintTitle(channel, *static_cast<const TitleSink*>(user));
 }
 
 // Opens the output the option names; the default device falls back to the
@@ -105,7 +130,9 @@ int RunPlay(const Args& args)
     if (!OpenDevice(device)) return kExitFileFailed;
     int status = kExitOk;
     for (const std::string& file : files) {
-        const HSTREAM h = audio::OpenAnyFile(file, 0);
+        const bool url = file.rfind("http://", 0) == 0 || file.rfind("https://", 0) == 0;
+        const HSTREAM h =
+            url ? BASS_StreamCreateURL(file.c_str(), 0, 0, nullptr, nullptr) : audio::OpenAnyFile(file, 0);
         if (!h) {
             const int code = BASS_ErrorGetCode();
             if (json)
@@ -129,6 +156,11 @@ int RunPlay(const Args& args)
         else
             std::printf("Playing %s (%lld:%02lld)\n", file.c_str(), ms / 60000, ms / 1000 % 60);
         std::fflush(stdout);
+        TitleSink titles{file, json};
+        if (url) {
+            PrintTitle(h, titles);
+            BASS_ChannelSetSync(h, BASS_SYNC_META, 0, &OnMeta, &titles);
+        }
         BASS_ChannelPlay(h, TRUE);
         {
             std::unique_lock lock(wait.m);
@@ -137,7 +169,17 @@ int RunPlay(const Args& args)
             while (!wait.ended && BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED)
                 wait.cv.wait_for(lock, std::chrono::milliseconds(200));
         }
+        // A radio stream that ends has lost its server.
+        const int lost = url ? static_cast<int>(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR)) : 0;
         BASS_StreamFree(h);
+        if (lost) {
+            if (json)
+                std::printf("{\"event\":\"error\",\"file\":%s,\"code\":%d,\"text\":%s}\n",
+                            JsonString(file).c_str(), lost, JsonString(audio::ErrorText(lost)).c_str());
+            else
+                PrintError(file + ": " + audio::ErrorText(lost) + " (error " + std::to_string(lost) + ")");
+            status = kExitFileFailed;
+        }
         if (json) std::printf("{\"event\":\"end\",\"file\":%s}\n", JsonString(file).c_str());
         std::fflush(stdout);
     }

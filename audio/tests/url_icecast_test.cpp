@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -152,6 +153,39 @@ TEST(UrlIcecast, ServerGoneMidStreamStallsThenTheStreamEnds)
     const QWORD why = BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR);
     EXPECT_TRUE(why == BASS_ERROR_TIMEOUT || why == BASS_ERROR_NONET) << why;
     BASS_StreamFree(h);
+}
+
+TEST(UrlIcecast, RuvoPlayShowsTitlesAndExitsWithOneErrorWhenTheServerGoes)
+{
+    const std::string ruvo = std::string(RUVO_PROGRAM_DIR) + "/ruvo";
+    if (!std::filesystem::exists(ruvo)) GTEST_SKIP() << "the ruvo tool is not built";
+    IcecastServer ice;
+    if (const std::string why = ice.Start(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(ice.StartSource("/live.mp3", "Test radio", "Test genre"));
+    ASSERT_TRUE(ice.SetTitle("/live.mp3", "On Air"));
+    ruvo::test::TempDir dir;
+    const auto out = dir / "out.txt", err = dir / "err.txt";
+    int status = -1;
+    std::thread player([&] {
+        status = ruvo::test::Run(ShellQuote(ruvo) + " play --device null --json " +
+                                 ShellQuote(ice.Url("/live.mp3")) + " >" + ShellQuote(out.string()) + " 2>" +
+                                 ShellQuote(err.string()));
+    });
+    bool titled = false;
+    for (int i = 0; i < 200 && !titled; ++i) {
+        std::this_thread::sleep_for(50ms);
+        titled = std::filesystem::exists(out) &&
+                 ruvo::test::ReadText(out).find("\"title\":\"On Air\"") != std::string::npos;
+    }
+    ice.Kill();
+    player.join();
+    EXPECT_TRUE(titled) << ruvo::test::ReadText(out);
+    EXPECT_EQ(status, 1);
+    const std::string text = ruvo::test::ReadText(out);
+    size_t errors = 0;
+    for (size_t at = 0; (at = text.find("\"event\":\"error\"", at)) != std::string::npos; ++at) ++errors;
+    EXPECT_EQ(errors, 1u) << text;
+    EXPECT_NE(text.find("\"event\":\"end\""), std::string::npos) << text;
 }
 
 }  // namespace
