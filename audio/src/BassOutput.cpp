@@ -23,23 +23,38 @@ struct DeviceEntry {
 };
 
 // 0 no sound, 1 the system's default (the sound server, else the card),
-// then one per sound card.
-const std::vector<DeviceEntry>& DeviceList()
+// then one per sink of the sound server, or one per card without a server.
+std::vector<DeviceEntry> FindDevices()
 {
-    static const std::vector<DeviceEntry> list = [] {
-        std::vector<DeviceEntry> l{{"No sound", "null"}, {"Default", "pulse"}};
-        QuietAlsa();
-        int card = -1;
-        while (snd_card_next(&card) == 0 && card >= 0) {
-            char* name = nullptr;
-            if (snd_card_get_name(card, &name) == 0 && name) {
-                l.push_back({std::string("ALSA: ") + name, "alsa:plughw:" + std::to_string(card)});
-                std::free(name);
-            }
+    std::vector<DeviceEntry> l{{"No sound", "null"}, {"Default", "pulse"}};
+    // With a sound server its sinks are the devices (the cards are its);
+    // without one, the cards.
+    const std::vector<PulseSink> sinks = ListPulseSinks();
+    for (const PulseSink& s : sinks) l.push_back({s.description, "pulse:" + s.name});
+    if (!sinks.empty()) return l;
+    QuietAlsa();
+    int card = -1;
+    while (snd_card_next(&card) == 0 && card >= 0) {
+        char* name = nullptr;
+        if (snd_card_get_name(card, &name) == 0 && name) {
+            l.push_back({std::string("ALSA: ") + name, "alsa:plughw:" + std::to_string(card)});
+            std::free(name);
         }
-        return l;
-    }();
-    return list;
+    }
+    return l;
+}
+
+// The list is looked up once and again whenever a caller starts listing
+// the devices (asks for device 1), so outputs that came or went since show.
+// Earlier lists stay allocated: callers may still hold their texts.
+std::vector<std::unique_ptr<std::vector<DeviceEntry>>> g_lists;  // guarded by DeviceMutex()
+
+const std::vector<DeviceEntry>& DeviceList(bool refresh = false)
+{
+    std::lock_guard lock(DeviceMutex());
+    if (g_lists.empty() || refresh)
+        g_lists.push_back(std::make_unique<std::vector<DeviceEntry>>(FindDevices()));
+    return *g_lists.back();
 }
 
 std::map<int, std::shared_ptr<Device>> g_devices;  // guarded by DeviceMutex()
@@ -165,8 +180,9 @@ BOOL BASS_SetDevice(DWORD device)
 
 const char* BASS_GetDeviceDescription(DWORD device)
 {
-    if (device >= DeviceList().size()) return Fail(BASS_ERROR_DEVICE, static_cast<const char*>(nullptr));
-    return Ok(DeviceList()[device].description.c_str());
+    const std::vector<DeviceEntry>& list = DeviceList(device == 1);
+    if (device >= list.size()) return Fail(BASS_ERROR_DEVICE, static_cast<const char*>(nullptr));
+    return Ok(list[device].description.c_str());
 }
 
 DWORD BASS_SetConfig(DWORD option, DWORD value)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ruvo::audio {
 
@@ -20,8 +21,16 @@ public:
     virtual bool Unpaced() const { return false; }
 };
 
-// spec: "pulse", "alsa:NAME", "null" or "wav:PATH". Fails with a BASS error
+// spec: "pulse" (the server's default sink, else ALSA's default), "pulse:SINK",
+// "alsa:NAME", "null" or "wav:PATH". Fails with a BASS error
 // code in error.
+// The sinks of the sound server, when one answers (it is never started).
+struct PulseSink {
+    std::string name;
+    std::string description;
+};
+std::vector<PulseSink> ListPulseSinks();
+
 // Keeps the ALSA library from printing to standard error.
 void QuietAlsa();
 

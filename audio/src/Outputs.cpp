@@ -1,6 +1,7 @@
 #include <alsa/asoundlib.h>
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/simple.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "Output.h"
 #include "ruvo/audio/bass.h"
@@ -30,20 +32,41 @@ void QuietAlsa()
 
 namespace {
 
-// Asks whether a sound server runs, without starting one (the simple API
-// would spawn a daemon when none answers).
-bool PulseServerAnswers()
+// Talks to the sound server, never starting one (the simple API would spawn
+// a daemon when none answers): with sinks given, lists the server's sinks.
+bool AskPulseServer(std::vector<PulseSink>* sinks)
 {
     pa_mainloop* loop = pa_mainloop_new();
     if (!loop) return false;
     pa_context* ctx = pa_context_new(pa_mainloop_get_api(loop), "Ruvo Classic");
     bool ready = false;
+    auto runUntil = [&](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i)
+            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) return false;
+        return done();
+    };
     if (ctx && pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        for (int i = 0; i < 1000; ++i) {
-            const pa_context_state_t st = pa_context_get_state(ctx);
-            if (st == PA_CONTEXT_READY) ready = true;
-            if (st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st)) break;
-            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) break;
+        ready = runUntil([&] {
+                    const pa_context_state_t st = pa_context_get_state(ctx);
+                    return st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st);
+                }) &&
+                pa_context_get_state(ctx) == PA_CONTEXT_READY;
+        if (ready && sinks) {
+            struct Listing {
+                std::vector<PulseSink>* sinks;
+                bool done = false;
+            } listing{sinks};
+            auto onSink = [](pa_context*, const pa_sink_info* info, int eol, void* user) {
+                auto* l = static_cast<Listing*>(user);
+                if (eol)
+                    l->done = true;
+                else if (info)
+                    l->sinks->push_back({info->name, info->description ? info->description : info->name});
+            };
+            if (pa_operation* op = pa_context_get_sink_info_list(ctx, onSink, &listing)) {
+                runUntil([&] { return listing.done; });
+                pa_operation_unref(op);
+            }
         }
         pa_context_disconnect(ctx);
     }
@@ -54,9 +77,9 @@ bool PulseServerAnswers()
 
 class PulseOutput : public Output {
 public:
-    static std::unique_ptr<Output> Open(int rate, int bufferMs)
+    static std::unique_ptr<Output> Open(const std::string& sink, int rate, int bufferMs)
     {
-        if (!PulseServerAnswers()) return nullptr;
+        if (!AskPulseServer(nullptr)) return nullptr;
         pa_sample_spec ss{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), 2};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
@@ -65,8 +88,9 @@ public:
         attr.minreq = static_cast<uint32_t>(-1);
         attr.fragsize = static_cast<uint32_t>(-1);
         int err = 0;
-        pa_simple* s = pa_simple_new(nullptr, "Ruvo Classic", PA_STREAM_PLAYBACK, nullptr, "Playback", &ss,
-                                     nullptr, &attr, &err);
+        pa_simple* s =
+            pa_simple_new(nullptr, "Ruvo Classic", PA_STREAM_PLAYBACK, sink.empty() ? nullptr : sink.c_str(),
+                          "Playback", &ss, nullptr, &attr, &err);
         if (!s) return nullptr;
         auto out = std::make_unique<PulseOutput>();
         out->s_ = s;
@@ -228,6 +252,13 @@ private:
 
 }  // namespace
 
+std::vector<PulseSink> ListPulseSinks()
+{
+    std::vector<PulseSink> sinks;
+    AskPulseServer(&sinks);
+    return sinks;
+}
+
 std::unique_ptr<Output> OpenOutput(const std::string& spec, int rate, int bufferMs, int& error)
 {
     std::unique_ptr<Output> out;
@@ -238,8 +269,10 @@ std::unique_ptr<Output> OpenOutput(const std::string& spec, int rate, int buffer
         out = WavOutput::Open(spec.substr(4), rate);
         if (!out) error = BASS_ERROR_FILEOPEN;
     } else if (spec == "pulse") {
-        out = PulseOutput::Open(rate, bufferMs);
+        out = PulseOutput::Open("", rate, bufferMs);
         if (!out) out = AlsaOutput::Open("default", rate, bufferMs);  // no sound server: the card itself
+    } else if (spec.rfind("pulse:", 0) == 0) {
+        out = PulseOutput::Open(spec.substr(6), rate, bufferMs);
     } else if (spec.rfind("alsa:", 0) == 0) {
         out = AlsaOutput::Open(spec.substr(5), rate, bufferMs);
     }

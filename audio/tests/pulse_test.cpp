@@ -80,10 +80,14 @@ TEST(PulseOutput, PlaysToTheSoundServer)
                         "--channels=2 " +
                         ShellQuote(rec.string()) + " >/dev/null 2>&1 & echo $!",
                     &pid);
-    setenv("RUVO_AUDIO_DEVICE", "", 1);  // the real default device: here, the private server
+    setenv("RUVO_AUDIO_DEVICE", "", 1);  // the real devices: here, the private server's
     BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 20);
     BASS_SetConfig(BASS_CONFIG_BUFFER, 200);
-    const bool init = BASS_Init(-1, 44100, 0, nullptr, nullptr);
+    // Its one sink is device 2, after "No sound" and "Default".
+    EXPECT_STREQ(BASS_GetDeviceDescription(1), "Default");
+    ASSERT_NE(BASS_GetDeviceDescription(2), nullptr);
+    EXPECT_EQ(BASS_GetDeviceDescription(3), nullptr);
+    const bool init = BASS_Init(2, 44100, 0, nullptr, nullptr);
     setenv("RUVO_AUDIO_DEVICE", "null", 1);
     ASSERT_TRUE(init) << BASS_ErrorGetCode();
     const HSTREAM h = BASS_StreamCreateFile(FALSE, tone.c_str(), 0, 0, 0);
