@@ -1,5 +1,7 @@
 #include "FileSource.h"
 
+#include "MpegScan.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -380,7 +382,7 @@ FILE* OpenRegularFile(const std::string& path)
     return f;
 }
 
-SourcePtr OpenFileSource(const SourceInput& input, bool prescan, int& error)
+SourcePtr OpenFfmpegSource(const SourceInput& input, bool prescan, int& error)
 {
     auto src = std::make_unique<FileSource>();
     error = src->Open(input);
