@@ -71,6 +71,22 @@ typedef struct TRuvoFileInfoRecord {
 } TRuvoFileInfoRecord;
 #pragma pack(pop)
 
+/* Stores a UTF-16 text into a text field of TRuvoFileInfoRecord, e.g.
+ *   RuvoSetInfoText(info->Artist, 32, artist);
+ * up to its NUL or the field's width (the rest of the field is left as it
+ * is: zero as the host passes it). The fields lie at odd offsets, so they are
+ * written byte by byte rather than through a RUVO_WCHAR pointer. */
+static inline void RuvoSetInfoText(void* field, size_t width, const RUVO_WCHAR* text)
+{
+    unsigned char* out = (unsigned char*)field;
+    for (size_t i = 0; text && i < width && text[i]; i++) {
+        const RUVO_WCHAR c = text[i];
+        const unsigned char* b = (const unsigned char*)&c;
+        out[2 * i] = b[0];
+        out[2 * i + 1] = b[1];
+    }
+}
+
 /* Information types of TRuvoPlayerRecord.Info. */
 #define RUVO_PLAYER_INFO_NAME 1  /* display name */
 #define RUVO_PLAYER_INFO_MASKS 4 /* "*.ext;" for every extension it plays */

@@ -301,9 +301,9 @@ TEST_F(Registry, DecoderAddOnsOpenThroughTheAudioLibrary)
     bool emulated = false;
     EXPECT_EQ(reg.CreatePluginStream(W(dir / "a.RTONE"), entry, true, emulated), 0u);  // no such file
     ASSERT_NE(reg.CreatePluginStream(W(dir / "a.rtone"), entry, true, emulated), 0u);
-    EXPECT_EQ(entry.Numbers.Duration, 500u);
-    EXPECT_EQ(entry.Numbers.SampleRate, 8000u);
-    EXPECT_EQ(entry.Numbers.Channels, 1);
+    EXPECT_EQ(+entry.Numbers.Duration, 500u);
+    EXPECT_EQ(+entry.Numbers.SampleRate, 8000u);
+    EXPECT_EQ(+entry.Numbers.Channels, 1);
     EXPECT_EQ(entry.GetText(slFileName), W(dir / "a.rtone"));
 }
 

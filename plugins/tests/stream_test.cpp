@@ -139,8 +139,8 @@ TEST_F(PlayerStream, PlaysThroughTheWavDeviceWithItsLength)
     EXPECT_EQ(BASS_ChannelGetLength(ch), uint64_t{kRate / 2 * kFrameBytes});
     EXPECT_EQ(stats->paused, 0);  // told that it plays when opened
     // The facts the plug-in reported reach the entry.
-    EXPECT_EQ(entry.Numbers.Duration, 500u);
-    EXPECT_EQ(entry.Numbers.SampleRate, 44100u);
+    EXPECT_EQ(+entry.Numbers.Duration, 500u);
+    EXPECT_EQ(+entry.Numbers.SampleRate, 44100u);
     EXPECT_EQ(entry.GetText(slTitle), u"Sine");
 
     ASSERT_TRUE(BASS_ChannelPlay(ch, FALSE));
@@ -249,11 +249,11 @@ TEST_F(PlayerStream, FileInformationIsCopiedFieldByField)
     EXPECT_EQ(entry.GetText(slTitle), u"Sine");
     EXPECT_EQ(entry.GetText(slYear), u"2026");
     EXPECT_EQ(entry.GetText(slGenre), u"Test");
-    EXPECT_EQ(entry.Numbers.Rating, 3);  // the low byte only
-    EXPECT_EQ(entry.Numbers.FileSize, 0x100000002LL);
-    EXPECT_EQ(entry.Numbers.Track, 7);
-    EXPECT_EQ(entry.Numbers.Duration, 2000u);
-    EXPECT_EQ(entry.Numbers.Channels, 2);
+    EXPECT_EQ(+entry.Numbers.Rating, 3);  // the low byte only
+    EXPECT_EQ(int64_t{entry.Numbers.FileSize}, 0x100000002LL);
+    EXPECT_EQ(+entry.Numbers.Track, 7);
+    EXPECT_EQ(+entry.Numbers.Duration, 2000u);
+    EXPECT_EQ(+entry.Numbers.Channels, 2);
     EXPECT_EQ(stats->opens, 0);  // information only: nothing opened
 
     // A plug-in that changes the record's size field is not believed.

@@ -92,9 +92,12 @@ static int Parse(const RUVO_WCHAR* f, double* freq, double* secs, char* mode)
     return n >= 2;
 }
 
-static void Put(RUVO_WCHAR* field, size_t width, const char* text)
+/* ASCII into a (possibly unaligned) text field of the record. */
+static void Put(void* field, size_t width, const char* text)
 {
-    for (size_t i = 0; i < width && text[i]; i++) field[i] = (RUVO_WCHAR)text[i];
+    RUVO_WCHAR wide[64] = {0};
+    for (size_t i = 0; i < 63 && text[i]; i++) wide[i] = (RUVO_WCHAR)text[i];
+    RuvoSetInfoText(field, width, wide);
 }
 
 static void Fill(TRuvoFileInfoRecord* info, double secs)
