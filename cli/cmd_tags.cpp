@@ -1,16 +1,21 @@
 // ruvo tags [--json] FILE...            every tag block of each file, raw
 // ruvo tags --set FIELD=VALUE... FILE... writes the common fields
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Commands.h"
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Stream.h"
+#include "ruvo/common/Unicode.h"
 #include "ruvo/tags/FlacFile.h"
 #include "ruvo/tags/ID3v2.h"
 #include "ruvo/tags/OggVorbis.h"
+#include "ruvo/tags/TagSet.h"
 #include "ruvo/tags/WmaFile.h"
 
 namespace ruvo::cli {
@@ -86,10 +91,40 @@ bool DumpFile(const std::string& file, bool json)
     return true;
 }
 
+// The fields as a tag set; false when a track is not a number.
+bool ToTagSet(const Fields& fields, tags::TSetInfo& set)
+{
+    for (const auto& [name, utf8] : fields) {
+        const WideString value = Utf8ToWide(utf8);
+        if (name == "title") set.Title = value, set.SetTitle = true;
+        if (name == "artist") set.Artist = value, set.SetArtist = true;
+        if (name == "album") set.Album = value, set.SetAlbum = true;
+        if (name == "year") set.Year = value, set.SetYear = true;
+        if (name == "genre") set.Genre = value, set.SetGenre = true;
+        if (name == "comment") set.Comment = value, set.SetComment = true;
+        if (name == "track") {
+            char* end = nullptr;
+            const long n = std::strtol(utf8.c_str(), &end, 10);
+            if (end == utf8.c_str() && !utf8.empty()) return false;
+            set.Track = n > 0 && n <= INT32_MAX ? int32_t(n) : 0;
+            set.TrackText = value;
+            set.SetTrack = true;
+        }
+    }
+    return true;
+}
+
 bool SetFile(const std::string& file, const Fields& fields)
 {
     std::string error;
     bool ok = false;
+    // The formats the tag-set writer knows go through it, by extension.
+    tags::TSetInfo set;
+    if (FileInMaskList(Utf8ToWide(file), u"*.mp3;*.mp2;*.mp1;*.flac;*.ogg;*.wma;") && ToTagSet(fields, set)) {
+        ok = tags::WriteTagSet(Utf8ToWide(file), set, &error);
+        if (!ok) PrintError(error.empty() ? file + ": not written" : error);
+        return ok;
+    }
     switch (KindOf(file)) {
         case Kind::Missing:
             error = file + ": cannot open the file";

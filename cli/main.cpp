@@ -12,6 +12,7 @@ void PrintError(const std::string& text)
     std::fprintf(stderr, "ruvo: %s\n", text.c_str());
 }
 
+int RunInfo(const Args& args);
 int RunTags(const Args& args);
 int RunDecode(const Args& args);
 int RunPlay(const Args& args);
@@ -21,6 +22,7 @@ int RunConfig(const Args& args);
 const std::vector<Command>& AllCommands()
 {
     static const std::vector<Command> commands = {
+        {"info", "file information of files as JSON lines (info [--json] FILE...)", RunInfo},
         {"tags", "every tag block of files, raw; --set FIELD=VALUE writes fields", RunTags},
         {"decode", "a file decoded to a WAV file (decode SOURCE -o OUT.wav)", RunDecode},
         {"play", "plays files ([--device default|null|wav:PATH|N] [--json] FILE...)", RunPlay},
