@@ -1,6 +1,7 @@
 #include "ruvo/plugins/PluginManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "ruvo/audio/bass.h"
@@ -35,25 +36,28 @@ WideString Num(int i)
     return AsciiToWide(std::to_string(i));
 }
 
-// Fills the entry from a decode channel of the audio library; true when it
-// has a duration.
-bool FillFromChannel(HSTREAM channel, TRuvoPlaylistEntry& entry)
+}  // namespace
+
+bool FillEntryFromChannel(uint32_t channel, const WideString& path, TRuvoPlaylistEntry& entry)
 {
     BASS_CHANNELINFO info{};
-    if (!BASS_ChannelGetInfo(channel, &info) || info.freq == 0 || info.chans == 0) return false;
-    const int bytesPerSample = (info.flags & BASS_SAMPLE_FLOAT)   ? 4
-                               : (info.flags & BASS_SAMPLE_8BITS) ? 1
-                                                                  : 2;
-    const QWORD length = BASS_ChannelGetLength(channel);
-    if (length == static_cast<QWORD>(-1)) return false;
-    const uint64_t ms = length * 1000 / (uint64_t{info.freq} * info.chans * bytesPerSample);
-    entry.Numbers.Channels = static_cast<uint8_t>(info.chans);
+    if (!BASS_ChannelGetInfo(channel, &info)) return false;
     entry.Numbers.SampleRate = info.freq;
-    entry.Numbers.Duration = static_cast<uint32_t>(std::min<uint64_t>(ms, UINT32_MAX));
+    entry.Numbers.Channels = static_cast<uint8_t>(info.chans);
+    // The longer of the module's own name and the title the entry had.
+    const char* tag = BASS_ChannelGetTags(channel, BASS_TAG_MUSIC_NAME);
+    const WideString name = tag ? AnsiToWide(tag) : WideString();
+    if (name.size() > entry.TextView(slTitle).size()) entry.SetText(slTitle, name);
+    entry.Numbers.FileSize = WideFileSize(path);
+    const QWORD length = BASS_ChannelGetLength(channel);
+    const double secs = length == static_cast<QWORD>(-1) ? 0.0 : BASS_ChannelBytes2Seconds(channel, length);
+    const double ms = std::round(std::max(0.0, secs) * 1000.0);
+    entry.Numbers.Duration = static_cast<uint32_t>(std::min<double>(ms, UINT32_MAX));
+    if (entry.Numbers.Duration > 0)
+        entry.Numbers.Bitrate = static_cast<uint32_t>(std::round(
+            static_cast<double>(entry.Numbers.FileSize) / (entry.Numbers.Duration / 1000.0) * 8 / 1000));
     return entry.Numbers.Duration > 0;
 }
-
-}  // namespace
 
 TRuvoPluginManager::TRuvoPluginManager(TRuvoPluginVariant variant, const WideString& folder,
                                        const WideString& programName)
@@ -159,7 +163,7 @@ uint32_t TRuvoPluginManager::CreatePluginStream(const WideString& path, TRuvoPla
                 const HSTREAM h = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0,
                                                         flags | BASS_UNICODE | BASS_STREAM_AUTOFREE);
                 if (h && infoOnly) {
-                    result = FillFromChannel(h, entry) ? 1 : 0;
+                    result = FillEntryFromChannel(h, path, entry) ? 1 : 0;
                     BASS_StreamFree(h);
                 } else {
                     result = h;

@@ -304,6 +304,7 @@ TEST_F(Registry, DecoderAddOnsOpenThroughTheAudioLibrary)
     EXPECT_EQ(+entry.Numbers.Duration, 500u);
     EXPECT_EQ(+entry.Numbers.SampleRate, 8000u);
     EXPECT_EQ(+entry.Numbers.Channels, 1);
+    EXPECT_EQ(int64_t{entry.Numbers.FileSize}, 12);
     EXPECT_EQ(entry.GetText(slFileName), W(dir / "a.rtone"));
 }
 

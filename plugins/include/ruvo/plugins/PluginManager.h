@@ -25,6 +25,12 @@ namespace ruvo {
 class TRuvoPlaylistEntry;
 class TRuvoDSPPlugin;
 
+// Fills the entry from a channel of the audio library: sample rate and
+// channels, the module's name when it is longer than the entry's title, the
+// file size, the duration in ms (rounded) and, with a duration, the bit rate
+// from size and duration. True when the duration is above 0.
+bool FillEntryFromChannel(uint32_t channel, const WideString& path, TRuvoPlaylistEntry& entry);
+
 class TRuvoPluginManager {
 public:
     // folder: the plug-ins folder (GetPath(4)); programName: the program's
