@@ -4,8 +4,17 @@
 #include <discid/discid.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <thread>
 
 #include "CddbServer.h"
 #include "ruvo/audio/bass.h"
@@ -182,6 +191,74 @@ TEST_F(CDDBLookUp, FillsTheEntryOnceOnlineThenFromTheCache)
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xFE);
+}
+
+TEST_F(CDDBLookUp, EveryKindOfMatchReadsTheFirst)
+{
+    const std::string id = query_.substr(0, query_.find(' '));
+    struct Case {
+        const char* name;
+        std::string query;
+    } cases[] = {
+        {"one exact match, no line feed at the end", "200 rock " + id + " AC/DC / Test Album"},
+        {"several exact", "210 Found exact matches\r\nrock " + id + " A\r\njazz 1 B\r\n.\r\n"},
+        {"inexact", "211 Found inexact matches\nrock " + id + " A\njazz 1 B\n.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(CacheFile());
+        CddbServer server([&](const std::string& cmd) -> CddbServer::Answer {
+            if (cmd == QueryCmd()) return {200, c.query};
+            if (cmd == "cddb+read+rock+" + id) return {200, Entry(id)};
+            return {200, "401 not found\r\n"};
+        });
+        UseServer(server);
+        TRuvoPlaylistEntry entry;
+        ASSERT_TRUE(LookUpTrack(cd_.drive(), 0, entry));
+        EXPECT_EQ(entry.GetText(slTitle), u"First Song");
+        EXPECT_EQ(server.Count(), 2u);
+        EXPECT_TRUE(fs::exists(CacheFile()));
+    }
+}
+
+TEST_F(CDDBLookUp, TheCacheWaitsWhileTheOtherProgramHoldsIt)
+{
+    {
+        TRuvoIniFileW cache(Utf8ToWide(CacheFile().string()));
+        cache.WriteString(Utf8ToWide(query_), u"TitleCount", u"1");
+        cache.WriteString(Utf8ToWide(query_), u"ArtistCount", u"1");
+        ASSERT_TRUE(cache.UpdateFile());
+    }
+    // The other program's lock, taken as it takes it.
+    const std::string lockFile = CacheFile().string() + ".lock";
+    const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+
+    std::atomic<bool> done{false};
+    bool found = false;
+    std::thread lookUp([&] {
+        TRuvoPlaylistEntry entry;
+        found = LookUpTrack(cd_.drive(), 0, entry);
+        done = true;
+    });
+    // The kernel lists a waiter ("->") on the lock file once the look-up blocks.
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    bool waiting = false;
+    for (int i = 0; i < 2000 && !waiting; ++i) {
+        std::istringstream locks(test::ReadText("/proc/locks"));
+        for (std::string line; std::getline(locks, line);)
+            waiting =
+                waiting || (line.find("->") != std::string::npos && line.find(inode) != std::string::npos);
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(waiting);
+    EXPECT_FALSE(done);
+    close(fd);
+    lookUp.join();
+    EXPECT_TRUE(found);
 }
 
 TEST_F(CDDBLookUp, AnswersWithoutAnEntryStoreNothing)

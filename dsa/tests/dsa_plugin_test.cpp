@@ -101,15 +101,21 @@ std::vector<int16_t> Reference(const fs::path& file)
     return pcm;
 }
 
-// The audio stream's duration in ms as ffprobe reads it, else the file's.
+// What ffprobe says of the audio stream ("stream=duration") or the file.
+std::string Probe(const fs::path& file, const std::string& entry)
+{
+    std::string out;
+    Run("ffprobe -v error -select_streams a:0 -show_entries " + entry + " -of csv=p=0 " +
+            ShellQuote(file.string()),
+        &out);
+    return out.substr(0, out.find_first_of("\r\n"));
+}
+
+// The audio stream's duration in ms, else the file's.
 int ProbeMs(const fs::path& file)
 {
     for (const char* entry : {"stream=duration", "format=duration"}) {
-        std::string out;
-        Run(std::string("ffprobe -v error -select_streams a:0 -show_entries ") + entry + " -of csv=p=0 " +
-                ShellQuote(file.string()),
-            &out);
-        std::istringstream in(out);
+        std::istringstream in(Probe(file, entry));
         double s = 0;
         if (in >> s) return static_cast<int>(s * 1000);
     }
@@ -220,6 +226,9 @@ TEST(DsaPlugin, DecodesTheAudioTrackAsFfmpegDoes)
     Plugin plugin;
     ASSERT_NE(plugin.get(), nullptr);
     Media& m = Media::Get();
+    // The files are what they are meant to show.
+    ASSERT_EQ(Probe(m / "nodur.mkv", "format=duration"), "N/A");
+    ASSERT_GT(std::atof(Probe(m / "start.mpg", "stream=start_time").c_str()), 0.1);
     struct Case {
         std::string file;
         int32_t hostSize;
