@@ -82,6 +82,13 @@ typedef struct TConverterEntryOLD {
 #define RUVO_COUNT_ENCODERS 0
 #define RUVO_COUNT_DECODER 1
 
+/* OpenEncoder (file, format by value, reserved 0, tags) -> handle, 0 on
+ * failure. */
+typedef RUVO_HANDLE (*TRuvoOpenEncoderA)(const char* file, TStreamFormat format, int32_t reserved,
+                                         const TConverterEntryOLD* tags);
+typedef RUVO_HANDLE (*TRuvoOpenEncoderW)(const RUVO_WCHAR* file, TStreamFormat format, int32_t reserved,
+                                         const TConverterEntry* tags);
+
 /* The codec record of RUVO_QueryEncoder, texts and file names in 8-bit text. */
 typedef struct TRuvoCodecRecordA {
     void* Reserved; /* never used by the host */
@@ -103,8 +110,7 @@ typedef struct TRuvoCodecRecordA {
     uint8_t (*Read)(RUVO_HANDLE handle, void* buffer, int32_t* size);
     void (*CloseDecoder)(RUVO_HANDLE handle);
     const char* (*Extension)(int32_t index); /* output extension with the dot, ".ogg" */
-    RUVO_HANDLE (*OpenEncoder)
-    (const char* file, TStreamFormat format, int32_t reserved, const TConverterEntryOLD* tags);
+    TRuvoOpenEncoderA OpenEncoder;
     /* Encodes *size bytes of PCM; returns the bytes written to the output. */
     int32_t (*Write)(RUVO_HANDLE handle, const void* buffer, int32_t* size);
     void (*CloseEncoder)(RUVO_HANDLE handle); /* finishes and closes the output */
@@ -132,8 +138,7 @@ typedef struct TRuvoCodecRecordW {
     uint8_t (*Read)(RUVO_HANDLE handle, void* buffer, int32_t* size);
     void (*CloseDecoder)(RUVO_HANDLE handle);
     const RUVO_WCHAR* (*Extension)(int32_t index);
-    RUVO_HANDLE (*OpenEncoder)
-    (const RUVO_WCHAR* file, TStreamFormat format, int32_t reserved, const TConverterEntry* tags);
+    TRuvoOpenEncoderW OpenEncoder;
     int32_t (*Write)(RUVO_HANDLE handle, const void* buffer, int32_t* size);
     void (*CloseEncoder)(RUVO_HANDLE handle);
 } TRuvoCodecRecordW;
