@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             album.Generated.size() > ruvo::TCDDBAlbum::kMaxGenerated ||
             album.DiscLength.size() > ruvo::TCDDBAlbum::kMaxDiscLength)
             std::abort();
+        // The texts go into a line-based cache.
+        for (const auto* list : {&album.Titles, &album.Artists})
+            for (const auto& text : *list)
+                for (char16_t c : text)
+                    if (c < 0x20) std::abort();
         ruvo::TCDDBAlbum again;
         if (!ruvo::ParseCDDBEntry(lines, again) || !(again == album)) std::abort();
     } else if (!(album == ruvo::TCDDBAlbum())) {

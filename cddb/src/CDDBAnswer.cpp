@@ -32,6 +32,16 @@ WideString Cut(WideString text, size_t max)
     return text;
 }
 
+// Control characters (a lone CR above all) become blanks: the cache keeps a
+// text on one line, and an entry filled online reads as its cached copy will.
+WideString Clean(WideStringView value)
+{
+    WideString text(value);
+    for (char16_t& c : text)
+        if (c < 0x20) c = u' ';
+    return text;
+}
+
 // "TTITLE12" gives 12; -1 for another key or a number of 100 and above.
 int TrackNumber(WideStringView key)
 {
@@ -104,11 +114,11 @@ bool ParseCDDBEntry(const std::vector<WideString>& lines, TCDDBAlbum& album)
         const WideStringView line = lines[i];
         if (StartsWith(line, u".")) break;  // the end of the entry
         if (StartsWith(line, u"# Generated:")) {
-            generated = Trim(line.substr(12));
+            generated = Trim(Clean(line.substr(12)));
             continue;
         }
         if (StartsWith(line, u"# Disc length:")) {
-            WideString text = Trim(line.substr(14));
+            WideString text = Trim(Clean(line.substr(14)));
             if (text.size() >= 7 && WideStringView(text).substr(text.size() - 7) == u"seconds")
                 text = Trim(WideStringView(text).substr(0, text.size() - 7));
             discLength = text;
@@ -117,7 +127,8 @@ bool ParseCDDBEntry(const std::vector<WideString>& lines, TCDDBAlbum& album)
         if (StartsWith(line, u"#")) continue;
         const size_t eq = line.find(u'=');
         if (eq == WideStringView::npos) continue;
-        const WideStringView key = line.substr(0, eq), value = line.substr(eq + 1);
+        const WideStringView key = line.substr(0, eq);
+        const WideString value = Clean(line.substr(eq + 1));
         // A value too long for one line goes on in more lines with the same key.
         if (key == u"DTITLE")
             discTitle += value;

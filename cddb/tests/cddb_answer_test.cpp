@@ -128,6 +128,8 @@ TEST(CDDBAnswer, TracksAreFoundByTheirNumbers)
         {"numbers of 100 and above and other keys are not tracks",
          W({"210 x", "TTITLE0=T0", "TTITLE100=no", "TTITLE=no", "TTITLE1x=no", "TTITLE-1=no", "TTITLE01=T1"}),
          W({"T0", "T1"}), W({"", ""}), u""},
+        {"control characters are blanks", W({"210 x", "DTITLE=A\rB / C\t", "TTITLE0=x\r[other section]"}),
+         W({"x [other section]"}), W({"A B"}), u"C"},
         {"DTITLE continued", W({"210 x", "DTITLE=Some Ba", "DTITLE=nd / Some Album", "TTITLE0=T"}), W({"T"}),
          W({"Some Band"}), u"Some Album"},
     };
