@@ -1,0 +1,259 @@
+// Extension lists, source kinds, existence checks, CD track paths and the
+// error texts of the engine.
+#include "ruvo/playback/SourceFunctions.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+#include "ruvo/audio/bass.h"
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/playlist/TrackSource.h"
+
+namespace ruvo {
+
+namespace {
+
+constexpr const char* kAudioList =
+    "*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;";
+constexpr const char* kPlaylistList = "*.plc;*.pls;*.pla;*.m3u;";
+// Shortcuts here are freedesktop links; ".lnk" names still count as ones.
+constexpr const char16_t* kShortcutList = u"*.lnk;*.desktop;";
+
+std::mutex g_hooksMutex;
+TRuvoSourceHooks g_hooks;
+
+std::string Replace2(const std::string& format, const std::string& a, const std::string& b)
+{
+    std::string out;
+    int n = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            out += n++ == 0 ? a : b;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+std::string PluginExtensions()
+{
+    const auto plugins = SourceHooks().Plugins;
+    return plugins ? plugins->Extensions() : std::string();
+}
+
+int ParseNumber(WideStringView name)
+{
+    if (name.empty() || name.size() > 9) return -1;
+    int n = 0;
+    for (char16_t c : name) {
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+class EngineTrackSource : public ITrackSource {
+public:
+    bool ReadTrackInfo(const WideString& path, const WideString& mask, TRuvoPlaylistEntry& entry,
+                       bool quick) override
+    {
+        return ruvo::ReadTrackInfo(path, mask, entry, quick);
+    }
+    bool SourceExists(const WideString& path, int flags) override { return ruvo::SourceExists(path, flags); }
+    int SourceClass(const WideString& path) override { return ruvo::SourceClass(path); }
+};
+
+}  // namespace
+
+void SetSourceHooks(TRuvoSourceHooks hooks)
+{
+    std::lock_guard lock(g_hooksMutex);
+    g_hooks = std::move(hooks);
+}
+
+TRuvoSourceHooks SourceHooks()
+{
+    std::lock_guard lock(g_hooksMutex);
+    return g_hooks;
+}
+
+void InstallTrackSource()
+{
+    SetTrackSource(std::make_shared<EngineTrackSource>());
+}
+
+std::string SupportedExtensions(int flags)
+{
+    std::string audio, playlists;
+    const std::string plugins = (flags & kExtAudio) ? PluginExtensions() : std::string();
+    if (flags & kExtAudio) {
+        audio = kAudioList;
+        if (flags & kExtCdTracks) audio += "*.cda;";
+        audio += plugins;
+    }
+    if (flags & kExtPlaylists) playlists = kPlaylistList;
+    if (!(flags & kExtFilter)) return audio + playlists;
+
+    std::string filter;
+    if (flags & kExtAudio) {
+        filter += Replace2(
+            "Audio Files(%s)|%s|MPEG Audio (*.mp3;*.mp2;*.mp1)|*.mp3;*.mp2;*.mp1;|OGG Vorbis "
+            "(*.ogg)|*.ogg;|Tracker Music (*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;)|*.umx;*.mod;"
+            "*.mo3;*.it;*.s3m;*.mtm;*.xm;|Windows WAVE (*.wav)|*.wav;|Windows Media Audio "
+            "(*.wma)|*.wma;|Apple AIFF (*.aif)|*.aiff;*.aif;|",
+            audio, audio);
+        if (flags & kExtCdTracks) filter += "CDDA Audio Tracks (*.cda;)|*.cda;|";
+        if (!plugins.empty()) filter += Replace2("Audio PlugIns (%s)|%s|", plugins, plugins);
+    }
+    if (flags & kExtPlaylists) filter += Replace2("Playlists (%s)|%s|", playlists, playlists);
+    if (flags & kExtAllPlayable) filter = Replace2("All playable|%s|%s", audio + playlists, filter);
+    return filter;
+}
+
+WideString ExtensionMask(WideStringView path)
+{
+    return u"*" + WideLowerCase(WideExtractFileExt(path)) + u";";
+}
+
+int SourceClass(const WideString& path)
+{
+    if (WideDirectoryExists(path)) return 1;
+    const WideString mask = ExtensionMask(path);
+    auto in = [&](WideStringView list) { return list.find(mask) != WideStringView::npos; };
+    if (in(kShortcutList)) return 4;
+    if (in(WideLowerCase(Utf8ToWide(SupportedExtensions(kExtAudio | kExtCdTracks))))) return 0;
+    if (in(Utf8ToWide(kPlaylistList))) return 2;
+    if (in(u"*.rskn;")) return 3;
+    return 5;
+}
+
+bool SourceExists(const WideString& path, int flags)
+{
+    if ((flags & kSourceLocalFile) && WideFileExists(path)) return true;
+    if ((flags & kSourceCdTrack) && IsCDTrackPath(path)) {
+        int drive = -1, track = -1;
+        ParseCDTrackPath(path, drive, track);
+        if (drive >= 0 && track >= 0) {
+            const DWORD length = BASS_CD_GetTrackLength(static_cast<DWORD>(drive), static_cast<DWORD>(track));
+            if (length != 0 && length != static_cast<DWORD>(-1)) return true;
+        }
+    }
+    if (flags & kSourceAddress) {
+        const WideString lower = WideLowerCase(path);
+        for (const char16_t* scheme : {u"ftp://", u"http://", u"https://"})
+            if (lower.rfind(scheme, 0) == 0) return true;
+    }
+    return false;
+}
+
+WideString CDTrackPath(int drive, int track)
+{
+    return u"cda://" + Utf8ToWide(std::to_string(drive)) + u"/" + Utf8ToWide(std::to_string(track)) +
+           u"/AudioTrack " + Utf8ToWide(std::to_string(track + 1)) + u".cda";
+}
+
+bool IsCDTrackPath(WideStringView path)
+{
+    const WideString lower = WideLowerCase(path.substr(0, 6));
+    return lower == u"cda://" || lower == u"cda:\\\\";
+}
+
+void ParseCDTrackPath(WideStringView path, int& drive, int& track)
+{
+    WideString p(path);
+    for (char16_t& c : p)
+        if (c == u'\\') c = u'/';
+    // The file name, its folder (the track) and the folder above (the drive).
+    WideStringView rest(p);
+    auto cutLast = [&rest]() -> WideStringView {
+        const size_t slash = rest.rfind(u'/');
+        if (slash == WideStringView::npos) {
+            WideStringView all = rest;
+            rest = {};
+            return all;
+        }
+        WideStringView name = rest.substr(slash + 1);
+        rest = rest.substr(0, slash);
+        return name;
+    };
+    cutLast();
+    track = ParseNumber(cutLast());
+    drive = ParseNumber(cutLast());
+}
+
+void ListCDTracks(char16_t driveLetter, TRuvoStringListW& list)
+{
+    int drive = -1;
+    for (DWORD n = 0; n < 26; ++n) {
+        const DWORD letter = BASS_CD_GetDriveLetter(n);
+        if (letter != static_cast<DWORD>(-1) && letter + u'A' == driveLetter) {
+            drive = static_cast<int>(n);
+            break;
+        }
+    }
+    if (drive < 0) return;
+    const DWORD tracks = BASS_CD_GetTracks(static_cast<DWORD>(drive));
+    if (tracks == static_cast<DWORD>(-1)) return;
+    for (DWORD t = 0; t < tracks; ++t) {
+        const DWORD length = BASS_CD_GetTrackLength(static_cast<DWORD>(drive), t);
+        if (length != static_cast<DWORD>(-1) && length > 0) list.Add(CDTrackPath(drive, static_cast<int>(t)));
+    }
+}
+
+WideString ErrorText(int code)
+{
+    static const char* const kTexts[44] = {"Memory error",
+                                           "can't open the file",
+                                           "can't find a free sound driver",
+                                           "the sample buffer was lost",
+                                           "invalid handle",
+                                           "unsupported sample format",
+                                           "invalid playback position",
+                                           "BI",
+                                           "BS",
+                                           "10",
+                                           "11",
+                                           "12",
+                                           "13",
+                                           "AL",
+                                           "15",
+                                           "not paused",
+                                           "17",
+                                           "can't get a free channel",
+                                           "an illegal type was specified",
+                                           "an illegal parameter was specified",
+                                           "no 3D support",
+                                           "no EAX support",
+                                           "illegal device number",
+                                           "not playing",
+                                           "illegal sample rate",
+                                           "26",
+                                           "the stream is not a file stream",
+                                           "28",
+                                           "no hardware voices available",
+                                           "30",
+                                           "the MOD music has no sequence data",
+                                           "no internet connection could be opened",
+                                           "couldn't create the file",
+                                           "effects are not enabled",
+                                           "the channel is playing",
+                                           "36",
+                                           "requested data is not available",
+                                           "the channel is a \"decoding channel\"",
+                                           "a sufficient DirectX version is not installed",
+                                           "connection timedout",
+                                           "unsupported file format",
+                                           "unavailable speaker",
+                                           "43",
+                                           "codec is not available/supported"};
+    if (code >= 1 && code <= 44) return Utf8ToWide(kTexts[code - 1]);
+    if (code == kErrorNotSupported) return u"File format is not supported!";
+    if (code == kErrorNoPlugin) return u"No plugin for this format!";
+    return {};
+}
+
+}  // namespace ruvo

@@ -1,0 +1,52 @@
+// The plug-in host's registry as the engine's input plug-ins.
+#include "ruvo/playback/SourceFunctions.h"
+
+#ifdef RUVO_HAVE_PLUGINS
+
+#include <mutex>
+
+#include "ruvo/plugins/InputStream.h"
+#include "ruvo/plugins/PluginManager.h"
+
+namespace ruvo {
+
+namespace {
+
+class ManagerPlugins : public IRuvoInputPlugins {
+public:
+    explicit ManagerPlugins(TRuvoPluginManager& manager) : manager_(manager) {}
+
+    uint32_t CreateStream(const WideString& path, TRuvoPlaylistEntry& entry, bool& emulated) override
+    {
+        std::lock_guard lock(mutex_);
+        emulated = false;
+        return manager_.CreatePluginStream(path, entry, false, emulated, 0);
+    }
+    bool ReadInfo(const WideString& path, TRuvoPlaylistEntry& entry) override
+    {
+        std::lock_guard lock(mutex_);
+        bool emulated = false;
+        return manager_.CreatePluginStream(path, entry, true, emulated, 0) != 0;
+    }
+    std::string Extensions() override
+    {
+        std::lock_guard lock(mutex_);
+        return manager_.InputExtensions();
+    }
+    void SetStreamPaused(uint32_t channel, bool paused) override { SetPluginStreamPaused(channel, paused); }
+
+private:
+    TRuvoPluginManager& manager_;
+    std::mutex mutex_;
+};
+
+}  // namespace
+
+std::shared_ptr<IRuvoInputPlugins> MakeInputPlugins(TRuvoPluginManager& manager)
+{
+    return std::make_shared<ManagerPlugins>(manager);
+}
+
+}  // namespace ruvo
+
+#endif
