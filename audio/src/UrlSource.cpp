@@ -525,9 +525,12 @@ private:
                 buffering_ = true;
             }
             // The transfer ends itself after a time-out without data; this
-            // bound only guards against a transfer that does not.
+            // bound only guards against one that does not. A slow station
+            // may take longer to fill the pre-buffer: any progress waits on.
+            const uint64_t before = downloaded_;
             if (!cv_.wait_for(lock, timeout_ * 2 + std::chrono::seconds(1),
-                              [&] { return stopping_ || done_ || ring_.size() >= prebuf_; }))
+                              [&] { return stopping_ || done_ || ring_.size() >= prebuf_; }) &&
+                downloaded_ == before)
                 return -1;
         }
     }

@@ -160,6 +160,23 @@ TEST(UrlStream, StatusLinesReachTheDownloadCallback)
     EXPECT_EQ(seen.data, ToneMp3().size());
 }
 
+TEST(UrlStream, SlowStationFillsThePreBufferThoughItTakesLongerThanTheTimeOut)
+{
+    const std::string& mp3 = ToneMp3();
+    ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>& alive) {
+        ScriptedServer::Send(fd, "HTTP/1.0 200 OK\r\n\r\n");
+        for (size_t at = 0; at < mp3.size() && alive; at += 4000) {
+            if (!ScriptedServer::Send(fd, mp3.substr(at, 4000))) return;
+            std::this_thread::sleep_for(250ms);  // a trickle, but never silent for a whole time-out
+        }
+    });
+    NetSettings net(500, 2000, 100);  // 32000 bytes to wait for, at 16000 a second
+    const HSTREAM h = BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    EXPECT_NEAR(DecodeAll(h).size() / 2.0, 3 * 44100, 2400);
+    BASS_StreamFree(h);
+}
+
 struct BadServer {
     const char* name;
     std::function<void(int fd, const ScriptedServer& self, const std::atomic<bool>& alive)> answer;
