@@ -1,10 +1,5 @@
 #include "UrlSource.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -20,12 +15,11 @@ extern "C" {
 #include <utility>
 #include <vector>
 
+#include "UrlDecoder.h"
 #include "UrlIcy.h"
 
 namespace ruvo::audio {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::mutex g_netMutex;
 std::string g_agent = "Ruvo Classic";
@@ -36,185 +30,6 @@ DWORD ConfigOr(DWORD option, DWORD fallback)
     const DWORD v = BASS_GetConfig(option);
     return v == static_cast<DWORD>(-1) ? fallback : v;
 }
-
-// Audio containers a station may send; nothing that opens further files.
-constexpr const char* kFormats = "mp3,ogg,aac,asf,flac,wav,matroska,mov,mpegts,ac3";
-
-// FFmpeg over a read callback that cannot seek: demuxes the first audio
-// stream and gives interleaved float at the stream's own rate and channels.
-class StreamDecoder {
-public:
-    using ReadFn = std::function<int(uint8_t*, int)>;  // bytes, 0 at the end, <0 error
-
-    ~StreamDecoder()
-    {
-        swr_free(&swr_);
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&dec_);
-        avformat_close_input(&fmt_);
-        if (avio_) av_freep(&avio_->buffer);
-        avio_context_free(&avio_);
-    }
-
-    int Open(ReadFn read, const std::string& nameHint)
-    {
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-        read_ = std::move(read);
-        auto* buf = static_cast<uint8_t*>(av_malloc(4096));
-        if (!buf) return BASS_ERROR_MEM;
-        avio_ = avio_alloc_context(buf, 4096, 0, this, &StreamDecoder::ReadPacket, nullptr, nullptr);
-        fmt_ = avformat_alloc_context();
-        if (!avio_ || !fmt_) return BASS_ERROR_MEM;
-        avio_->seekable = 0;
-        fmt_->pb = avio_;
-        fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
-        fmt_->io_open = [](AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
-            return AVERROR(EPERM);
-        };
-        fmt_->format_whitelist = av_strdup(kFormats);
-        fmt_->probesize = 64 * 1024;
-        fmt_->max_analyze_duration = AV_TIME_BASE / 2;
-        if (avformat_open_input(&fmt_, nameHint.c_str(), nullptr, nullptr) < 0) return BASS_ERROR_FILEFORM;
-        if (fmt_->probe_score < AVPROBE_SCORE_MAX / 4) return BASS_ERROR_FILEFORM;
-        if (avformat_find_stream_info(fmt_, nullptr) < 0) return BASS_ERROR_FILEFORM;
-        const AVCodec* codec = nullptr;
-        index_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-        if (index_ == AVERROR_DECODER_NOT_FOUND) return BASS_ERROR_CODEC;
-        if (index_ < 0 || !codec) return BASS_ERROR_FILEFORM;
-        for (unsigned i = 0; i < fmt_->nb_streams; ++i)
-            if (static_cast<int>(i) != index_) fmt_->streams[i]->discard = AVDISCARD_ALL;
-        AVStream* st = fmt_->streams[index_];
-        dec_ = avcodec_alloc_context3(codec);
-        if (!dec_) return BASS_ERROR_MEM;
-        if (avcodec_parameters_to_context(dec_, st->codecpar) < 0) return BASS_ERROR_FILEFORM;
-        dec_->pkt_timebase = st->time_base;
-        if (avcodec_open2(dec_, codec, nullptr) < 0) return BASS_ERROR_CODEC;
-        rate_ = dec_->sample_rate;
-        chans_ = dec_->ch_layout.nb_channels;
-        if (rate_ < 1000 || rate_ > 768000 || chans_ < 1 || chans_ > 8) return BASS_ERROR_FILEFORM;
-        codecId_ = codec->id;
-        packet_ = av_packet_alloc();
-        frame_ = av_frame_alloc();
-        if (!packet_ || !frame_) return BASS_ERROR_MEM;
-        if (!Fill()) return BASS_ERROR_FILEFORM;  // nothing decodable: not sound
-        return BASS_OK;
-    }
-
-    int Rate() const { return rate_; }
-    int Channels() const { return chans_; }
-    DWORD Type() const
-    {
-        switch (codecId_) {
-            case AV_CODEC_ID_MP3:
-                return BASS_CTYPE_STREAM_MP3;
-            case AV_CODEC_ID_MP2:
-                return BASS_CTYPE_STREAM_MP2;
-            case AV_CODEC_ID_VORBIS:
-                return BASS_CTYPE_STREAM_OGG;
-            case AV_CODEC_ID_FLAC:
-                return BASS_CTYPE_STREAM_FLAC;
-            case AV_CODEC_ID_OPUS:
-                return BASS_CTYPE_STREAM_OPUS;
-            case AV_CODEC_ID_WMAV1:
-            case AV_CODEC_ID_WMAV2:
-            case AV_CODEC_ID_WMAPRO:
-                return BASS_CTYPE_STREAM_WMA;
-            default:
-                return BASS_CTYPE_STREAM_OTHER;
-        }
-    }
-
-    // Decoded samples of the next frames, appended to out; false at the end.
-    bool Decode(std::vector<float>& out)
-    {
-        if (pending_.empty() && !Fill()) return false;
-        out.insert(out.end(), pending_.begin(), pending_.end());
-        pending_.clear();
-        return true;
-    }
-
-private:
-    static int ReadPacket(void* opaque, uint8_t* buf, int size)
-    {
-        const int n = static_cast<StreamDecoder*>(opaque)->read_(buf, size);
-        return n > 0 ? n : n == 0 ? AVERROR_EOF : AVERROR(EIO);
-    }
-
-    bool Fill()
-    {
-        int errors = 0;
-        while (pending_.empty()) {
-            const int r = avcodec_receive_frame(dec_, frame_);
-            if (r == 0) {
-                Convert();
-                av_frame_unref(frame_);
-                continue;
-            }
-            if (r == AVERROR_EOF) return false;
-            if (r != AVERROR(EAGAIN)) {
-                if (++errors > 64) return false;
-                continue;
-            }
-            if (eof_) {
-                if (flushed_) return false;
-                flushed_ = true;
-                avcodec_send_packet(dec_, nullptr);
-                continue;
-            }
-            if (av_read_frame(fmt_, packet_) < 0) {
-                eof_ = true;
-                continue;
-            }
-            if (packet_->stream_index == index_ && avcodec_send_packet(dec_, packet_) < 0 && ++errors > 64) {
-                av_packet_unref(packet_);
-                return false;
-            }
-            av_packet_unref(packet_);
-        }
-        return true;
-    }
-
-    void Convert()
-    {
-        const int n = frame_->nb_samples;
-        if (n <= 0) return;
-        if (!swr_ || frame_->format != swrFormat_ || frame_->sample_rate != rate_ ||
-            frame_->ch_layout.nb_channels != chans_) {
-            swr_free(&swr_);
-            if (frame_->sample_rate != rate_ || frame_->ch_layout.nb_channels != chans_) return;
-            AVChannelLayout layout;
-            av_channel_layout_default(&layout, chans_);
-            const int ok =
-                swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_FLT, rate_, &frame_->ch_layout,
-                                    static_cast<AVSampleFormat>(frame_->format), rate_, 0, nullptr);
-            av_channel_layout_uninit(&layout);
-            if (ok < 0 || swr_init(swr_) < 0) {
-                swr_free(&swr_);
-                return;
-            }
-            swrFormat_ = frame_->format;
-        }
-        pending_.resize(static_cast<size_t>(n) * chans_);
-        auto* out = reinterpret_cast<uint8_t*>(pending_.data());
-        const int got = swr_convert(swr_, &out, n, const_cast<const uint8_t**>(frame_->extended_data), n);
-        pending_.resize(got > 0 ? static_cast<size_t>(got) * chans_ : 0);
-    }
-
-    ReadFn read_;
-    AVIOContext* avio_ = nullptr;
-    AVFormatContext* fmt_ = nullptr;
-    AVCodecContext* dec_ = nullptr;
-    SwrContext* swr_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    AVFrame* frame_ = nullptr;
-    AVCodecID codecId_ = AV_CODEC_ID_NONE;
-    int swrFormat_ = -1;
-    int index_ = -1, rate_ = 0, chans_ = 0;
-    bool eof_ = false, flushed_ = false;
-    std::vector<float> pending_;
-};
 
 // The name FFmpeg may use as a probing hint: the last part of the path.
 std::string NameHint(const std::string& url)
@@ -290,6 +105,8 @@ public:
             // Titles that came while connecting are in the META tag already.
             std::lock_guard lock(m_);
             pendingMetas_ = 0;
+            decoder_->TakeMetadataChange();
+            oggTags_ = decoder_->Comments();
         }
         pcmCap_ = static_cast<size_t>(decoder_->Rate() / 4) * decoder_->Channels();  // a quarter second
         decodeThread_ = std::jthread([this] { DecodeLoop(); });
@@ -331,6 +148,8 @@ public:
             tagCopy_ = headers_.IcyTags();
         else if (type == BASS_TAG_META)
             tagCopy_ = meta_;
+        else if (type == BASS_TAG_OGG)
+            tagCopy_ = oggTags_;
         else
             return nullptr;
         return tagCopy_.empty() ? nullptr : tagCopy_.c_str();
@@ -547,7 +366,11 @@ private:
             }
             block.clear();
             const bool more = decoder_->Decode(block);
+            std::string comments;
+            const bool newComments = decoder_->TakeMetadataChange();
+            if (newComments) comments = decoder_->Comments();
             std::lock_guard lock(m_);
+            if (newComments) oggTags_ = std::move(comments);
             pcm_.insert(pcm_.end(), block.begin(), block.end());
             if (!more) {
                 decodeEnded_ = true;
@@ -579,6 +402,7 @@ private:
     size_t pcmCap_ = 0;
     bool decodeEnded_ = false;
     std::atomic<bool> stalled_{false};
+    std::string oggTags_;
     std::string tagCopy_;
 
     std::unique_ptr<StreamDecoder> decoder_;

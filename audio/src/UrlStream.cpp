@@ -1,5 +1,6 @@
 // Internet streams: BASS_StreamCreateURL and BASS_StreamGetFilePosition.
 #include "Channel.h"
+#include "Device.h"
 #include "UrlSource.h"
 
 using namespace ruvo::audio;
@@ -10,6 +11,8 @@ HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOA
 {
     try {
         if (!url || !*url) return Fail(BASS_ERROR_FILEOPEN, HSTREAM{0});
+        // No device for a playing stream: fail before connecting for nothing.
+        if (!(flags & BASS_STREAM_DECODE) && !CurrentDevice()) return Fail(BASS_ERROR_INIT, HSTREAM{0});
         UrlRequest request;
         request.url = url;
         request.offset = offset;

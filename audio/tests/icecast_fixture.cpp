@@ -131,33 +131,25 @@ bool IcecastServer::WaitFor(const std::string& text)
     return false;
 }
 
-bool IcecastServer::StartSource(const std::string& mount, const std::string& name, const std::string& genre)
+bool IcecastServer::StartSource(const std::string& mount, const std::string& name, const std::string& genre,
+                                const std::string& oggTitle)
 {
-    const pid_t p = Spawn({"ffmpeg",
-                           "-nostdin",
-                           "-loglevel",
-                           "error",
-                           "-re",
-                           "-f",
-                           "lavfi",
-                           "-i",
-                           "sine=frequency=440:sample_rate=44100",
-                           "-ac",
-                           "2",
-                           "-c:a",
-                           "libmp3lame",
-                           "-b:a",
-                           "128k",
-                           "-content_type",
-                           "audio/mpeg",
-                           "-ice_name",
-                           name,
-                           "-ice_genre",
-                           genre,
-                           "-f",
-                           "mp3",
-                           "icecast://source:srcpw@127.0.0.1:" + std::to_string(port_) + mount},
-                          dir_ + "/source.out");
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel",
+                                     "error",  "-re",      "-f",
+                                     "lavfi",  "-i",       "sine=frequency=440:sample_rate=44100",
+                                     "-ac",    "2"};
+    const std::vector<std::string> codec =
+        oggTitle.empty()
+            ? std::vector<std::string>{"-c:a",          "libmp3lame", "-b:a", "128k",
+                                       "-content_type", "audio/mpeg", "-f",   "mp3"}
+            : std::vector<std::string>{"-c:a",          "libvorbis",       "-metadata", "title=" + oggTitle,
+                                       "-content_type", "application/ogg", "-f",        "ogg"};
+    args.insert(args.end(), codec.begin(), codec.end() - 2);
+    for (const std::string& a : {std::string("-ice_name"), name, std::string("-ice_genre"), genre})
+        args.push_back(a);
+    args.insert(args.end(), codec.end() - 2, codec.end());
+    args.push_back("icecast://source:srcpw@127.0.0.1:" + std::to_string(port_) + mount);
+    const pid_t p = Spawn(args, dir_ + "/source.out");
     if (p <= 0) return false;
     sources_.push_back(p);
     return WaitFor(Url(mount));

@@ -21,8 +21,10 @@ public:
     // Starts the server; an empty text on success, else why it could not
     // (the caller skips with it).
     std::string Start();
-    // Feeds a 440 Hz MP3 tone to the mount and waits until the server lists it.
-    bool StartSource(const std::string& mount, const std::string& name, const std::string& genre);
+    // Feeds a 440 Hz tone to the mount, MP3 or (with a title) Ogg Vorbis
+    // carrying that title, and waits until the server lists it.
+    bool StartSource(const std::string& mount, const std::string& name, const std::string& genre,
+                     const std::string& oggTitle = "");
     bool SetTitle(const std::string& mount, const std::string& title);
     std::string Url(const std::string& mount) const;
 

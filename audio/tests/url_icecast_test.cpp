@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <strings.h>
 #include <thread>
 
 #include "AudioTestUtil.h"
@@ -128,6 +129,28 @@ TEST(UrlIcecast, StationPlaysWithItsHeadersAndEveryTitleChange)
     int crossings = 0;
     for (size_t i = at; i + 2 < at + 2 * 22050; i += 2) crossings += (wav[i] < 0) != (wav[i + 2] < 0);
     EXPECT_NEAR(crossings, 440, 10);
+}
+
+TEST(UrlIcecast, OggStationGivesItsCommentsAsOggTags)
+{
+    IcecastServer ice;
+    if (const std::string why = ice.Start(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(ice.StartSource("/live.ogg", "Ogg radio", "Ambient", "Ogg title"));
+    NetSettings net(5000, 1000, 50);
+    const HSTREAM h =
+        BASS_StreamCreateURL(ice.Url("/live.ogg").c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    BASS_CHANNELINFO info{};
+    ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+    EXPECT_EQ(info.ctype, DWORD{BASS_CTYPE_STREAM_OGG});
+    const auto ogg = TagLines(BASS_ChannelGetTags(h, BASS_TAG_OGG));
+    EXPECT_TRUE(std::any_of(ogg.begin(), ogg.end(), [](const std::string& l) {
+        return l.size() > 6 && strncasecmp(l.c_str(), "title=", 6) == 0 && l.substr(6) == "Ogg title";
+    })) << ::testing::PrintToString(ogg);
+    const auto icy = TagLines(BASS_ChannelGetTags(h, BASS_TAG_ICY));
+    EXPECT_NE(std::find(icy.begin(), icy.end(), "icy-name:Ogg radio"), icy.end());
+    EXPECT_EQ(BASS_ChannelGetTags(h, BASS_TAG_META), nullptr);  // no in-band metadata in Ogg
+    BASS_StreamFree(h);
 }
 
 TEST(UrlIcecast, ServerGoneMidStreamStallsThenTheStreamEnds)

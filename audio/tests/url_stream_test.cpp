@@ -248,6 +248,12 @@ TEST(UrlStream, MisbehavingServersGiveACleanErrorWithinTheTimeOut)
 
 TEST(UrlStream, NoAddressAndNoServer)
 {
+    // A stream to be played needs a device: refused before connecting.
+    ScriptedServer unused([](int, const std::string&, const std::atomic<bool>&) {});
+    EXPECT_EQ(BASS_StreamCreateURL(unused.Url().c_str(), 0, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+    EXPECT_TRUE(unused.Requests().empty());
+
     EXPECT_EQ(BASS_StreamCreateURL(nullptr, 0, BASS_STREAM_DECODE, nullptr, nullptr), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
     EXPECT_EQ(BASS_StreamCreateURL("file:///etc/passwd", 0, BASS_STREAM_DECODE, nullptr, nullptr), 0u);
