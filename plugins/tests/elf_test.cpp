@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "ruvo/plugins/ElfSymbols.h"
 #include "ruvo/testsupport.h"
@@ -89,4 +90,28 @@ TEST(ElfExports, ReadsThirtyTwoBitLibraries)
     ASSERT_EQ(ReadElfExports(bytes.data(), bytes.size(), names), TElfReadResult::Ok);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"RUVO_QueryVis", "winampDSPGetHeader2"}));
+}
+
+// Without section headers the table is found as the dynamic linker finds it:
+// a 32-bit file with a DT_HASH table (made like the one above with
+// --hash-style=sysv, its section header fields then zeroed), and a 64-bit
+// one with DT_GNU_HASH made here from a test plug-in.
+TEST(ElfExports, FilesWithoutSectionHeaders)
+{
+    auto bytes = test::ReadBytes(std::string(RUVO_TEST_DATA) + "/elf32_sysv_no_sections.so");
+    std::vector<std::string> names;
+    ASSERT_EQ(ReadElfExports(bytes.data(), bytes.size(), names), TElfReadResult::Ok);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"RUVO_QueryVis", "winampDSPGetHeader2"}));
+
+    bytes = test::ReadBytes(kDir + "/player_sine.so");
+    std::vector<std::string> withSections;
+    ASSERT_EQ(ReadElfExports(bytes.data(), bytes.size(), withSections), TElfReadResult::Ok);
+    std::memset(&bytes[0x28], 0, 8);  // e_shoff
+    std::memset(&bytes[0x3C], 0, 4);  // e_shnum, e_shstrndx
+    std::vector<std::string> without;
+    ASSERT_EQ(ReadElfExports(bytes.data(), bytes.size(), without), TElfReadResult::Ok);
+    std::sort(withSections.begin(), withSections.end());
+    std::sort(without.begin(), without.end());
+    EXPECT_EQ(without, withSections);
 }
