@@ -64,8 +64,8 @@ struct Tables {
 TElfReadResult Collect(const Reader& r, const Tables& t, std::vector<std::string>& names)
 {
     const uint64_t minEnt = r.is64 ? 24 : 16;
-    if (t.symEnt < minEnt || t.symEnt > 256 || t.symCount > kMaxWalk || !r.Has(t.symOffset, t.symCount * t.symEnt) ||
-        !r.Has(t.strOffset, t.strSize))
+    if (t.symEnt < minEnt || t.symEnt > 256 || t.symCount > kMaxWalk ||
+        !r.Has(t.symOffset, t.symCount * t.symEnt) || !r.Has(t.strOffset, t.strSize))
         return TElfReadResult::Corrupt;
     for (uint64_t k = 1; k < t.symCount; ++k) {  // entry 0 is the null symbol
         const uint64_t at = t.symOffset + k * t.symEnt;

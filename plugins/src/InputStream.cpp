@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ruvo/audio/bass.h"
+#include "ruvo/common/Posting.h"
 #include "ruvo/playlist/Entry.h"
 #include "ruvo/plugins/PluginItem.h"
 
@@ -93,6 +94,12 @@ void ReleaseProc(HSTREAM, void* user)
         s->Closed = true;
         s->Record->Close(s->Handle);
     }
+    if (s->BadSize) {
+        // Any thread may free a channel; messages belong to the main thread.
+        const WideString text =
+            s->Path + u": the player plug-in delivered more bytes than asked for; the stream ended";
+        PostToMainThread([text] { PluginMessage(text); });
+    }
 }
 
 const BASS_STREAMFUNCS kFuncs = {DataProc, LengthProc, SeekProc, nullptr, ReleaseProc};
@@ -167,7 +174,7 @@ uint32_t CreatePlayerStream(const TRuvoPlayerRecord* record, const WideString& p
     }
     CopyFileInfo(info, entry);
 
-    auto stream = std::make_shared<TRuvoInputStream>(record, h);
+    auto stream = std::make_shared<TRuvoInputStream>(record, h, path);
     {
         // Listed before the library can call back.
         std::lock_guard lock(g_listMutex);

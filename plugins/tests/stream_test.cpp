@@ -10,6 +10,7 @@
 
 #include "PluginTestSupport.h"
 #include "ruvo/audio/bass.h"
+#include "ruvo/common/Posting.h"
 #include "ruvo/playlist/Entry.h"
 #include "ruvo/plugins/InputStream.h"
 #include "ruvo/plugins/PluginManager.h"
@@ -219,6 +220,9 @@ TEST_F(PlayerStream, AStreamWhoseReadEndsAtOnceOrOverrunsEndsImmediately)
         BASS_StreamFree(ch);
     }
     EXPECT_EQ(PluginStreamCount(), 0);
+    DrainPostedCalls();
+    ASSERT_EQ(messages.size(), 1u);  // the overrun, not the early end, is a fault
+    EXPECT_NE(messages[0].find("bad.sine: the player plug-in delivered more bytes"), std::string::npos);
 }
 
 TEST_F(PlayerStream, ReleaseWaitsForARunningRead)

@@ -23,15 +23,21 @@ class TRuvoPlaylistEntry;
 
 class TRuvoInputStream {
 public:
-    TRuvoInputStream(const TRuvoPlayerRecord* record, RUVO_HANDLE handle) : Record(record), Handle(handle) {}
+    TRuvoInputStream(const TRuvoPlayerRecord* record, RUVO_HANDLE handle, WideString path)
+        : Record(record), Handle(handle), Path(std::move(path))
+    {
+    }
 
     const TRuvoPlayerRecord* Record;
     RUVO_HANDLE Handle;    // the plug-in's handle
     uint32_t Channel = 0;  // the library's channel
+    const WideString Path;
 
-    std::mutex Lock;       // held around every call on Handle
-    bool Closed = false;   // Close has been called
-    bool BadSize = false;  // Read reported more bytes than asked for
+    std::mutex Lock;      // held around every call on Handle
+    bool Closed = false;  // Close has been called
+    // Read reported more bytes than asked for; the stream ended there and the
+    // release posts a message to the main thread.
+    bool BadSize = false;
 };
 
 // Opens the file for playback through the record: the user stream's channel,
