@@ -135,8 +135,11 @@ bool WriteTagSet(const WideString& fileName, const TSetInfo& set, std::string* e
     else if (FileInMaskList(fileName, u"*.wma;"))
         writer = WriteWma;
     if (!writer) return Fail(error, file + ": tags of this kind of file cannot be written");
+    const bool any = set.SetAlbum || set.SetArtist || set.SetComment || set.SetGenre || set.SetTitle ||
+                     set.SetTrack || set.SetYear;
     if (!WideFileExists(fileName)) return Fail(error, file + ": cannot open the file");
     if (IsReadOnlyFile(file)) return Fail(error, file + ": the file is read-only");
+    if (!any) return true;  // nothing to change: the file is not rewritten
     try {
         return writer(file, set, error);
     } catch (const std::exception& e) {
