@@ -21,6 +21,8 @@
 namespace ruvo {
 
 class TRuvoPluginItem;
+class TRuvoCustomPlugin;
+class TRuvoHandledPlugin;
 class TRuvoInputPlugin;
 class TRuvoPlaylistEntry;
 
@@ -63,6 +65,12 @@ struct TRuvoPluginHooks {
     std::function<uint32_t(uintptr_t handle, const WideString& path, TRuvoPlaylistEntry& entry, bool infoOnly,
                            uint32_t flags)>
         WinampInputStream;
+    // The plug-in dialog's texts of an add-on or general-purpose plug-in
+    // (from their records): its name and description.
+    std::function<void(TRuvoHandledPlugin& plugin, std::string& name, std::string& description)> HandledTexts;
+    // Whether the plug-in has a configuration procedure; with run set, runs
+    // it with the window as parent.
+    std::function<bool(TRuvoCustomPlugin& plugin, void* window, bool run)> Configure;
 };
 
 // The process-wide hooks; set them before plug-ins are loaded.
