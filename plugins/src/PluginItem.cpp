@@ -176,11 +176,12 @@ TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant vari
     if (player && (bits & pkAddon)) {
         auto query = Entry<void* (*)()>(Module, RUVO_ENTRY_QUERY_ADDON);
         void* record = query();
-        if (record && hooks.AddonInit && !hooks.AddonInit(record, Module)) {
+        if (!record) {
+            Refuse(u"RUVO_QueryAddon returned no record");
+        } else if (hooks.AddonInit && !hooks.AddonInit(record, Module)) {
             Refuse(u"its add-on refused to start");
             record = nullptr;
         }
-        if (!record) Refuse(u"RUVO_QueryAddon returned no record");
         SetSlot(psAddon, std::make_unique<TRuvoHandledPlugin>(this, TRuvoHandledPlugin::hkAddon, record));
         bits &= ~pkGeneral;
     }
@@ -193,8 +194,12 @@ TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant vari
     if (player && (bits & pkGeneral)) {
         auto query = Entry<void* (*)()>(Module, kEntryWinampGeneral);
         void* record = query();
-        if (record && hooks.GeneralInit && !hooks.GeneralInit(record, Module)) record = nullptr;
-        if (!record) Refuse(u"the general-purpose plug-in gave no record");
+        if (!record) {
+            Refuse(u"the general-purpose plug-in gave no record");
+        } else if (hooks.GeneralInit && !hooks.GeneralInit(record, Module)) {
+            Refuse(u"the general-purpose plug-in refused to start");
+            record = nullptr;
+        }
         SetSlot(psGeneral, std::make_unique<TRuvoHandledPlugin>(this, TRuvoHandledPlugin::hkGeneral, record));
     }
     if (bits & pkInput) {

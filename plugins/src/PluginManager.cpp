@@ -90,7 +90,18 @@ bool TRuvoPluginManager::Load(const WideString& name)
     if (Player() && Visuals.Offer(folder_, name)) return true;
     const WideString path = folder_ + name;
     if (!WideFileExists(path) || IndexOf(name) >= 0) return false;
-    auto item = std::make_unique<TRuvoPluginItem>(path, variant_);
+    std::unique_ptr<TRuvoPluginItem> item;
+    try {
+        item = std::make_unique<TRuvoPluginItem>(path, variant_);
+    } catch (const std::exception& e) {
+        // A host side that failed while starting the plug-in; what it loaded
+        // stays mapped, as its code may still be referenced.
+        PluginMessage(name + u": could not be started: " + Utf8ToWide(e.what()));
+        return false;
+    } catch (...) {
+        PluginMessage(name + u": could not be started");
+        return false;
+    }
     if (item->Empty()) return false;
     items_.push_back(std::move(item));
     return true;

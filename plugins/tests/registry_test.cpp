@@ -339,3 +339,18 @@ TEST_F(Registry, UtilitiesLoadCodecsAndBuiltInsAndWriteTheirShellLists)
     EXPECT_EQ(config.ReadString(u"utils_plg", u"Count", u""), u"3");
     EXPECT_EQ(config.ReadString(u"utils_plg", u"Plugin0", u""), u"addon_tone.so");
 }
+
+TEST_F(Registry, AHostSideThatRefusesOrFailsDropsThePluginAndGoesOn)
+{
+    dir.Add("ctor_marker");
+    dir.Add("player_sine");
+    auto reg = Player();
+    PluginHooks().AddonInit = [](void*, void*) { return false; };
+    EXPECT_FALSE(reg.Load(u"ctor_marker.so"));
+    EXPECT_TRUE(Told("ctor_marker.so: its add-on refused to start"));
+    PluginHooks().AddonInit = [](void*, void*) -> bool { throw std::runtime_error("no control interface"); };
+    EXPECT_FALSE(reg.Load(u"ctor_marker.so"));
+    EXPECT_TRUE(Told("ctor_marker.so: could not be started: no control interface"));
+    EXPECT_TRUE(reg.Load(u"player_sine.so"));
+    EXPECT_EQ(reg.Count(), 1);
+}
