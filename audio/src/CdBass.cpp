@@ -113,4 +113,9 @@ BOOL BASS_CD_RuvoSetImages(const char* images)
     return Ok(TRUE);
 }
 
+void BASS_CD_RuvoCancelWaits(void)
+{
+    CancelCdWaits();
+}
+
 }  // extern "C"

@@ -1,8 +1,15 @@
 // The drive list and opening a drive or image with its table of contents.
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -50,7 +57,37 @@ void QuietCdio()
     (void)once;
 }
 
+std::atomic<unsigned>& WaitGeneration()
+{
+    static std::atomic<unsigned> g{0};
+    return g;
+}
+
+// A drive that is still taking in or spinning up a disc says so; this waits
+// for it (at most 10 s, ended early by CancelCdWaits) and then tells whether a
+// disc is there. Drives that cannot say are left to libcdio.
+bool WaitForDisc(const std::string& device)
+{
+    const int fd = open(device.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return true;
+    const unsigned generation = WaitGeneration();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
+    while (status == CDS_DRIVE_NOT_READY && WaitGeneration() == generation &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        status = ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
+    }
+    close(fd);
+    return status != CDS_NO_DISC && status != CDS_TRAY_OPEN && status != CDS_DRIVE_NOT_READY;
+}
+
 }  // namespace
+
+void CancelCdWaits()
+{
+    ++WaitGeneration();
+}
 
 void SetCdImages(const std::string& images)
 {
@@ -105,6 +142,10 @@ std::unique_ptr<CdDisc> CdDisc::Open(int drive, int& error)
         return nullptr;
     }
     const CdDriveEntry& d = drives[static_cast<size_t>(drive)];
+    if (!d.image && !WaitForDisc(d.path)) {
+        error = BASS_ERROR_NOCD;
+        return nullptr;
+    }
     // An image opens with the driver its name asks for (cue, bin, toc, nrg).
     CdIo_t* cdio = cdio_open(d.path.c_str(), d.image ? DRIVER_UNKNOWN : DRIVER_DEVICE);
     if (!cdio) {

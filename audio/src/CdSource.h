@@ -54,6 +54,8 @@ struct CdDriveEntry {
 // RUVO_CD_IMAGES (each path once).
 std::vector<CdDriveEntry> ListCdDrives();
 void SetCdImages(const std::string& images);
+// Ends the waits for drives that are spinning up, on every thread.
+void CancelCdWaits();
 // "VENDOR MODEL REVISION" of a device (its path when it does not say), the
 // file name of an image.
 std::string CdDriveDescription(const CdDriveEntry& drive);

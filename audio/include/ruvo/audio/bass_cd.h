@@ -46,6 +46,9 @@ DWORD BASS_CD_StreamGetTrack(HSTREAM handle);
 /* Our own: the images added as drives after the devices (':'-separated
  * paths; null or "" for none). */
 BOOL BASS_CD_RuvoSetImages(const char* images);
+/* Our own: a call that waits for a drive to spin up (at most 10 s) returns
+ * now, without a disc (BASS_ERROR_NOCD). */
+void BASS_CD_RuvoCancelWaits(void);
 
 #ifdef __cplusplus
 }
