@@ -1,57 +1,75 @@
-// ruvo play [--device default|null|wav:PATH|N] [--json] FILE...: plays the
-// files one after another through the audio library.
-#include <chrono>
-#include <condition_variable>
+// ruvo play [--device default|null|wav:PATH|N] [--json] [options] SOURCE...:
+// plays files, CD tracks and internet addresses in order through the player
+// engine, polling it once a second as the main window does, so the end of a
+// track crossfades into the next as in the player. The WAV-file device runs
+// on the manual clock: the file is written as fast as it can be mixed.
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
+#include <list>
+#include <memory>
 
 #include "Commands.h"
+#include "play_options.h"
 #include "ruvo/audio/IcyMeta.h"
 #include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
+#include "ruvo/common/Posting.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/playback/Player.h"
 
 namespace ruvo::cli {
 
 namespace {
 
-std::string JsonString(const std::string& s)
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int)
 {
-    std::string o = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\')
-            o += '\\', o += static_cast<char>(c);
-        else if (c == '\n')
-            o += "\\n";
-        else if (c == '\r')
-            o += "\\r";
-        else if (c == '\t')
-            o += "\\t";
-        else if (c < 0x20) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            o += b;
-        } else
-            o += static_cast<char>(c);
-    }
-    return o + "\"";
+    g_interrupted = true;
 }
 
-struct EndWait {
-    std::mutex m;
-    std::condition_variable cv;
-    bool ended = false;
+// The audio library decodes more than the engine's classic list (FLAC, Opus,
+// AAC, MIDI, the add-ons' formats); without a plug-in host the tool offers
+// those as the one input plug-in, so they play as before.
+class LibraryFormats : public IRuvoInputPlugins {
+public:
+    uint32_t CreateStream(const WideString& path, TRuvoPlaylistEntry&, bool& emulated) override
+    {
+        emulated = false;
+        if (Classic(path)) return 0;
+        return audio::OpenAnyFile(WideToUtf8(path), BASS_STREAM_AUTOFREE);
+    }
+    bool ReadInfo(const WideString& path, TRuvoPlaylistEntry& entry) override
+    {
+        if (Classic(path)) return false;
+        const HSTREAM h = audio::OpenAnyFile(WideToUtf8(path), BASS_STREAM_DECODE);
+        if (!h) return false;
+        BASS_CHANNELINFO ci{};
+        BASS_ChannelGetInfo(h, &ci);
+        entry.Numbers.SampleRate = ci.freq;
+        entry.Numbers.Channels = static_cast<uint8_t>(ci.chans);
+        const QWORD length = BASS_ChannelGetLength(h);
+        if (length != static_cast<QWORD>(-1))
+            entry.Numbers.Duration = static_cast<uint32_t>(BASS_ChannelBytes2Seconds(h, length) * 1000);
+        BASS_StreamFree(h);
+        BASS_MusicFree(h);
+        return true;
+    }
+    std::string Extensions() override { return {}; }
+    void SetStreamPaused(uint32_t, bool) override {}
+
+private:
+    static bool Classic(const WideString& path)
+    {
+        const WideString mask = ExtensionMask(path);
+        return mask != u"*;" &&
+               Utf8ToWide(SupportedExtensions(kExtAudio | kExtCdTracks)).find(mask) != WideString::npos;
+    }
 };
 
-void OnEnd(HSYNC, DWORD, DWORD, void* user)
-{
-    auto* w = static_cast<EndWait*>(user);
-    std::lock_guard lock(w->m);
-    w->ended = true;
-    w->cv.notify_all();
-}
-
-// A radio stream's titles as they change (on the library's thread).
 struct TitleSink {
     std::string file;
     bool json = false;
@@ -63,8 +81,8 @@ void PrintTitle(DWORD channel, const TitleSink& sink)
     const auto title = meta ? audio::StreamTitleOf(meta) : std::nullopt;
     if (!title) return;
     if (sink.json)
-        std::printf("{\"event\":\"title\",\"file\":%s,\"title\":%s}\n", JsonString(sink.file).c_str(),
-                    JsonString(*title).c_str());
+        std::printf("{\"event\":\"title\",\"file\":%s,\"title\":%s,\"text\":%s}\n",
+                    JsonString(sink.file).c_str(), JsonString(*title).c_str(), JsonString(*title).c_str());
     else
         std::printf("Title: %s\n", title->c_str());
     std::fflush(stdout);
@@ -72,118 +90,217 @@ void PrintTitle(DWORD channel, const TitleSink& sink)
 
 void OnMeta(HSYNC, DWORD channel, DWORD, void* user)
 {
-    PrintTitle(channel, *static_cast<const TitleSink*>(user));
+    const auto* sink = static_cast<const TitleSink*>(user);
+    PostToMainThread([channel, sink] { PrintTitle(channel, *sink); });
 }
 
-// Opens the output the option names; the default device falls back to the
-// null device with one line when no sound server or card answers.
-bool OpenDevice(const std::string& device)
+// Where the output goes, as the audio library will resolve it.
+std::string EffectiveDevice(const std::string& device)
 {
-    int number = -1;
-    if (device == "null" || device.rfind("wav:", 0) == 0) {
-        BASS_SetConfigPtr(BASS_CONFIG_RUVO_DEVICE, device.c_str());
-    } else if (device != "default") {
-        try {
-            number = std::stoi(device);
-        } catch (...) {
-            PrintError("play: bad device " + device);
-            return false;
+    if (const char* env = std::getenv("RUVO_AUDIO_DEVICE"); env && *env) return env;
+    return device;
+}
+
+class Session {
+public:
+    Session(const PlayOptions& options) : o_(options) {}
+
+    int Run()
+    {
+        bool address = false;
+        for (const auto& s : o_.sources) address |= SourceExists(Utf8ToWide(s), kSourceAddress);
+        TRuvoEngineSettings settings;
+        if (o_.device == "null" || o_.device.rfind("wav:", 0) == 0) {
+            BASS_SetConfigPtr(BASS_CONFIG_RUVO_DEVICE, o_.device.c_str());
+        } else if (o_.device != "default") {
+            try {
+                settings.Device = std::stoi(o_.device);
+            } catch (...) {
+                PrintError("play: bad device " + o_.device);
+                return kExitUsage;
+            }
+        }
+        std::shared_ptr<IRuvoEngineClock> clock;
+        if (EffectiveDevice(o_.device).rfind("wav:", 0) == 0 && !address) {
+            BASS_SetConfig(BASS_CONFIG_RUVO_MANUALCLOCK, 1);
+            clock = std::make_shared<TRuvoManualClock>(10);
+        }
+        player_ = std::make_unique<TRuvoClassicPlayer>(settings, clock);
+        if (player_->CurrentDevice < 0) {
+            if (o_.device != "default") {
+                PrintError("play: cannot open device " + o_.device + ": " +
+                           audio::ErrorText(BASS_ErrorGetCode()));
+                return kExitFileFailed;
+            }
+            std::fprintf(stderr,
+                         "ruvo: no sound server or sound card answered; playing to the null device\n");
+            player_.reset();
+            BASS_SetConfigPtr(BASS_CONFIG_RUVO_DEVICE, "null");
+            player_ = std::make_unique<TRuvoClassicPlayer>(settings, clock);
+        }
+        SetUpPlayOptions(o_, *player_);
+        auto previous = player_->OnEnd;
+        player_->OnEnd = [this, previous](TRuvoClassicPlayer& p) {
+            if (previous) previous(p);
+            Finish();
+            StartNext();
+        };
+        for (const auto& s : o_.sources) {
+            entries_.emplace_back();
+            entries_.back().SetText(slFileName, Utf8ToWide(s));
+        }
+        StartNext();
+        Loop();
+        // The last track may still be fading out.
+        for (int i = 0; i < 100 && player_->FadeOutChannel &&
+                        BASS_ChannelIsActive(player_->FadeOutChannel) != BASS_ACTIVE_STOPPED;
+             ++i)
+            player_->Clock().Wait(100);
+        player_.reset();
+        BASS_SetConfig(BASS_CONFIG_RUVO_MANUALCLOCK, 0);
+        return status_;
+    }
+
+private:
+    void Loop()
+    {
+        const int64_t seconds = o_.Has("--seconds") ? std::stoll(o_.Value("--seconds")) : 0;
+        int stoppedPolls = 0;
+        while (current_ >= 0) {
+            for (int k = 0; k < 10 && current_ >= 0 && !g_interrupted; ++k) player_->Clock().Wait(100);
+            if (g_interrupted) {
+                player_->Stop(false);
+                Finish();
+                return;
+            }
+            if (current_ < 0) return;
+            player_->PositionMs();  // the crossfade and stall checks
+            TRuvoClassicPlayer& p = *player_;
+            if (seconds > 0 && static_cast<int64_t>(p.Clock().NowMs() - startedAt_) >= seconds * 1000) {
+                p.Stop(true);
+                Finish();
+                StartNext();
+                continue;
+            }
+            // A channel that stopped without an end (a station that went away).
+            if (p.Channel && BASS_ChannelIsActive(p.Channel) == BASS_ACTIVE_STOPPED) {
+                if (++stoppedPolls < 2) continue;
+                stoppedPolls = 0;
+                const int lost =
+                    p.SourceKind == 2
+                        ? static_cast<int>(BASS_StreamGetFilePosition(p.Channel, BASS_FILEPOS_RUVO_ERROR))
+                        : 0;
+                if (lost) Error(Source(), lost, WideToUtf8(ErrorText(lost)));
+                p.Stop(true);
+                Finish();
+                StartNext();
+            } else {
+                stoppedPolls = 0;
+            }
         }
     }
-    BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 100);
-    BASS_SetConfig(BASS_CONFIG_BUFFER, 500);
-    if (BASS_Init(number, 44100, 0, nullptr, nullptr)) return true;
-    if (device != "default") {
-        PrintError("play: cannot open device " + device + ": " + audio::ErrorText(BASS_ErrorGetCode()));
-        return false;
+
+    std::string Source() const { return current_ >= 0 ? o_.sources[static_cast<size_t>(current_)] : ""; }
+
+    void Error(const std::string& file, int code, const std::string& text)
+    {
+        if (o_.json)
+            std::printf("{\"event\":\"error\",\"file\":%s,\"code\":%d,\"text\":%s}\n",
+                        JsonString(file).c_str(), code, JsonString(text).c_str());
+        else
+            PrintError(file + ": " + text + " (error " + std::to_string(code) + ")");
+        std::fflush(stdout);
+        status_ = kExitFileFailed;
     }
-    std::fprintf(stderr, "ruvo: no sound server or sound card answered; playing to the null device\n");
-    BASS_SetConfigPtr(BASS_CONFIG_RUVO_DEVICE, "null");
-    return BASS_Init(-1, 44100, 0, nullptr, nullptr) != 0;
-}
+
+    void StartNext()
+    {
+        TRuvoClassicPlayer& p = *player_;
+        current_ = -1;
+        while (next_ < entries_.size()) {
+            const size_t i = next_++;
+            const std::string& file = o_.sources[i];
+            const int code = p.Open(&entries_[i]);
+            if (code != 0) {
+                Error(file, code, WideToUtf8(ErrorText(code)));
+                continue;
+            }
+            current_ = static_cast<int>(i);
+            PrintStart(file);
+            if (p.SourceKind == 2) {
+                titles_.push_back({file, o_.json});
+                PrintTitle(p.Channel, titles_.back());
+                BASS_ChannelSetSync(p.Channel, BASS_SYNC_META, 0, &OnMeta, &titles_.back());
+            }
+            if (BASS_ChannelIsActive(p.Channel) != BASS_ACTIVE_PLAYING) p.Play();
+            startedAt_ = p.Clock().NowMs();
+            return;
+        }
+    }
+
+    void Finish()
+    {
+        if (current_ < 0) return;
+        if (o_.json) std::printf("{\"event\":\"end\",\"file\":%s}\n", JsonString(Source()).c_str());
+        std::fflush(stdout);
+        current_ = -1;
+    }
+
+    void PrintStart(const std::string& file)
+    {
+        TRuvoClassicPlayer& p = *player_;
+        const long long ms = p.LengthMs();
+        if (o_.json) {
+            std::printf("{\"event\":\"start\",\"file\":%s,\"length_ms\":%lld}\n", JsonString(file).c_str(),
+                        ms);
+        } else {
+            if (ms < 0)
+                std::printf("Playing %s (live)\n", file.c_str());
+            else
+                std::printf("Playing %s (%lld:%02lld)\n", file.c_str(), ms / 60000, ms / 1000 % 60);
+            const TRuvoPlaylistEntry& info = p.CurrentInfo();
+            const std::string artist = WideToUtf8(info.GetText(slArtist)),
+                              title = WideToUtf8(info.GetText(slTitle));
+            if (!artist.empty() || !title.empty())
+                std::printf("  %s%s%s\n", artist.c_str(), artist.empty() || title.empty() ? "" : " - ",
+                            title.c_str());
+            if (info.Numbers.SampleRate)
+                std::printf("  %u kbit/s, %u Hz, %u channel%s\n", info.Numbers.Bitrate,
+                            info.Numbers.SampleRate, info.Numbers.Channels,
+                            info.Numbers.Channels == 1 ? "" : "s");
+        }
+        std::fflush(stdout);
+    }
+
+    const PlayOptions& o_;
+    std::unique_ptr<TRuvoClassicPlayer> player_;
+    std::vector<TRuvoPlaylistEntry> entries_;
+    std::list<TitleSink> titles_;
+    size_t next_ = 0;
+    int current_ = -1;
+    uint64_t startedAt_ = 0;
+    int status_ = kExitOk;
+};
 
 }  // namespace
 
 int RunPlay(const Args& args)
 {
-    std::string device = "default";
-    bool json = false;
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json")
-            json = true;
-        else if (args[i] == "--device" && i + 1 < args.size())
-            device = args[++i];
-        else if (args[i].rfind("--device=", 0) == 0)
-            device = args[i].substr(9);
-        else if (!args[i].empty() && args[i][0] == '-')
-            return PrintError("play: unknown option " + args[i]), kExitUsage;
-        else
-            files.push_back(args[i]);
-    }
-    if (files.empty()) {
-        PrintError("usage: ruvo play [--device default|null|wav:PATH|N] [--json] FILE...");
+    PlayOptions options;
+    std::string error;
+    if (!ParsePlayOptions(args, options, error)) {
+        PrintError(error.rfind("usage:", 0) == 0 ? error : "play: " + error);
         return kExitUsage;
     }
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     audio::LoadAddons((self.parent_path() / "Plugins").string());
-    if (!OpenDevice(device)) return kExitFileFailed;
-    int status = kExitOk;
-    for (const std::string& file : files) {
-        const bool url = file.rfind("http://", 0) == 0 || file.rfind("https://", 0) == 0;
-        const HSTREAM h =
-            url ? BASS_StreamCreateURL(file.c_str(), 0, 0, nullptr, nullptr) : audio::OpenAnyFile(file, 0);
-        if (!h) {
-            const int code = BASS_ErrorGetCode();
-            if (json)
-                std::printf("{\"event\":\"error\",\"file\":%s,\"code\":%d,\"text\":%s}\n",
-                            JsonString(file).c_str(), code, JsonString(audio::ErrorText(code)).c_str());
-            else
-                PrintError(file + ": " + audio::ErrorText(code) + " (error " + std::to_string(code) + ")");
-            std::fflush(stdout);
-            status = kExitFileFailed;
-            continue;
-        }
-        EndWait wait;
-        BASS_ChannelSetSync(h, BASS_SYNC_END, 0, &OnEnd, &wait);
-        const QWORD length = BASS_ChannelGetLength(h);
-        const long long ms = length == static_cast<QWORD>(-1)
-                                 ? -1
-                                 : static_cast<long long>(BASS_ChannelBytes2Seconds(h, length) * 1000);
-        if (json)
-            std::printf("{\"event\":\"start\",\"file\":%s,\"length_ms\":%lld}\n", JsonString(file).c_str(),
-                        ms);
-        else
-            std::printf("Playing %s (%lld:%02lld)\n", file.c_str(), ms / 60000, ms / 1000 % 60);
-        std::fflush(stdout);
-        TitleSink titles{file, json};
-        if (url) {
-            PrintTitle(h, titles);
-            BASS_ChannelSetSync(h, BASS_SYNC_META, 0, &OnMeta, &titles);
-        }
-        BASS_ChannelPlay(h, TRUE);
-        {
-            std::unique_lock lock(wait.m);
-            // The end sync wakes us; the state is checked as well in case the
-            // channel stopped another way.
-            while (!wait.ended && BASS_ChannelIsActive(h) != BASS_ACTIVE_STOPPED)
-                wait.cv.wait_for(lock, std::chrono::milliseconds(200));
-        }
-        // A radio stream that ends has lost its server.
-        const int lost = url ? static_cast<int>(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR)) : 0;
-        BASS_StreamFree(h);
-        if (lost) {
-            if (json)
-                std::printf("{\"event\":\"error\",\"file\":%s,\"code\":%d,\"text\":%s}\n",
-                            JsonString(file).c_str(), lost, JsonString(audio::ErrorText(lost)).c_str());
-            else
-                PrintError(file + ": " + audio::ErrorText(lost) + " (error " + std::to_string(lost) + ")");
-            status = kExitFileFailed;
-        }
-        if (json) std::printf("{\"event\":\"end\",\"file\":%s}\n", JsonString(file).c_str());
-        std::fflush(stdout);
-    }
-    BASS_Free();
+    TRuvoSourceHooks hooks = SourceHooks();
+    if (!hooks.Plugins) hooks.Plugins = std::make_shared<LibraryFormats>();
+    SetSourceHooks(hooks);
+    g_interrupted = false;
+    auto previous = std::signal(SIGINT, OnInterrupt);
+    const int status = Session(options).Run();
+    std::signal(SIGINT, previous);
     return status;
 }
 
