@@ -2,6 +2,7 @@
 // played into the sink comes back through its monitor source.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -165,13 +166,21 @@ TEST(Recording, RecordsAToneThroughTheSinksMonitor)
         ASSERT_TRUE(BASS_ChannelGetInfo(h, &ci));
         EXPECT_EQ(ci.ctype, DWORD(BASS_CTYPE_RECORD));
         EXPECT_EQ(ci.freq, c.rate);
-        server.PlayTone(1234);
-        const DWORD level = BASS_ChannelGetLevel(h);
+        std::thread player([&] { server.PlayTone(1234); });
+        // While the tone is heard, the recording's level and spectrum show it.
+        DWORD level = 0;
+        WaitFor([&] { return ((level = BASS_ChannelGetLevel(h)) & 0xFFFF) > 8000; });
+        float fft[1024];
+        ASSERT_EQ(BASS_ChannelGetData(h, fft, BASS_DATA_FFT2048), sizeof fft);
+        player.join();
         std::this_thread::sleep_for(200ms);
         ASSERT_TRUE(BASS_ChannelStop(h));
         EXPECT_EQ(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_STOPPED));  // and the handle is gone
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
-        EXPECT_NE(level, DWORD(-1));
+        EXPECT_NEAR(level & 0xFFFF, 16384, 1000);  // the tone's half scale, on both sides
+        EXPECT_NEAR(level >> 16, 16384, 1000);
+        const int peak = static_cast<int>(std::max_element(fft, fft + 1024) - fft);
+        EXPECT_NEAR(peak * static_cast<double>(c.rate) / 2048, 1234, c.rate / 2048.0);
         std::vector<float> samples;
         {
             std::lock_guard lock(rec.mutex);
