@@ -23,7 +23,7 @@ uint32_t Le32(const uint8_t* p)
 
 struct TApeHeader {
     uint32_t bitsPerSample = 0, channels = 0, sampleRate = 0;
-    int64_t totalBlocks = 0;
+    uint64_t totalBlocks = 0;  // up to (2^32 - 1)^2 + 2^32: fits 64 bits unsigned
 };
 
 bool ReadAt(TRuvoStream& s, int64_t pos, uint8_t* buf, int64_t n)
@@ -63,7 +63,7 @@ bool ReadApeHeader(TRuvoStream& s, int64_t start, TApeHeader& h)
         h.channels = Le16(b + 18);
         h.sampleRate = Le32(b + 20);
     }
-    if (totalFrames > 0) h.totalBlocks = int64_t(totalFrames - 1) * blocksPerFrame + finalBlocks;
+    if (totalFrames > 0) h.totalBlocks = uint64_t(totalFrames - 1) * blocksPerFrame + finalBlocks;
     return h.bitsPerSample > 0 && h.sampleRate > 0 && h.totalBlocks > 0 && h.channels > 0;
 }
 
