@@ -35,11 +35,9 @@ struct AlsaInputState {
     int volume = 100;
     bool on = true;
 };
-std::map<std::string, AlsaInputState>& AlsaInputs()  // ALSA devices get one input, kept here
-{
-    static std::map<std::string, AlsaInputState> m;
-    return m;
-}
+// ALSA devices get one input, whose state is kept here.
+std::mutex g_alsaMutex;
+std::map<std::string, AlsaInputState> g_alsaInputs;
 
 }  // namespace
 
@@ -54,7 +52,8 @@ std::vector<RecordDeviceInfo> ListRecordDevices(int& defaultIndex)
 bool ReadRecordDevice(const RecordDeviceInfo& device, RecordDeviceState& out)
 {
     if (device.pulse) return ReadPulseSource(device.name, out);
-    const AlsaInputState s = AlsaInputs()[device.name];
+    std::lock_guard lock(g_alsaMutex);
+    const AlsaInputState s = g_alsaInputs[device.name];
     out = RecordDeviceState{};
     out.inputs.push_back(RecordInputInfo{"Capture", s.on, s.volume});
     out.volume = s.volume;
@@ -66,7 +65,8 @@ bool SetRecordInput(const RecordDeviceInfo& device, int input, uint32_t setting)
 {
     if (device.pulse) return SetPulseInput(device.name, input, setting);
     if (input < -1 || input > 0) return false;
-    AlsaInputState& s = AlsaInputs()[device.name];
+    std::lock_guard lock(g_alsaMutex);
+    AlsaInputState& s = g_alsaInputs[device.name];
     if (setting & BASS_INPUT_ON) s.on = true;
     if (setting & BASS_INPUT_OFF) s.on = false;
     if (setting & BASS_INPUT_LEVEL) s.volume = static_cast<int>(std::min<uint32_t>(setting & 0xFFFF, 100));
