@@ -176,14 +176,14 @@ TEST_F(PlayerOpen, OpenReportsStartBeforeInfoAndIsNotYetPlaying)
     rig.player().OnInfo = [&](TRuvoClassicPlayer&, const TRuvoPlaylistEntry& info,
                               const TRuvoPlaylistEntry*) {
         events.push_back("info");
-        EXPECT_EQ(info.Numbers.Duration, 30000u);
-        EXPECT_EQ(info.Numbers.SampleRate, 44100u);
+        EXPECT_EQ(+info.Numbers.Duration, 30000u);
+        EXPECT_EQ(+info.Numbers.SampleRate, 44100u);
     };
     const auto entry = EntryFor(wav);
     ASSERT_EQ(rig.player().Open(&entry), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"start", "info"}));
     EXPECT_EQ(BASS_ChannelIsActive(rig.player().Channel), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
-    EXPECT_EQ(rig.player().CurrentInfo().Numbers.Duration, 30000u);
+    EXPECT_EQ(+rig.player().CurrentInfo().Numbers.Duration, 30000u);
 }
 
 TEST_F(PlayerOpen, SpeedScalesTheChannelsOwnRate)

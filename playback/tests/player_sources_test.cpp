@@ -191,11 +191,11 @@ TEST(PlayerSources, CdTracksListedExistAndCarryTheirInformation)
         SetSourceHooks(hooks);
         TRuvoPlaylistEntry entry;
         ASSERT_TRUE(ReadTrackInfo(list.Strings(1), u"*.cda;", entry, false));
-        EXPECT_EQ(entry.Numbers.Channels, 2);
-        EXPECT_EQ(entry.Numbers.SampleRate, 44100u);
-        EXPECT_EQ(entry.Numbers.Bitrate, 1411u);
-        EXPECT_EQ(entry.Numbers.FileSize, 150 * 2352);
-        EXPECT_EQ(entry.Numbers.Duration, static_cast<uint32_t>(150 * 2352 / 176.4));
+        EXPECT_EQ(+entry.Numbers.Channels, 2);
+        EXPECT_EQ(+entry.Numbers.SampleRate, 44100u);
+        EXPECT_EQ(+entry.Numbers.Bitrate, 1411u);
+        EXPECT_EQ(+entry.Numbers.FileSize, 150 * 2352);
+        EXPECT_EQ(+entry.Numbers.Duration, static_cast<uint32_t>(150 * 2352 / 176.4));
         EXPECT_EQ(entry.GetText(slFileName), list.Strings(1));
         if (useCddb) {
             EXPECT_EQ(looked, (std::vector<std::pair<int, int>>{{disc.drive, 1}}));
@@ -222,10 +222,10 @@ TEST(PlayerSources, TrackInformationOfFiles)
         TRuvoPlaylistEntry entry;
         const WideString path = Utf8ToWide(f.string());
         ASSERT_TRUE(ReadTrackInfo(path, ExtensionMask(path), entry, false));
-        EXPECT_EQ(entry.Numbers.Duration, 3000u);
-        EXPECT_EQ(entry.Numbers.SampleRate, 22050u);
-        EXPECT_EQ(entry.Numbers.Channels, 1);
-        EXPECT_EQ(entry.Numbers.FileSize, static_cast<int64_t>(std::filesystem::file_size(f)));
+        EXPECT_EQ(+entry.Numbers.Duration, 3000u);
+        EXPECT_EQ(+entry.Numbers.SampleRate, 22050u);
+        EXPECT_EQ(+entry.Numbers.Channels, 1);
+        EXPECT_EQ(+entry.Numbers.FileSize, static_cast<int64_t>(std::filesystem::file_size(f)));
         EXPECT_EQ(entry.GetText(slFileName), path);
     }
     TRuvoPlaylistEntry entry;
@@ -249,9 +249,9 @@ TEST(PlayerSources, AnAddOnMayFillTheInformation)
     TRuvoPlaylistEntry quick, full;
     ASSERT_TRUE(ReadTrackInfo(path, u"*.wav;", quick, true));
     EXPECT_EQ(quick.GetText(slTitle), u"From add-on");
-    EXPECT_EQ(quick.Numbers.Duration, 1u) << "a quick read stops at the add-on";
+    EXPECT_EQ(+quick.Numbers.Duration, 1u) << "a quick read stops at the add-on";
     ASSERT_TRUE(ReadTrackInfo(path, u"*.wav;", full, false));
-    EXPECT_EQ(full.Numbers.Duration, 2000u) << "a full read goes on to the file";
+    EXPECT_EQ(+full.Numbers.Duration, 2000u) << "a full read goes on to the file";
     // Where the file cannot be read, the add-on's answer stands.
     EXPECT_TRUE(ReadTrackInfo(u"/nowhere/x.wav", u"*.wav;", full, false));
     SetSourceHooks({});
