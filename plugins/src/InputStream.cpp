@@ -215,6 +215,20 @@ bool IsPluginStream(uint32_t channel)
     return FindByChannel(channel) != nullptr;
 }
 
+int FreePluginStreamsOf(const TRuvoPlayerRecord* record)
+{
+    std::vector<uint32_t> channels;
+    {
+        std::lock_guard lock(g_listMutex);
+        for (const auto& s : g_streams)
+            if (s->Record == record && s->Channel) channels.push_back(s->Channel);
+    }
+    // Outside the list's lock: freeing calls the release callback.
+    int freed = 0;
+    for (const uint32_t ch : channels) freed += BASS_StreamFree(ch) ? 1 : 0;
+    return freed;
+}
+
 int PluginStreamCount()
 {
     std::lock_guard lock(g_listMutex);

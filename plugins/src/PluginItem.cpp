@@ -9,6 +9,7 @@
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/plugins/InputStream.h"
 #include "ruvo/plugins/Kinds.h"
 
 namespace ruvo {
@@ -145,6 +146,7 @@ void TRuvoInputPlugin::Free()
             BASS_PluginFree(static_cast<HPLUGIN>(Handle));
             break;
         case ikPlayer:
+            FreePluginStreamsOf(PlayerRecord);
             if (PlayerRecord->Release) PlayerRecord->Release();
             break;
         case ikWinamp:

@@ -10,6 +10,7 @@
 #include "ruvo/common/Unicode.h"
 #include "ruvo/common/WideString.h"
 #include "ruvo/testsupport.h"
+#include "plugins/sine_stats.h"
 
 namespace ruvo::test {
 

@@ -14,17 +14,6 @@ using namespace ruvo::test;
 
 namespace {
 
-struct SineStats {
-    int set_control_calls;
-    int info_calls_before_control;
-    int opens, closes, releases, reads, seeks;
-    int overlaps;
-    int calls_after_close;
-    int paused;
-    int pause_calls;
-    int64_t last_seek;
-};
-
 SineStats* Stats(const TRuvoPluginItem* item)
 {
     auto f = PluginExport<SineStats*()>(item->Module, "sine_stats");

@@ -20,17 +20,6 @@ using namespace ruvo::test;
 
 namespace {
 
-struct SineStats {
-    int set_control_calls;
-    int info_calls_before_control;
-    int opens, closes, releases, reads, seeks;
-    int overlaps;
-    int calls_after_close;
-    int paused;
-    int pause_calls;
-    int64_t last_seek;
-};
-
 constexpr int kRate = 44100;
 constexpr int kFrameBytes = 4;
 // A tone whose waveform repeats only after 147000 frames, so a run of its
@@ -266,4 +255,19 @@ TEST_F(PlayerStream, FileInformationIsCopiedFieldByField)
     EXPECT_TRUE(other.GetText(slArtist).empty());
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().find("changed the size"), std::string::npos);
+}
+
+TEST_F(PlayerStream, UnloadingThePluginClosesItsStreamsFirst)
+{
+    const uint32_t a = Open(Sine("f.sine", "441.3 1"), BASS_STREAM_DECODE);
+    const uint32_t b = Open(Sine("g.sine", "441.3 1"), BASS_STREAM_DECODE);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(PluginStreamCount(), 2);
+    ASSERT_TRUE(reg.Unload(u"player_sine.so"));
+    EXPECT_EQ(PluginStreamCount(), 0);
+    EXPECT_EQ(stats->closes, 2);
+    EXPECT_EQ(stats->releases, 1);
+    EXPECT_EQ(stats->calls_after_release, 0);
+    EXPECT_EQ(BASS_ChannelGetLength(a), static_cast<QWORD>(-1));  // the channels are gone
 }

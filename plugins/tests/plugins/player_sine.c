@@ -11,17 +11,7 @@
 #include <time.h>
 
 #include "ruvo_player.h"
-
-typedef struct {
-    int set_control_calls;
-    int info_calls_before_control;
-    int opens, closes, releases, reads, seeks;
-    int overlaps; /* two calls on one handle at once */
-    int calls_after_close;
-    int paused; /* the last SetPaused value, -1 before any */
-    int pause_calls;
-    int64_t last_seek;
-} SineStats;
+#include "sine_stats.h"
 
 static SineStats stats = {.paused = -1, .last_seek = -1};
 
@@ -51,6 +41,7 @@ static int Enter(Sine* s)
 {
     if (atomic_fetch_add(&s->busy, 1) != 0) stats.overlaps++;
     if (s->closed) stats.calls_after_close++;
+    if (stats.releases) stats.calls_after_release++;
     return 1;
 }
 static void Leave(Sine* s)

@@ -64,6 +64,9 @@ TRuvoFileInfoRecord EmptyFileInfo();
 // the channel is not a plug-in stream.
 bool SetPluginStreamPaused(uint32_t channel, bool paused);
 bool IsPluginStream(uint32_t channel);
+// Frees every open stream of the record (before the plug-in is released, so
+// that no Read reaches a plug-in that has shut down); returns how many.
+int FreePluginStreamsOf(const TRuvoPlayerRecord* record);
 // How many plug-in streams are open.
 int PluginStreamCount();
 
