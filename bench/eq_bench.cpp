@@ -10,6 +10,7 @@
 //                                 0..100 separated by commas.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -59,7 +60,9 @@ void BM_EqualizerAndNormalizerTenMinutes(benchmark::State& state)
     eq.SetCurve(kRock, 50);
     norm.Prepare(16);
     norm.SetEnabled(true);
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (int m = 0; m < 10; ++m) {
             for (size_t f = 0; f + kBlockFrames <= minute.size() / 2; f += kBlockFrames) {
                 std::memcpy(block.data(), minute.data() + f * 2, block.size() * 2);
@@ -68,10 +71,10 @@ void BM_EqualizerAndNormalizerTenMinutes(benchmark::State& state)
                 benchmark::DoNotOptimize(block.data());
             }
         }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    // Seconds of CPU per iteration over the 600 s of sound, in percent.
-    state.counters["core%"] = benchmark::Counter(
-        100.0 / 600.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // The time per iteration over the 600 s of sound it stands for.
+    state.counters["core%"] = 100.0 * seconds / static_cast<double>(state.iterations()) / 600.0;
 }
 BENCHMARK(BM_EqualizerAndNormalizerTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
