@@ -165,8 +165,8 @@ inline float Step(const Set& k, State& z, Vec (&in)[5], long step, long frames)
         out[v] = skip ? x : y;
     }
     // Every output moves one lane up; lane 0 gets the next sample.
-    in[0] = __builtin_shuffle(out[0], Mask{0, 0, 1, 2});
-    for (int v = 1; v < 5; ++v) in[v] = __builtin_shuffle(out[v - 1], out[v], Mask{3, 4, 5, 6});
+    in[0] = __builtin_shufflevector(out[0], out[0], 0, 0, 1, 2);
+    for (int v = 1; v < 5; ++v) in[v] = __builtin_shufflevector(out[v - 1], out[v], 3, 4, 5, 6);
     return out[(kEqBandCount - 1) / 4][(kEqBandCount - 1) % 4];
 }
 
