@@ -18,6 +18,7 @@ int RunDecode(const Args& args);
 int RunPlay(const Args& args);
 int RunPlaylist(const Args& args);
 int RunConfig(const Args& args);
+int RunPlugins(const Args& args);
 
 const std::vector<Command>& AllCommands()
 {
@@ -28,6 +29,7 @@ const std::vector<Command>& AllCommands()
         {"play", "plays files ([--device default|null|wav:PATH|N] [--json] FILE...)", RunPlay},
         {"playlist", "playlist entries as JSON lines (cat FILE), or converted (convert IN OUT)", RunPlaylist},
         {"config", "folders and mode (paths); settings with defaults (defaults, show FILE)", RunConfig},
+        {"plugins", "plug-ins of a folder and what loads ([--json] [--utils] [FOLDER])", RunPlugins},
     };
     return commands;
 }
