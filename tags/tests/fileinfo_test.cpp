@@ -231,5 +231,35 @@ TEST(InfoThreads, TenThreadsReadLikeOne)
         for (size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(SameInfo(results[i], one[i])) << i;
 }
 
+// ruvo info --json: one object per line with every field; a file no reader
+// knows is a line with ok false and an error, and exit status 1.
+TEST(InfoCommand, JsonLinesForEveryFile)
+{
+    const std::string ruvo = RUVO_PROGRAM_DIR "/ruvo";
+    if (!fs::exists(ruvo) || !HaveTools()) GTEST_SKIP() << "the ruvo tool or the encoders are missing";
+    const fs::path mp3 = MakeFixture(kFixtures[0]);
+    ruvo::test::TempDir dir;
+    const fs::path text = dir / "notes.txt";
+    ruvo::test::WriteText(text, "not audio");
+    const std::string check =
+        "import json, sys\n"
+        "keys = ['file', 'ok', 'artist', 'album', 'genre', 'year', 'title', 'comment', 'encoder', 'track',\n"
+        "        'channels', 'bitrate', 'duration', 'samplerate', 'filesize', 'datasize']\n"
+        "a, b = [json.loads(l) for l in sys.stdin]\n"
+        "assert list(a) == keys, list(a)\n"
+        "assert a['ok'] and a['title'] == 'Заголовок ünicode' and a['track'] == 7 and a['samplerate'] == "
+        "44100\n"
+        "assert b['ok'] is False and b['error'] and b['file'].endswith('notes.txt')\n";
+    std::string out;
+    const int rc = ruvo::test::Run(ShellQuote(ruvo) + " info --json " + ShellQuote(mp3.string()) + " " +
+                                       ShellQuote(text.string()) + " 2>/dev/null | /usr/bin/python3 -c " +
+                                       ShellQuote(check) + " 2>&1",
+                                   &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(ruvo::test::Run(ShellQuote(ruvo) + " info " + ShellQuote(text.string()) + " >/dev/null 2>&1"),
+              1);
+    EXPECT_EQ(ruvo::test::Run(ShellQuote(ruvo) + " info >/dev/null 2>&1"), 2);
+}
+
 }  // namespace
 }  // namespace ruvo::tags
