@@ -191,3 +191,64 @@ TEST(PlayerFade, FadeInAfterStartUpReachesTheVolume)
 
 }  // namespace
 }  // namespace ruvo::test
+
+namespace ruvo::test {
+namespace {
+
+TEST(PlayerControl, StatusAndVolumeReachTheAddOnsAndTheWinampWindow)
+{
+    PlayerRig rig;
+    std::vector<std::string> notes;
+    rig.player().Hooks.AddonEvent = [&](int event) { notes.push_back("addon " + std::to_string(event)); };
+    rig.player().Hooks.WinampMessage = [&](int w, intptr_t l) {
+        notes.push_back("winamp " + std::to_string(w) + " " + std::to_string(l));
+    };
+    const auto entry = EntryFor(MakeTone(rig.dir(), "a", 30 * kRate, 0));
+    ASSERT_EQ(rig.player().Open(&entry), 0);
+    rig.player().SetVolume(64);
+    ASSERT_TRUE(rig.player().Play());
+    rig.clock().Wait(1000);
+    rig.player().Pause();
+    rig.player().Stop(true);
+    const std::vector<std::string> status = {"addon 1", "winamp 2 603"};
+    std::vector<std::string> expected = {"addon 1", "winamp 1 64"};
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), status.begin(), status.end());
+    EXPECT_EQ(notes, expected);
+}
+
+TEST(PlayerControl, SeeksRaiseOnSeek)
+{
+    PlayerRig rig;
+    int seeks = 0;
+    rig.player().OnSeek = [&](TRuvoClassicPlayer&) { ++seeks; };
+    const auto entry = EntryFor(MakeTone(rig.dir(), "a", 20 * kRate, 0));
+    ASSERT_EQ(rig.player().Open(&entry), 0);
+    rig.player().SeekSeconds(12.5);
+    EXPECT_EQ(rig.player().PositionMs(), 12500);
+    rig.player().SeekPercent(25);
+    EXPECT_EQ(rig.player().PositionMs(), 5000);
+    EXPECT_EQ(rig.player().LengthMs(), 20000);
+    EXPECT_EQ(seeks, 2);
+}
+
+TEST(PlayerControl, ADeviceChangeTakesThePlayingChannelAlong)
+{
+    PlayerRig rig;
+    const auto entry = EntryFor(MakeTone(rig.dir(), "a", 20 * kRate, 0));
+    ASSERT_EQ(rig.player().Open(&entry), 0);
+    ASSERT_TRUE(rig.player().Play());
+    EXPECT_EQ(rig.player().CurrentDevice, 1);
+    rig.player().ChangeDevice(0);  // "no sound"
+    EXPECT_EQ(rig.player().CurrentDevice, 0);
+    EXPECT_EQ(BASS_ChannelGetDevice(rig.player().Channel), 0u);
+    // A track opened now goes to the new device too.
+    ASSERT_EQ(rig.player().Open(&entry), 0);
+    EXPECT_EQ(BASS_ChannelGetDevice(rig.player().Channel), 0u);
+    rig.player().ChangeDevice(1);
+    BASS_SetDevice(0);
+    BASS_Free();
+    BASS_SetDevice(1);
+}
+
+}  // namespace
+}  // namespace ruvo::test
