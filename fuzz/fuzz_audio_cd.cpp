@@ -54,6 +54,12 @@ void CheckToc(const uint8_t* data, size_t size)
     }
     if (toc.tracks[0].lsn + total != toc.leadout) std::abort();
 
+    // With a second session somewhere, the lengths only shrink.
+    CdToc extra;
+    if (!MakeToc(first, starts, audio, leadout, extra, leadout / 2 + data[0])) std::abort();
+    for (size_t i = 0; i < toc.tracks.size(); ++i)
+        if (extra.tracks[i].sectors <= 0 || extra.tracks[i].sectors > toc.tracks[i].sectors) std::abort();
+
     std::istringstream q(CddbQuery(toc));
     std::string id;
     size_t count = 0;

@@ -167,7 +167,9 @@ std::unique_ptr<CdDisc> CdDisc::Open(int drive, int& error)
         audio.push_back(cdio_get_track_format(cdio, static_cast<track_t>(t)) == TRACK_FORMAT_AUDIO);
     }
     const lsn_t leadout = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
-    if (!MakeToc(first, starts, audio, leadout, disc->toc_)) {
+    lsn_t lastSession = 0;
+    if (cdio_get_last_session(cdio, &lastSession) != DRIVER_OP_SUCCESS) lastSession = 0;
+    if (!MakeToc(first, starts, audio, leadout, disc->toc_, lastSession)) {
         error = BASS_ERROR_NOCD;
         return nullptr;
     }

@@ -32,8 +32,11 @@ struct CdToc {
 // Checks a table as a drive or image reports it (starts in track order) and
 // fills in the lengths; false when it cannot be a disc (no tracks, more than
 // 99, starts not increasing, a lead-out before the last start, absurd sizes).
+// lastSession is the first sector of a disc's last session (0 for one
+// session): an audio track before it ends where the first session's
+// lead-out begins, 11400 sectors earlier (CD-Extra discs).
 bool MakeToc(int firstTrack, const std::vector<int32_t>& starts, const std::vector<bool>& audio,
-             int32_t leadout, CdToc& out);
+             int32_t leadout, CdToc& out, int32_t lastSession = 0);
 
 // "id count offset... seconds": the lower-case hexadecimal CDDB disc id, the
 // number of tracks, each start in frames with the 150-frame lead-in, and the

@@ -8,10 +8,11 @@ namespace ruvo::audio {
 
 namespace {
 constexpr int32_t kMaxSectors = 75 * 60 * 60 * 24;  // a day of sound: beyond any disc
-}
+constexpr int32_t kSessionGap = 11400;              // lead-out, lead-in and pregap between sessions
+}  // namespace
 
 bool MakeToc(int firstTrack, const std::vector<int32_t>& starts, const std::vector<bool>& audio,
-             int32_t leadout, CdToc& out)
+             int32_t leadout, CdToc& out, int32_t lastSession)
 {
     const size_t n = starts.size();
     if (n == 0 || n > 99 || audio.size() != n || firstTrack < 1 || firstTrack + static_cast<int>(n) - 1 > 99)
@@ -23,7 +24,11 @@ bool MakeToc(int firstTrack, const std::vector<int32_t>& starts, const std::vect
     for (size_t i = 0; i < n; ++i) {
         const int32_t end = i + 1 < n ? starts[i + 1] : leadout;
         if (starts[i] < 0 || end <= starts[i]) return false;
-        toc.tracks.push_back(CdTrack{starts[i], end - starts[i], audio[i]});
+        int32_t usable = end;
+        if (audio[i] && lastSession > starts[i] && lastSession <= end &&
+            lastSession - kSessionGap > starts[i])
+            usable = lastSession - kSessionGap;
+        toc.tracks.push_back(CdTrack{starts[i], usable - starts[i], audio[i]});
     }
     out = std::move(toc);
     return true;

@@ -308,6 +308,10 @@ TEST(CdToc, RefusesImpossibleTables)
     EXPECT_FALSE(MakeToc(1, {0, 100}, {true, true}, 100, toc));
     EXPECT_FALSE(MakeToc(99, {0, 100}, {true, true}, 300, toc));
     EXPECT_FALSE(MakeToc(1, {-5}, {true}, 300, toc));
+    // CD-Extra: the last audio track ends at the first session's lead-out.
+    ASSERT_TRUE(MakeToc(1, {0, 20000, 41400}, {true, true, false}, 50000, toc, 41400));
+    EXPECT_EQ(toc.tracks[1].sectors, 10000);
+    EXPECT_EQ(toc.tracks[2].sectors, 8600);
 }
 
 // ruvo decode takes a track path as it takes a file.
