@@ -80,9 +80,14 @@ void TRuvoInputPlugin::Create(void* module, const WideString& path, TRuvoPluginV
 {
     const WideString name = WideExtractFileName(path);
     // The audio library's own decoder add-ons.
-    if (Entry<RuvoAudioAddonFunc>(module, RUVO_AUDIO_ADDON_ENTRY)) {
+    if (auto entry = Entry<RuvoAudioAddonFunc>(module, RUVO_AUDIO_ADDON_ENTRY)) {
         const HPLUGIN h = BASS_PluginLoad(reinterpret_cast<const char*>(path.c_str()), BASS_UNICODE);
-        const BASS_PLUGININFO* info = h ? BASS_PluginGetInfo(h) : nullptr;
+        const int error = h ? BASS_OK : BASS_ErrorGetCode();
+        // Loaded before by someone else (the command-line tool loads the
+        // folder's add-ons itself): the library has it, its formats are in
+        // its own record, and freeing it is not ours to do.
+        const RUVO_AUDIO_ADDON* addon = error == BASS_ERROR_ALREADY ? entry() : nullptr;
+        const BASS_PLUGININFO* info = h ? BASS_PluginGetInfo(h) : addon ? &addon->info : nullptr;
         if (info) {
             InputKind = ikLibrary;
             Handle = h;
@@ -96,7 +101,7 @@ void TRuvoInputPlugin::Create(void* module, const WideString& path, TRuvoPluginV
         }
         if (h) BASS_PluginFree(h);
         PluginMessage(name + u": the audio library refused its decoder add-on (error " +
-                      Utf8ToWide(std::to_string(BASS_ErrorGetCode())) + u")");
+                      Utf8ToWide(std::to_string(error)) + u")");
     }
     if (variant == TRuvoPluginVariant::Player) {
         if (auto query = Entry<TRuvoQueryPlayerFunc>(module, RUVO_ENTRY_QUERY_PLAYER)) {
@@ -143,7 +148,7 @@ void TRuvoInputPlugin::Free()
 {
     switch (InputKind) {
         case ikLibrary:
-            BASS_PluginFree(static_cast<HPLUGIN>(Handle));
+            if (Handle) BASS_PluginFree(static_cast<HPLUGIN>(Handle));
             break;
         case ikPlayer:
             FreePluginStreamsOf(PlayerRecord);

@@ -343,3 +343,21 @@ TEST_F(Registry, AHostSideThatRefusesOrFailsDropsThePluginAndGoesOn)
     EXPECT_TRUE(reg.Load(u"player_sine.so"));
     EXPECT_EQ(reg.Count(), 1);
 }
+
+TEST_F(Registry, AnAddOnTheAudioLibraryHasAlreadyLoadedIsListedAndLeftToIt)
+{
+    const auto path = dir.Add("addon_tone");
+    WriteText(dir / "a.rtone", "TONE 440 0.25");
+    const HPLUGIN own = BASS_PluginLoad(path.c_str(), 0);
+    ASSERT_NE(own, 0u);
+    {
+        auto reg = Player();
+        ASSERT_TRUE(reg.Load(u"addon_tone.so"));
+        EXPECT_EQ(reg.InputExtensions(), "*.rtone;");
+        TRuvoPlaylistEntry entry;
+        bool emulated = false;
+        EXPECT_NE(reg.CreatePluginStream(W(dir / "a.rtone"), entry, true, emulated), 0u);
+    }
+    EXPECT_NE(BASS_PluginGetInfo(own), nullptr);  // not freed by the registry
+    EXPECT_TRUE(BASS_PluginFree(own));
+}
