@@ -8,7 +8,9 @@
  * through these records; the player lists codec plug-ins but does not play
  * through them.
  *
- * 8-bit text is in the system code page (UTF-8 on Linux).
+ * 8-bit text is in the system code page (UTF-8 on Linux). PCM is
+ * interleaved in native byte order, as in a WAV file: 16-bit signed or 8-bit
+ * unsigned samples (TStreamFormat.Bits).
  *
  * Calling order, decoding:
  *   CanDecode(file) -> OpenDecoder(file, &format, &tags) -> Read(...) until
