@@ -1,7 +1,7 @@
 #!/bin/sh
 # ruvo info over 10,000 generated MP3, FLAC and Ogg files with tags, side by
 # side in one hyperfine run with the same fields read by TagLib, by mutagen
-# and by ffprobe (ffprobe starts once per file, so it reads every 20th file and
+# and by ffprobe (ffprobe starts once per file, so it reads every 100th file and
 # its time is scaled up); prints files per second and the ratios, one thread.
 # ruvo gets every name in one invocation (as TagLib reads all in one process).
 # Usage: bench/fileinfo_bench.sh [BUILD_DIR]   (default build/dev)
@@ -41,7 +41,7 @@ with open(work + "/list", "w") as listing, open(work + "/sample", "w") as sample
             f["date"], f["genre"], f["tracknumber"], f["comment"] = "2001", "Rock", str(i % 12 + 1), "comment"
             f.save()
         listing.write(path + "\n")
-        if i % 20 == 0:
+        if i % 100 == 0:
             sample.write(path + "\n")
 PY
 
@@ -60,7 +60,7 @@ hyperfine --warmup 1 --runs 5 --export-json "$WORK/result.json" \
 import json, sys
 r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
 n = int(sys.argv[2])
-r["ffprobe"] *= 20  # it read every 20th file
+r["ffprobe"] *= 100  # it read every 100th file
 for k in ("ruvo", "taglib", "mutagen", "ffprobe"):
     print("%-8s %8.0f files/s  %6.1f us/file" % (k, n / r[k], r[k] / n * 1e6))
 print("ratio: %.2fx faster than TagLib, %.2fx faster than mutagen, %.1fx faster than ffprobe"
