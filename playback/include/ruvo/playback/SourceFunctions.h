@@ -39,6 +39,10 @@ public:
 // serialised, as the registry itself belongs to one thread at a time.
 std::shared_ptr<IRuvoInputPlugins> MakeInputPlugins(TRuvoPluginManager& manager);
 
+// The CD database client's look-up (cache, then the server of the CDDB
+// settings), or an empty function in a build without the client.
+std::function<bool(int drive, int track, TRuvoPlaylistEntry& entry)> MakeCdDatabaseLookUp();
+
 // What the free functions reach above them; each part is optional.
 struct TRuvoSourceHooks {
     std::shared_ptr<IRuvoInputPlugins> Plugins;

@@ -1,5 +1,23 @@
-// The plug-in host's registry as the engine's input plug-ins.
+// The parts of the program the source functions reach when they are built:
+// the plug-in host's registry as the input plug-ins, the CD database client.
 #include "ruvo/playback/SourceFunctions.h"
+
+#ifdef RUVO_HAVE_CDDB
+#include "ruvo/cddb/CDDB.h"
+#endif
+
+namespace ruvo {
+
+std::function<bool(int, int, TRuvoPlaylistEntry&)> MakeCdDatabaseLookUp()
+{
+#ifdef RUVO_HAVE_CDDB
+    return [](int drive, int track, TRuvoPlaylistEntry& entry) { return LookUpTrack(drive, track, entry); };
+#else
+    return {};
+#endif
+}
+
+}  // namespace ruvo
 
 #ifdef RUVO_HAVE_PLUGINS
 
