@@ -10,7 +10,10 @@
 //                                 0..100 separated by commas.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <atomic>
+#include <ctime>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -23,6 +26,27 @@
 
 using namespace ruvo::playback;
 
+// Every allocation of the process is counted, so the benchmark can show that
+// the callbacks' work allocates nothing.
+static std::atomic<size_t> g_allocations{0};
+
+// Not inlined: GCC would otherwise pair the inlined malloc and free wrongly
+// and warn.
+__attribute__((noinline)) void* operator new(size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -31,6 +55,13 @@ constexpr size_t kBlockFrames = kRate / 10;  // the mixer's 100 ms period
 // "Rock": every band away from flat, so none is a plain pass-through.
 constexpr TEqBands kRock = {0x45, 0x41, 0x3D, 0x22, 0x1F, 0x1C, 0x27, 0x2C, 0x31,
                             0x36, 0x3C, 0x42, 0x49, 0x4A, 0x4B, 0x4D, 0x4D, 0x4D};
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::vector<int16_t> PinkNoise(size_t frames)
 {
@@ -61,8 +92,10 @@ void BM_EqualizerAndNormalizerTenMinutes(benchmark::State& state)
     norm.Prepare(16);
     norm.SetEnabled(true);
     double seconds = 0;
+    size_t allocations = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const size_t before = g_allocations.load();
+        const double start = ThreadCpuSeconds();
         for (int m = 0; m < 10; ++m) {
             for (size_t f = 0; f + kBlockFrames <= minute.size() / 2; f += kBlockFrames) {
                 std::memcpy(block.data(), minute.data() + f * 2, block.size() * 2);
@@ -71,9 +104,12 @@ void BM_EqualizerAndNormalizerTenMinutes(benchmark::State& state)
                 benchmark::DoNotOptimize(block.data());
             }
         }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += ThreadCpuSeconds() - start;
+        allocations += g_allocations.load() - before;
     }
-    // The time per iteration over the 600 s of sound it stands for.
+    // Allocations while filtering (0: the callbacks allocate nothing).
+    state.counters["allocs"] = static_cast<double>(allocations);
+    // The processor time per iteration over the 600 s of sound it stands for.
     state.counters["core%"] = 100.0 * seconds / static_cast<double>(state.iterations()) / 600.0;
 }
 BENCHMARK(BM_EqualizerAndNormalizerTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
