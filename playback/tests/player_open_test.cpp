@@ -114,7 +114,9 @@ TEST_F(PlayerOpen, PluginsAreAskedFirstAndLast)
         if (c.code == 0) {
             EXPECT_EQ(rig.player().HandleKind, c.handleKind);
             EXPECT_EQ(rig.player().SourceKind, 0);
-            if (c.acceptOnAsk) EXPECT_EQ(rig.player().Channel, plugins->made);
+            if (c.acceptOnAsk) {
+                EXPECT_EQ(rig.player().Channel, plugins->made);
+            }
             EXPECT_NE(rig.player().Channel, 0u);
         } else {
             EXPECT_EQ(rig.player().Channel, 0u);
