@@ -175,7 +175,9 @@ TEST(CdImage, ReadErrorsKeepTheSectorsThatRead)
         const auto got = DecodeBytes(h);
         ASSERT_GE(got.size(), 30u * kCdSectorBytes);
         EXPECT_TRUE(std::equal(source.begin(), source.begin() + 30 * kCdSectorBytes, got.begin()));
-        if (c.skip) EXPECT_EQ(got.size(), source.size());  // skipped sectors keep the length
+        if (c.skip) {
+            EXPECT_EQ(got.size(), source.size());  // skipped sectors keep the length
+        }
         BASS_StreamFree(h);
     }
     BASS_SetConfig(BASS_CONFIG_CD_RETRY, 2);
