@@ -70,6 +70,16 @@ void TRuvoJump2File::RemoveEntry(const TRuvoPlaylistEntry* entry)
     if (items_.size() != before) Changed(playlist);
 }
 
+void TRuvoJump2File::Move(int from, int to)
+{
+    if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to) return;
+    auto item = std::move(items_[static_cast<size_t>(from)]);
+    items_.erase(items_.begin() + from);
+    TRuvoPlaylist* playlist = item->Playlist;
+    items_.insert(items_.begin() + to, std::move(item));
+    Changed(playlist);
+}
+
 void TRuvoJump2File::ClearQueue()
 {
     while (!items_.empty()) RemoveAt(Count() - 1);

@@ -34,6 +34,9 @@ public:
     // Drops every pair of the entry; the playlist calls it before freeing one.
     void RemoveEntry(const TRuvoPlaylistEntry* entry);
     void ClearQueue();
+    // Moves the pair at `from` to `to` (the queue dialog's up and down);
+    // positions outside the queue do nothing.
+    void Move(int from, int to);
     bool HasItems() const { return !items_.empty(); }
     int Count() const { return static_cast<int>(items_.size()); }
 
