@@ -1,6 +1,9 @@
 // Recording against a private PulseAudio server with a null sink: a tone
 // played into the sink comes back through its monitor source.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -295,6 +298,28 @@ TEST(Recording, DevicesAndErrors)
     EXPECT_EQ(BASS_ChannelIsActive(h), DWORD(BASS_ACTIVE_STOPPED));
     EXPECT_FALSE(BASS_RecordFree());
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+}
+
+// A sound server that takes the connection and never answers: the device
+// list gives up on it after its time-out and falls back to ALSA.
+TEST(Recording, ASilentServerIsGivenUpOn)
+{
+    ruvo::test::TempDir dir;
+    const std::string socketPath = (dir / "silent").string();
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+    const char* first = BASS_RecordGetDeviceDescription(0);
+    unsetenv("PULSE_SERVER");
+    close(fd);
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first, "Default");  // ALSA's default device
 }
 
 }  // namespace
