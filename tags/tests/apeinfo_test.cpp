@@ -93,13 +93,13 @@ TEST(ApeInfo, HeaderLayoutsAndBlocksPerFrame)
         ASSERT_TRUE(ReadApeInfo(s, info)) << r.what;
         const TFullInfoNumbers n = info.Numbers;
         const uint32_t ms = uint32_t(std::nearbyint(1000.0 * double(r.totalBlocks) / r.spec.rate));
-        EXPECT_EQ(n.Duration, ms) << r.what;
-        EXPECT_EQ(n.SampleRate, r.spec.rate) << r.what;
-        EXPECT_EQ(n.Channels, r.spec.channels) << r.what;
+        EXPECT_EQ(+n.Duration, ms) << r.what;
+        EXPECT_EQ(+n.SampleRate, r.spec.rate) << r.what;
+        EXPECT_EQ(+n.Channels, r.spec.channels) << r.what;
         EXPECT_EQ(info.DataSize,
                   int64_t(std::nearbyint(ms / 1000.0 * r.spec.rate * r.bits / 8 * r.spec.channels)))
             << r.what;
-        EXPECT_EQ(n.FileSize, s.Size());
+        EXPECT_EQ(+n.FileSize, s.Size());
     }
 }
 
@@ -129,8 +129,8 @@ TEST(ApeInfo, InvalidHeadersAndZeroDuration)
     TRuvoMemoryStream tiny(Build({3990, 2000, 0, 1, 1}));
     ASSERT_TRUE(ReadApeInfo(tiny, info));
     const TFullInfoNumbers n = info.Numbers;
-    EXPECT_EQ(n.Duration, 0u);
-    EXPECT_EQ(n.Bitrate, 0u);
+    EXPECT_EQ(+n.Duration, 0u);
+    EXPECT_EQ(+n.Bitrate, 0u);
 }
 
 TEST(ApeInfo, HeaderAfterAnID3v2Tag)
@@ -142,7 +142,7 @@ TEST(ApeInfo, HeaderAfterAnID3v2Tag)
     TRuvoMemoryStream s(b);
     TFullInfo info;
     ASSERT_TRUE(ReadApeInfo(s, info));
-    EXPECT_EQ(info.Numbers.SampleRate, 44100u);
+    EXPECT_EQ(+info.Numbers.SampleRate, 44100u);
 }
 
 // The generator's file: header facts and APEv2 values as mutagen reads them;
@@ -178,7 +178,7 @@ TEST(ApeInfo, GeneratedFileAgainstMutagen)
          << WideToUtf8(info.Comment) << "\n";
     EXPECT_EQ(ours.str(), out);
     EXPECT_EQ(WideToUtf8(info.Album), "Longer album");
-    EXPECT_EQ(n.Track, 5);
+    EXPECT_EQ(+n.Track, 5);
     EXPECT_EQ(info.DataSize, 441000 * 4);
 }
 

@@ -111,20 +111,20 @@ TEST_P(InfoOracle, AgreesWithFfprobeAndMutagen)
     TFullInfo info;
     ASSERT_TRUE(ReadFileInfo(Utf8ToWide(file.string()), info));
     const TFullInfoNumbers n = info.Numbers;
-    EXPECT_EQ(std::to_string(n.SampleRate), want["samplerate"]);
-    EXPECT_EQ(std::to_string(n.Channels), want["channels"]);
-    EXPECT_EQ(n.FileSize, int64_t(fs::file_size(file)) - (std::string(f.name).ends_with(".wav") ? 44 : 0));
+    EXPECT_EQ(std::to_string(+n.SampleRate), want["samplerate"]);
+    EXPECT_EQ(std::to_string(+n.Channels), want["channels"]);
+    EXPECT_EQ(+n.FileSize, int64_t(fs::file_size(file)) - (std::string(f.name).ends_with(".wav") ? 44 : 0));
     // Within 50 ms (two MPEG frames) of ffprobe, or of what decodes where
     // ffprobe can only estimate.
     const long ms = std::atol(want[f.decodedLength ? "decoded_ms" : "duration"].c_str());
-    EXPECT_LE(std::labs(long(n.Duration) - ms), 50) << n.Duration << " vs " << ms;
-    EXPECT_LE(std::labs(long(n.Duration) - std::atol(want["decoded_ms"].c_str())), 50);
+    EXPECT_LE(std::labs(long(+n.Duration) - ms), 50) << +n.Duration << " vs " << ms;
+    EXPECT_LE(std::labs(long(+n.Duration) - std::atol(want["decoded_ms"].c_str())), 50);
     // CBR: the stream's bit rate; VBR: the average over the file, within 5 %.
     const long kbps = std::atol(want["bitrate"].c_str()), avg = std::atol(want["avg_bitrate"].c_str());
     if (f.cbr) {
-        EXPECT_LE(std::labs(long(n.Bitrate) - kbps), 1) << n.Bitrate << " vs " << kbps;
+        EXPECT_LE(std::labs(long(+n.Bitrate) - kbps), 1) << +n.Bitrate << " vs " << kbps;
     } else {
-        EXPECT_LE(std::labs(long(n.Bitrate) - avg), avg / 20 + 1) << n.Bitrate << " vs " << avg;
+        EXPECT_LE(std::labs(long(+n.Bitrate) - avg), avg / 20 + 1) << +n.Bitrate << " vs " << avg;
     }
     EXPECT_GT(info.DataSize, 0);
     if (!f.tagged) return;
@@ -134,7 +134,7 @@ TEST_P(InfoOracle, AgreesWithFfprobeAndMutagen)
     EXPECT_EQ(WideToUtf8(info.Genre), want["genre"]);
     EXPECT_EQ(WideToUtf8(info.Year), want["year"]);
     EXPECT_EQ(WideToUtf8(info.Comment), want["comment"]);
-    EXPECT_EQ(n.Track, std::atoi(want["track"].c_str()));  // "7/12" is track 7
+    EXPECT_EQ(+n.Track, std::atoi(want["track"].c_str()));  // "7/12" is track 7
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, InfoOracle, ::testing::ValuesIn(kFixtures), [](const auto& p) {
@@ -186,7 +186,7 @@ TEST(InfoRegistry, FailedReaderLeavesOnlyTheName)
     EXPECT_FALSE(ReadFileInfo(Utf8ToWide(bad.string()), info));
     EXPECT_EQ(WideToUtf8(info.FileName), bad.string());
     const TFullInfoNumbers n = info.Numbers;
-    EXPECT_EQ(n.FileSize, 0);
+    EXPECT_EQ(+n.FileSize, 0);
     EXPECT_FALSE(ReadFileInfo(Utf8ToWide((dir / "missing.flac").string()), info));
 }
 

@@ -77,7 +77,7 @@ TEST(MergeRule, Id3v1AgainstId3v2InAnMp3)
         TFullInfo info;
         ASSERT_TRUE(ReadFileInfo(Utf8ToWide(file.string()), info)) << r.what;
         EXPECT_EQ(info.Title, r.shown) << r.what;
-        EXPECT_EQ(info.Numbers.Track, r.track) << r.what;
+        EXPECT_EQ(+info.Numbers.Track, r.track) << r.what;
     }
 }
 
@@ -115,11 +115,11 @@ TEST(MpegInfo, FilesOverFourGigabytesAndADay)
     TFullInfo fi;
     ASSERT_TRUE(ReadFileInfo(Utf8ToWide(file.string()), fi));
     const TFullInfoNumbers n = fi.Numbers;
-    EXPECT_EQ(n.FileSize, size);
-    EXPECT_EQ(n.Duration, uint32_t(int64_t(frames) * 1152 * 1000 / 44100));
-    EXPECT_GT(n.Duration, 24u * 3600 * 1000);
+    EXPECT_EQ(+n.FileSize, size);
+    EXPECT_EQ(+n.Duration, uint32_t(int64_t(frames) * 1152 * 1000 / 44100));
+    EXPECT_GT(+n.Duration, 24u * 3600 * 1000);
     EXPECT_EQ(fi.DataSize, int64_t(frames) * 1152 * 4);
-    EXPECT_EQ(n.Bitrate, uint32_t(std::nearbyint(8.0 * double(size) / (n.Duration / 1000.0) / 1000)));
+    EXPECT_EQ(+n.Bitrate, uint32_t(std::nearbyint(8.0 * double(size) / (+n.Duration / 1000.0) / 1000)));
 }
 
 QWORD LengthOf(const std::vector<uint8_t>& bytes)

@@ -112,7 +112,7 @@ TEST_P(TagSetFormats, FlaggedFieldsChangeTheRestStays)
     TFullInfo info;
     ASSERT_TRUE(ReadFileInfo(Utf8ToWide(file_.string()), info));
     EXPECT_EQ(info.Title, u"Новое название");
-    EXPECT_EQ(info.Numbers.Track, 9);
+    EXPECT_EQ(+info.Numbers.Track, 9);
 }
 
 TEST_P(TagSetFormats, NothingFlaggedLeavesTheFileAsItWas)

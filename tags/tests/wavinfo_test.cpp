@@ -104,13 +104,13 @@ TEST(WavInfo, FactsFromTheHeaders)
         TFullInfo info;
         ASSERT_TRUE(ReadWavInfo(s, info)) << r.what;
         const TFullInfoNumbers n = info.Numbers;
-        EXPECT_EQ(n.Duration, r.duration) << r.what;
+        EXPECT_EQ(+n.Duration, r.duration) << r.what;
         EXPECT_EQ(info.DataSize, r.dataSize) << r.what;
-        EXPECT_EQ(n.Bitrate, r.bitrate) << r.what;
-        EXPECT_EQ(n.Channels, r.spec.channels) << r.what;
-        EXPECT_EQ(n.SampleRate, r.spec.rate) << r.what;
-        EXPECT_EQ(n.FileSize, s.Size() - 44) << r.what;
-        EXPECT_EQ(n.Track, 0);
+        EXPECT_EQ(+n.Bitrate, r.bitrate) << r.what;
+        EXPECT_EQ(+n.Channels, r.spec.channels) << r.what;
+        EXPECT_EQ(+n.SampleRate, r.spec.rate) << r.what;
+        EXPECT_EQ(+n.FileSize, s.Size() - 44) << r.what;
+        EXPECT_EQ(+n.Track, 0);
     }
 }
 
@@ -120,7 +120,7 @@ TEST(WavInfo, PlainFileShowsFullCompressionRatio)
     TFullInfo info;
     ASSERT_TRUE(ReadWavInfo(s, info));
     const TFullInfoNumbers n = info.Numbers;
-    EXPECT_EQ(100 * n.FileSize / info.DataSize, 100);
+    EXPECT_EQ(100 * +n.FileSize / info.DataSize, 100);
 }
 
 TEST(WavInfo, RefusesWhatIsNotWave)
