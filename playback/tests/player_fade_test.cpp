@@ -252,3 +252,63 @@ TEST(PlayerControl, ADeviceChangeTakesThePlayingChannelAlong)
 
 }  // namespace
 }  // namespace ruvo::test
+
+namespace ruvo::test {
+namespace {
+
+// An Open that the wait of a pause, resume or stop delivers: the waiting
+// operation gives up and the new track plays on, untouched.
+TEST(PlayerFade, OpenDuringAnyWaitedFadeLeavesTheNewTrackPlaying)
+{
+    for (const std::string outer : {"pause", "resume", "stop"}) {
+        SCOPED_TRACE(outer);
+        PlayerRig rig;
+        Counts counts;
+        counts.Bind(rig.player());
+        const auto a = EntryFor(MakeTone(rig.dir(), "a", 30 * kRate, 0));
+        const auto b = EntryFor(MakeTone(rig.dir(), "b", 30 * kRate, 1));
+        TRuvoClassicPlayer& p = rig.player();
+        ASSERT_EQ(p.Open(&a), 0);
+        ASSERT_TRUE(p.Play());
+        rig.clock().Wait(2000);
+        if (outer == "resume") {
+            p.Pause();
+            rig.clock().Wait(500);
+        }
+        const int playsBefore = counts.play;
+        PostToMainThread([&] {
+            EXPECT_EQ(p.Open(&b), 0);
+            EXPECT_TRUE(p.Play());
+        });
+        if (outer == "pause") p.Pause();
+        if (outer == "resume") {
+            EXPECT_FALSE(p.Play()) << "overtaken";
+        }
+        if (outer == "stop") p.Stop(false);
+        EXPECT_EQ(BASS_ChannelIsActive(p.Channel), static_cast<DWORD>(BASS_ACTIVE_PLAYING));
+        EXPECT_EQ(counts.play, playsBefore + 1) << "only the new track's play";
+        EXPECT_EQ(counts.stop, 0);
+        EXPECT_FALSE(p.FadeBusy);
+        DWORD volume = 0;
+        rig.clock().Wait(100);
+        BASS_ChannelGetAttributes(p.Channel, nullptr, &volume, nullptr);
+        EXPECT_EQ(volume, 100u);
+    }
+}
+
+TEST(PlayerFade, TheEngineMayEndDuringAFade)
+{
+    PlayerRig rig;
+    const auto a = EntryFor(MakeTone(rig.dir(), "a", 30 * kRate, 0));
+    TRuvoClassicPlayer& p = rig.player();
+    ASSERT_EQ(p.Open(&a), 0);
+    ASSERT_TRUE(p.Play());
+    rig.clock().Wait(2000);
+    std::vector<double> left, right;
+    PostToMainThread([&] { rig.Finish(left, right); });  // the window closes
+    p.Stop(false);                                       // returns without touching the ended engine
+    EXPECT_FALSE(left.empty());
+}
+
+}  // namespace
+}  // namespace ruvo::test
