@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <complex>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "ruvo/audio/bass.h"
@@ -147,6 +149,48 @@ TEST(EqResponse, MeasuredGainMatchesTheFormulaAtEveryCentre)
             }
         }
     }
+}
+
+// Curves and the normaliser switch change on the owner's thread while the
+// mixer filters; once they settle, the tone has the last curve's gain.
+TEST(EqResponse, CurvesChangeWhilePlaying)
+{
+    WavOut out(44100);
+    ASSERT_TRUE(out.ok());
+    const size_t frames = 44100 * 3;
+    std::vector<int16_t> in(frames * 2);
+    for (size_t i = 0; i < frames; ++i)
+        in[2 * i] = in[2 * i + 1] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 990 * i / 44100.0));
+    Samples src{AsBytes(in)};
+    const HSTREAM h = BASS_StreamCreate(44100, 2, 0, &Samples::Proc, &src);
+    TRuvoEqualizer eq;
+    TRuvo_AutoNormalize norm;
+    TRuvo_FX fx(eq, norm);
+    fx.SetEqOn(true);
+    fx.AttachTo(h);
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    TEqBands a = FlatBands(), b = FlatBands();
+    a[7] = 100;
+    b[7] = 0;
+    std::atomic<bool> stop{false};
+    std::thread owner([&] {
+        for (int n = 0; !stop; ++n) {
+            fx.SetBands(n % 2 ? a : b);
+            norm.SetEnabled(n % 3 == 0);
+        }
+        fx.SetBands(a);
+        norm.SetEnabled(false);
+    });
+    for (int i = 0; i < 150; ++i) BASS_RuvoAdvanceClock(10);
+    stop = true;
+    owner.join();
+    BASS_RuvoAdvanceClock(1600);
+    const std::vector<int16_t> s = out.Close();
+    ASSERT_GE(s.size(), frames * 2);
+    const size_t first = 44100 * 2, count = 44100 / 2;
+    const double gain = Amplitude(s, 0, first, count, 990, 44100) / 8000;
+    EXPECT_NEAR(20 * std::log10(gain / ChainGain(a, 50, 44100, 990)), 0.0, 0.5);
+    EXPECT_EQ(Amplitude(s, 0, first, count, 990, 44100), Amplitude(s, 1, first, count, 990, 44100));
 }
 
 // A flat curve, heard: every sample only scaled by 32767/35000.
