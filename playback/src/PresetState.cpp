@@ -1,5 +1,6 @@
 // The equalizer's program-wide state: curves set by hand, presets, the
 // automatic preset and the stored state.
+#include "ruvo/playback/EqHints.h"
 #include "ruvo/playback/EqPresets.h"
 
 namespace ruvo::playback {
@@ -50,6 +51,12 @@ void TRuvoEqControl::SetBand(int band, int value)
     PresetName.clear();
     UserCurve = bands;
     ApplyCurve(bands);
+}
+
+void TRuvoEqControl::DrawAt(int x, int y, int width, int height)
+{
+    const int band = CurveBandAt(x, width);
+    if (band > 0) SetBand(band, CurveValueAt(y, height));
 }
 
 void TRuvoEqControl::ApplyGenre(const WideString& genre, bool autoEQ)

@@ -123,6 +123,37 @@ TEST_F(PresetTest, SaveLoadAndDeleteInTheFile)
     EXPECT_EQ(fx.Bands, FlatBands());
 }
 
+TEST_F(PresetTest, PresetDialog)
+{
+    TRuvoEqControl control(fx, LibConfig());
+    ASSERT_TRUE(control.LoadPreset(u"Club"));
+    const TEqBands club = fx.Bands;
+    {
+        TRuvoPresetDialog dialog(control);
+        EXPECT_EQ(dialog.Names().size(), 12u);
+        EXPECT_EQ(dialog.Selected(), 2);
+        // Choosing loads at once and makes it the user curve.
+        dialog.Choose(u"Party");
+        EXPECT_EQ(fx.Bands, ReadPreset(LibConfig(), u"Party"));
+        EXPECT_EQ(control.UserCurve, fx.Bands);
+        EXPECT_EQ(dialog.Selected(), 7);
+        // Close goes back to where the dialog started.
+        dialog.Close();
+        EXPECT_EQ(fx.Bands, club);
+        EXPECT_EQ(control.PresetName, u"Club");
+    }
+    {
+        TRuvoPresetDialog dialog(control);
+        dialog.Choose(u"Soft");
+        dialog.Apply();
+        EXPECT_EQ(control.PresetName, u"Soft");
+        ASSERT_TRUE(dialog.Delete(u"Live"));
+        EXPECT_EQ(dialog.Names().size(), 11u);
+        EXPECT_EQ(dialog.Names().front(), u"Classic");
+        EXPECT_EQ(test::ReadText(LibFile()).find("Live="), std::string::npos);
+    }
+}
+
 TEST_F(PresetTest, BandsSetByHandBecomeTheUserCurve)
 {
     TRuvoEqControl control(fx, LibConfig());

@@ -77,6 +77,9 @@ public:
     void SetDefault();
     // A band (1..18) set by hand.
     void SetBand(int band, int value);
+    // A mouse move with a button held on the curve display: the band under x
+    // takes the value at y (see EqHints.h).
+    void DrawAt(int x, int y, int width, int height);
     // On a track's information, when the automatic preset and the equalizer
     // are on.
     void ApplyGenre(const WideString& genre, bool autoEQ);
@@ -88,9 +91,35 @@ public:
     // At exit: `EQSName`, `EQS`, `UserEQ` and the four effect levels.
     void SaveState(TRuvoSystemSettings& system) const;
 
+    TRuvo_FX& Fx() { return fx_; }
+    TRuvoIniFileW& Library() { return lib_; }
+
 private:
     TRuvo_FX& fx_;
     TRuvoIniFileW& lib_;
+};
+
+// The preset dialog: the library's names in file order with the current
+// preset selected; choosing a name loads it at once as the user curve; apply
+// keeps it, close goes back to the bands and name the dialog started with.
+class TRuvoPresetDialog {
+public:
+    explicit TRuvoPresetDialog(TRuvoEqControl& control);
+
+    const TWideStrArr& Names() const { return names_; }
+    // The index of the current preset in Names(), -1 when none.
+    int Selected() const;
+    void Choose(const WideString& name);
+    void Apply() {}
+    void Close();
+    // Deletes the value, saves "lib.ini" and reads the names again.
+    bool Delete(const WideString& name);
+
+private:
+    TRuvoEqControl& control_;
+    TWideStrArr names_;
+    TEqBands startBands_;
+    WideString startName_;
 };
 
 }  // namespace ruvo::playback
