@@ -130,6 +130,44 @@ TEST(PlayerCrossfade, TracksOfTenSecondsOrLessNeverCrossfade)
     }
 }
 
+// The playlist's change of track: the old one is handed over with a 2-second
+// fade and released when its slide ends; without the crossfade it stops at once.
+TEST(PlayerCrossfade, AManualChangeOverlapsByTwoSeconds)
+{
+    for (const bool useFade : {true, false}) {
+        SCOPED_TRACE(useFade);
+        TRuvoEngineSettings settings;
+        settings.UseFade = useFade;
+        PlayerRig rig(settings);
+        const auto a = EntryFor(MakeTone(rig.dir(), "a", 30 * kRate, 0));
+        const auto b = EntryFor(MakeTone(rig.dir(), "b", 30 * kRate, 1));
+        TRuvoClassicPlayer& p = rig.player();
+        int ends = 0;
+        p.OnEnd = [&](TRuvoClassicPlayer&) { ++ends; };
+        ASSERT_EQ(p.Open(&a), 0);
+        ASSERT_TRUE(p.Play());
+        rig.Poll(3000);
+        const HCHANNEL old = p.Channel;
+        p.HandOver(2000, false);
+        EXPECT_EQ(p.FadeOutChannel, useFade ? old : 0u);
+        ASSERT_EQ(p.Open(&b), 0);
+        ASSERT_TRUE(p.Play());
+        rig.Poll(2000);
+        rig.clock().Wait(50);
+        EXPECT_EQ(p.FadeOutChannel, 0u) << "released when its slide ended";
+        EXPECT_EQ(BASS_ChannelIsActive(old), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
+        EXPECT_EQ(ends, 0) << "a hand-over without the end event";
+        std::vector<double> left, right;
+        rig.Finish(left, right);
+        if (useFade) {
+            EXPECT_NEAR(RampMs(left, 2900, false), 2000, 15);
+        } else {
+            EXPECT_LT(left[WindowAt(3010)], 0.001) << "no overlap";
+        }
+        EXPECT_NEAR(static_cast<double>(Crossing(right, 0, 0.01, true)), 3000, 15);
+    }
+}
+
 // A BIN/CUE image of two 12-second audio tracks (left, then right), which the
 // audio library opens as a CD drive.
 class CdImage {
