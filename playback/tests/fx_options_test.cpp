@@ -1,8 +1,11 @@
 // The sound options of `ruvo play`: parsing and applying them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Config.h"
+#include "ruvo/common/Unicode.h"
 #include "ruvo/playback/EqPresets.h"
 #include "ruvo/playback/FxOptions.h"
 
@@ -83,7 +86,8 @@ TEST(FxOptions, ApplyingThem)
 {
     ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
     ResetConfigState();
-    // No lib.ini yet: the built-in library.
+    // No lib.ini: the built-in library.
+    std::filesystem::remove(WideToUtf8(GetPath(0)) + "lib.ini");
     const auto lib = OpenPresetLibrary();
     EXPECT_EQ(PresetNames(*lib).size(), 12u);
     TRuvoEqualizer eq;

@@ -2,6 +2,8 @@
 // genre, and the stored state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/Unicode.h"
@@ -63,6 +65,7 @@ protected:
     {
         ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
         ResetConfigState();
+        std::filesystem::remove(LibFile());  // from an earlier test
         ASSERT_TRUE(SeedLibConfig());
     }
     void TearDown() override
