@@ -79,7 +79,11 @@ TRuvoClassicPlayer::TRuvoClassicPlayer(const TRuvoEngineSettings& settings,
       syncTarget_(std::make_shared<SyncTarget>())
 {
     syncTarget_->player = this;
-    BASS_Init(Settings.Device, 44100, 0, nullptr, nullptr);
+    // A device number left from another machine (a card that is gone) would
+    // keep the player silent for good: the system's default stands in.
+    if (!BASS_Init(Settings.Device, 44100, 0, nullptr, nullptr) && Settings.Device != -1 &&
+        BASS_ErrorGetCode() == BASS_ERROR_DEVICE)
+        BASS_Init(-1, 44100, 0, nullptr, nullptr);
     BASS_SetConfigPtr(BASS_CONFIG_NET_AGENT, "Ruvo Classic");
     BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 100);
     BASS_SetConfig(BASS_CONFIG_BUFFER, 500);

@@ -312,3 +312,19 @@ TEST(PlayerFade, TheEngineMayEndDuringAFade)
 
 }  // namespace
 }  // namespace ruvo::test
+
+namespace ruvo::test {
+namespace {
+
+TEST(PlayerControl, ADeviceThatIsGoneGivesWayToTheDefault)
+{
+    TRuvoEngineSettings settings;
+    settings.Device = 99;
+    PlayerRig rig(settings);
+    EXPECT_EQ(rig.player().CurrentDevice, 1);
+    const auto entry = EntryFor(MakeTone(rig.dir(), "a", 6 * kRate, 0));
+    EXPECT_EQ(rig.player().Open(&entry), 0);
+}
+
+}  // namespace
+}  // namespace ruvo::test

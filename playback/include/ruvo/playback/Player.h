@@ -27,7 +27,9 @@ struct TRuvoSettings;
 
 // The clock of fades and waits. The default one is the wall clock; tests and
 // the WAV-file device drive TRuvoManualClock, which moves the audio library's
-// manual clock too, so a fade takes no wall time.
+// manual clock too, so a fade takes no wall time. A window layer gives a
+// clock whose Wait runs its event loop for that long (a local event loop
+// ended by a timer).
 class IRuvoEngineClock {
 public:
     virtual ~IRuvoEngineClock() = default;
