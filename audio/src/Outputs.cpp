@@ -40,10 +40,20 @@ bool AskPulseServer(std::vector<PulseSink>* sinks)
     if (!loop) return false;
     pa_context* ctx = pa_context_new(pa_mainloop_get_api(loop), "Ruvo Classic");
     bool ready = false;
+    // A server that accepts the connection but never answers must not hang
+    // the caller: every wait has a deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     auto runUntil = [&](auto done) {
-        for (int i = 0; i < 2000 && !done(); ++i)
-            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) return false;
-        return done();
+        while (!done()) {
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) return false;
+            if (pa_mainloop_prepare(loop, static_cast<int>(left)) < 0 || pa_mainloop_poll(loop) < 0 ||
+                pa_mainloop_dispatch(loop) < 0)
+                return false;
+        }
+        return true;
     };
     if (ctx && pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         ready = runUntil([&] {
