@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "ruvo/common/FileUtils.h"
 
 namespace ruvo::cli {
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
 {
     using namespace ruvo::cli;
     std::setlocale(LC_ALL, "");
+    ruvo::SetCommandLineArgs(argc, argv);
     if (argc < 2) {
         PrintHelp();
         return kExitUsage;
