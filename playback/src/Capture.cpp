@@ -1,0 +1,146 @@
+// Starting and stopping the capture, its file names and the capture DSP.
+#include <ctime>
+
+#include "LameLibrary.h"
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Posting.h"
+#include "ruvo/playback/Capture.h"
+
+namespace ruvo::playback {
+
+namespace {
+
+// The characters the capture command always removed from titles.
+constexpr std::string_view kTitleChars = "\\<>*:?|/";
+
+WideString TimeText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char b[16];
+    std::strftime(b, sizeof b, "%H-%M-%S", &local);
+    return WideString(b, b + std::char_traits<char>::length(b));
+}
+
+}  // namespace
+
+WideString CaptureFileName(const WideString& folder, const WideString& title, const WideString& ext)
+{
+    // Stream titles come from the station: no folder may be named through them.
+    const WideString stem = MakePlainFileName(u"[" + RemoveChars(title, kTitleChars) + u"] at " + TimeText());
+    const WideString base = WideIncludeTrailingBackslash(folder) + stem;
+    WideString name = base + ext;
+    for (int n = 2; WideFileExists(name) || WideDirectoryExists(name); ++n) {
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        name = base + WideString(suffix.begin(), suffix.end()) + ext;
+    }
+    return name;
+}
+
+TRuvoCapture::TRuvoCapture(const TRuvoStreamingSettings& settings)
+    : Settings(settings), FreeSpace(&DiskFreeSpace), self_(std::make_shared<TRuvoCapture*>(this))
+{
+}
+
+TRuvoCapture::~TRuvoCapture()
+{
+    OnCapture = nullptr;
+    StopCapture();
+    self_.reset();
+}
+
+bool TRuvoCapture::StartCapture(HCHANNEL channel, const WideString& title, const WideString& fallbackName)
+{
+    if (writer_) {
+        StopCapture();
+        return false;
+    }
+    folder_ = WideDirectoryExists(Settings.CapFolder) ? Settings.CapFolder : MyDocumentsFolder();
+    folder_ = WideIncludeTrailingBackslash(folder_);
+    WideString name = RemoveChars(title, kTitleChars);
+    if (WideTrim(name).empty()) name = RemoveChars(fallbackName, kTitleChars);
+    BASS_CHANNELINFO ci{};
+    if (!channel || !BASS_ChannelGetInfo(channel, &ci) || ci.freq == 0 || ci.chans == 0) return false;
+    const int bits = (ci.flags & BASS_SAMPLE_8BITS)   ? 8
+                     : (ci.flags & BASS_SAMPLE_FLOAT) ? audio::TWaveProcessor::kFloatBits
+                                                      : 16;
+    const int rate = static_cast<int>(ci.freq), chans = static_cast<int>(ci.chans);
+    std::unique_ptr<TCaptureStream> writer;
+    mp3_ = false;
+    if (Settings.CaptureFMT == 1 && LameAvailable()) {
+        std::string error;
+        writer = TMP3Stream::Create(CaptureFileName(folder_, name, u".mp3"), rate, bits, chans,
+                                    CaptureBitrate(Settings.CaptureBPS), error);
+        mp3_ = writer != nullptr;
+    }
+    // Any failure of the MP3 writer falls back to WAV.
+    if (!writer)
+        writer = std::make_unique<TWAVStream>(CaptureFileName(folder_, name, u".wav"), rate, bits, chans);
+    if (!writer->Valid()) return false;
+    file_ = writer->FileName();
+    bytesPerSecond_ = static_cast<uint64_t>(rate) * static_cast<uint64_t>(chans) *
+                      static_cast<uint64_t>(bits == 8    ? 1
+                                            : bits == 16 ? 2
+                                                         : 4);
+    sinceCheck_ = 0;
+    firstBlock_ = true;
+    writer_ = std::move(writer);
+    channel_ = channel;
+    ++session_;
+    capturing_ = true;
+    // Priority 0: after the equalizer and the other effects of the channel.
+    dsp_ = BASS_ChannelSetDSP(channel, &TRuvoCapture::CaptureDsp, this, 0);
+    if (!dsp_) {
+        capturing_ = false;
+        writer_.reset();
+        return false;
+    }
+    if (OnCapture) OnCapture(true, file_);
+    return true;
+}
+
+void TRuvoCapture::StopCapture()
+{
+    capturing_ = false;
+    // The DSP goes first: once removed it never runs, so the writer can close.
+    if (dsp_) BASS_ChannelRemoveDSP(channel_, dsp_);
+    dsp_ = 0;
+    channel_ = 0;
+    if (!writer_) return;
+    writer_.reset();
+    if (OnCapture) OnCapture(false, file_);
+}
+
+void TRuvoCapture::CaptureDsp(HDSP, DWORD, void* buffer, DWORD length, void* user)
+{
+    auto* self = static_cast<TRuvoCapture*>(user);
+    if (!self->capturing_ || self->inside_.exchange(true)) return;
+    self->Block(buffer, length);
+    self->inside_ = false;
+}
+
+void TRuvoCapture::Block(const void* buffer, DWORD length)
+{
+    // The free space is looked at about once a second of sound.
+    if (firstBlock_ || sinceCheck_ >= bytesPerSecond_) {
+        firstBlock_ = false;
+        sinceCheck_ = 0;
+        const int64_t free = FreeSpace ? FreeSpace(folder_) : -1;
+        if (free >= 0 && free < kMinFreeBytes) return Halt();
+    }
+    sinceCheck_ += length;
+    if (writer_->Write(buffer, length) != static_cast<int64_t>(length)) Halt();
+}
+
+void TRuvoCapture::Halt()
+{
+    capturing_ = false;
+    std::weak_ptr<TRuvoCapture*> weak = self_;
+    const uint64_t session = session_;
+    PostToMainThread([weak, session] {
+        if (auto self = weak.lock(); self && (*self)->session_ == session) (*self)->StopCapture();
+    });
+}
+
+}  // namespace ruvo::playback

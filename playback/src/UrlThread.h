@@ -1,0 +1,50 @@
+// TURLThread: the connection to one internet address on a thread of its own.
+// It works only on what its job holds (a copy of the track information, the
+// settings, its own abort flag), never on the engine, so the owner's thread
+// may do anything meanwhile.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ruvo/audio/bass.h"
+#include "ruvo/common/Settings.h"
+#include "ruvo/playlist/Entry.h"
+
+namespace ruvo::playback {
+
+struct TURLJob {
+    // In.
+    std::string URL;  // the address as 8-bit text (UTF-8)
+    TRuvoStreamingSettings Settings;
+    TRuvoPlaylistEntry Info;  // starts as the engine's Info
+    uintptr_t SinkId = 0;     // finds the radio from the library's callbacks
+    // Sends a notice to the owner's thread; safe from any thread.
+    std::function<void(int notice, const std::string& text)> Post;
+    std::atomic<bool> Abort{false};
+
+    // Out, valid once Finished is set.
+    int Code = 0;
+    HSTREAM Stream = 0;
+    std::string Meta;  // the in-band metadata text when connected
+    std::atomic<bool> Finished{false};
+};
+
+// Execute: downloads a playlist address first, connects, waits for the
+// pre-buffer, reads the station headers; sets Finished in every case.
+void RunURLThread(TURLJob& job);
+
+// Downloads the address through libcurl into the file (made beforehand with
+// a unique name); false on any failure, at most maxBytes, stops on abort.
+bool DownloadToFile(const std::string& url, int fd, const TRuvoStreamingSettings& settings,
+                    const std::atomic<bool>& abort, size_t maxBytes);
+
+// The library's download status callback and the META sync find the radio
+// through this id (the callbacks may outlive it).
+void RadioStatusText(uintptr_t sinkId, const std::string& text);
+void RadioMetaChanged(uintptr_t sinkId, HCHANNEL channel, const std::string& meta);
+
+}  // namespace ruvo::playback
