@@ -127,8 +127,7 @@ int TRuvoClassicPlayer::Open(const TRuvoPlaylistEntry* entry)
 {
     if (!entry) return 0;
     ReleaseChannel();
-    // The original raised the thread's priority here; the mixer has its own
-    // thread, so nothing changes.
+    // No thread priority is raised here: the mixer has a thread of its own.
     AbortConnecting = true;
     const WideString path = entry->GetText(slFileName);
     const WideString mask = ExtensionMask(path);
@@ -140,8 +139,7 @@ int TRuvoClassicPlayer::Open(const TRuvoPlaylistEntry* entry)
     if (!SourceExists(path, kSourceCdTrack | kSourceLocalFile) || !ReadTrackInfo(path, mask, Info, false))
         return kErrorNotSupported;
 
-    bool fromPlugin = false;
-    const HCHANNEL channel = OpenLocal(path, mask, fromPlugin);
+    const HCHANNEL channel = OpenLocal(path, mask);
     if (!channel) return kErrorNoPlugin;
     SetChannel(channel);
 
@@ -158,7 +156,7 @@ int TRuvoClassicPlayer::Open(const TRuvoPlaylistEntry* entry)
     return 0;
 }
 
-HCHANNEL TRuvoClassicPlayer::OpenLocal(const WideString& path, const WideString& mask, bool& fromPlugin)
+HCHANNEL TRuvoClassicPlayer::OpenLocal(const WideString& path, const WideString& mask)
 {
     const auto plugins = SourceHooks().Plugins;
     auto askPlugins = [&]() -> HCHANNEL {
@@ -168,7 +166,6 @@ HCHANNEL TRuvoClassicPlayer::OpenLocal(const WideString& path, const WideString&
         if (ch) {
             HandleKind = emulated ? 2 : 1;
             SourceKind = 0;
-            fromPlugin = true;
         }
         return ch;
     };

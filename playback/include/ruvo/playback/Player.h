@@ -173,7 +173,7 @@ private:
     void EndReached(HCHANNEL channel);
     void SlideDone(HCHANNEL channel);
     int OpenAddress(const WideString& path, const TRuvoPlaylistEntry* entry);
-    HCHANNEL OpenLocal(const WideString& path, const WideString& mask, bool& plugin);
+    HCHANNEL OpenLocal(const WideString& path, const WideString& mask);
     void Raise(const TNotifyEvent& event);
     static void EndSync(HSYNC, DWORD channel, DWORD, void* user);
     static void SlideSync(HSYNC, DWORD channel, DWORD, void* user);
