@@ -174,7 +174,7 @@ TEST(EqChain, NewValuesReachTheReaderWhole)
     TRuvoLatestValue<Set> latest;
     latest.Reset(Set{});
     constexpr uint32_t kLast = 200000;
-    std::thread writer([&] {
+    std::jthread writer([&] {
         for (uint32_t n = 1; n <= kLast; ++n) {
             Set& s = latest.Spare();
             for (auto& x : s.v) x = n;

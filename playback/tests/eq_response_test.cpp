@@ -173,7 +173,7 @@ TEST(EqResponse, CurvesChangeWhilePlaying)
     a[7] = 100;
     b[7] = 0;
     std::atomic<bool> stop{false};
-    std::thread owner([&] {
+    std::jthread owner([&] {
         for (int n = 0; !stop; ++n) {
             fx.SetBands(n % 2 ? a : b);
             norm.SetEnabled(n % 3 == 0);

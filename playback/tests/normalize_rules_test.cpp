@@ -2,7 +2,14 @@
 // the peaks with a decay, the gain threshold, 8-bit and float blocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "ruvo/audio/bass.h"
+#include "ruvo/playback/Effects.h"
+#include "ruvo/testsupport.h"
 
 #include "ruvo/playback/Normalizer.h"
 
@@ -183,6 +190,50 @@ TEST(Normalize, EightBitRules)
     n.Process(silent.data(), silent.size());
     EXPECT_EQ(n.Reference(), before);
     EXPECT_EQ(silent[0], 128);
+}
+
+// Heard: a quiet tone through the WAV-file device rises to full scale within a
+// second and never passes it.
+TEST(Normalize, QuietToneRisesToFullScale)
+{
+    test::TempDir dir;
+    const auto path = dir / "out.wav";
+    setenv("RUVO_AUDIO_DEVICE", ("wav:" + path.string()).c_str(), 1);
+    BASS_SetConfig(BASS_CONFIG_RUVO_MANUALCLOCK, 1);
+    BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 10);
+    ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
+    struct Tone {
+        size_t frame = 0;
+        static DWORD Proc(HSTREAM, void* buffer, DWORD length, void* user)
+        {
+            auto* t = static_cast<Tone*>(user);
+            auto* s = static_cast<int16_t*>(buffer);
+            for (DWORD i = 0; i < length / 4; ++i, ++t->frame)
+                s[2 * i] = s[2 * i + 1] =
+                    static_cast<int16_t>(1000 * std::sin(2 * M_PI * 441 * t->frame / 44100.0));
+            return length;
+        }
+    } tone;
+    const HSTREAM h = BASS_StreamCreate(44100, 2, 0, &Tone::Proc, &tone);
+    TRuvoEqualizer eq;
+    TRuvo_AutoNormalize norm;
+    TRuvo_FX fx(eq, norm);
+    norm.SetEnabled(true);
+    fx.AttachTo(h);
+    BASS_ChannelPlay(h, FALSE);
+    BASS_RuvoAdvanceClock(2000);
+    BASS_Free();
+    setenv("RUVO_AUDIO_DEVICE", "null", 1);
+    const auto bytes = test::ReadBytes(path);
+    ASSERT_GE(bytes.size(), 44u + 44100 * 4 * 2);
+    std::vector<int16_t> s((bytes.size() - 44) / 2);
+    std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
+    int early = 0, late = 0;
+    for (size_t f = 0; f < 4410; ++f) early = std::max(early, std::abs(static_cast<int>(s[2 * f])));
+    for (size_t f = 44100; f < 88200; ++f) late = std::max(late, std::abs(static_cast<int>(s[2 * f])));
+    EXPECT_LT(early, 8000);
+    EXPECT_GT(late, 30000);
+    EXPECT_LE(late, 32767);
 }
 
 }  // namespace
