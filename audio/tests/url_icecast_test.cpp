@@ -121,14 +121,17 @@ TEST(UrlIcecast, StationPlaysWithItsHeadersAndEveryTitleChange)
     EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR), 0u);  // still running
     BASS_StreamFree(h);
 
-    // What was heard is the station's 440 Hz tone.
+    // What was heard is the station's 440 Hz tone: counted over the frames
+    // that sound, so a moment of stall (exact silence) does not matter.
     const auto wav = dev.Close();
-    size_t at = 0;
-    while (at < wav.size() && std::abs(wav[at]) < 2000) at += 2;
-    ASSERT_LT(at + 2 * 22050, wav.size());
+    size_t sounding = 0;
     int crossings = 0;
-    for (size_t i = at; i + 2 < at + 2 * 22050; i += 2) crossings += (wav[i] < 0) != (wav[i + 2] < 0);
-    EXPECT_NEAR(crossings, 440, 10);
+    for (size_t i = 0; i + 2 < wav.size(); i += 2) {
+        sounding += wav[i] != 0;
+        crossings += (wav[i] < 0) != (wav[i + 2] < 0);
+    }
+    ASSERT_GT(sounding, 44100u);
+    EXPECT_NEAR(crossings * 44100.0 / static_cast<double>(sounding), 880, 25);
 }
 
 TEST(UrlIcecast, OggStationGivesItsCommentsAsOggTags)
