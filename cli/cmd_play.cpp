@@ -174,8 +174,23 @@ private:
                 return;
             }
             if (current_ < 0) return;
-            player_->PositionMs();  // the crossfade and stall checks
+            const int64_t position = player_->PositionMs();  // the crossfade and stall checks
             TRuvoClassicPlayer& p = *player_;
+            // A track of known length that makes no progress for half a
+            // minute is given up, so a stuck decoder cannot keep the tool (and
+            // a WAV file on the manual clock) going for ever.
+            const bool stuck = p.Channel && p.SourceKind != 2 && position == lastPosition_ &&
+                               BASS_ChannelIsActive(p.Channel) != BASS_ACTIVE_PAUSED;
+            lastPosition_ = position;
+            stuckPolls_ = stuck ? stuckPolls_ + 1 : 0;
+            if (stuckPolls_ >= 30) {
+                stuckPolls_ = 0;
+                Error(Source(), BASS_ERROR_TIMEOUT, WideToUtf8(ErrorText(BASS_ERROR_TIMEOUT)));
+                p.Stop(true);
+                Finish();
+                StartNext();
+                continue;
+            }
             if (seconds > 0 && static_cast<int64_t>(p.Clock().NowMs() - startedAt_) >= seconds * 1000) {
                 p.Stop(true);
                 Finish();
@@ -279,6 +294,8 @@ private:
     size_t next_ = 0;
     int current_ = -1;
     uint64_t startedAt_ = 0;
+    int64_t lastPosition_ = -1;
+    int stuckPolls_ = 0;
     int status_ = kExitOk;
 };
 
