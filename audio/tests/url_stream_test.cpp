@@ -134,6 +134,24 @@ TEST(UrlStream, RequestAsksForMetadataWithTheAgentAndIgnoresTheProxyEnvironment)
     BASS_StreamFree(h);
 }
 
+TEST(UrlStream, ProxySettingSendsTheRequestThroughTheProxy)
+{
+    ScriptedServer proxy([&](int fd, const std::string&, const std::atomic<bool>&) {
+        ScriptedServer::Send(fd, "HTTP/1.0 200 OK\r\n\r\n" + ToneMp3());
+    });
+    const std::string setting = "127.0.0.1:" + std::to_string(proxy.port());
+    BASS_SetConfigPtr(BASS_CONFIG_NET_PROXY, setting.c_str());
+    // A name that never resolves: only the proxy can answer for it.
+    const HSTREAM h =
+        BASS_StreamCreateURL("http://station.invalid/live.mp3", 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    BASS_SetConfigPtr(BASS_CONFIG_NET_PROXY, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    const auto requests = proxy.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rfind("GET http://station.invalid/live.mp3 ", 0), 0u) << requests[0];
+    BASS_StreamFree(h);
+}
+
 TEST(UrlStream, StatusLinesReachTheDownloadCallback)
 {
     ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>&) {
