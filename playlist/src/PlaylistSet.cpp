@@ -64,11 +64,15 @@ TPlaySetSettings TPlaySetSettings::From(const TRuvoSettings& s)
 TRuvoPlaylistSet::TRuvoPlaylistSet(IPlayerEngine& engine) : engine_(engine)
 {
     engine_.OnEnd = [this] { TrackEnded(); };
+    engine_.OnEndOwner = this;
 }
 
 TRuvoPlaylistSet::~TRuvoPlaylistSet()
 {
-    engine_.OnEnd = nullptr;
+    if (engine_.OnEndOwner == this) {
+        engine_.OnEnd = nullptr;
+        engine_.OnEndOwner = nullptr;
+    }
     playing_ = previous_ = visible_ = nullptr;
     playlists_.clear();
 }

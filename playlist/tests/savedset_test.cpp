@@ -191,6 +191,12 @@ TEST_P(Resume, FollowsAutoPlayAndTheSavedStatus)
     if (c.started) expected = {"handover 2000", "open " + WideToUtf8(Folder()) + "A1", "play", "seek 61500"};
     if (c.paused) expected.push_back("pause");
     EXPECT_EQ(engine.log, expected);
+    // The new set hears the engine, though the old one has gone since.
+    engine.opened.clear();
+    if (c.started) {
+        engine.End();
+        EXPECT_EQ(engine.LastOpened(), WideToUtf8(Folder()) + "A2");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Resume,

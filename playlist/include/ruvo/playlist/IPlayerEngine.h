@@ -37,6 +37,8 @@ public:
     // Raised on the owner's thread when the playing track ends by itself.
     // The set assigns it; the engine (or adapter) calls it.
     std::function<void()> OnEnd;
+    // Who assigned OnEnd, so that a set going away clears only its own.
+    const void* OnEndOwner = nullptr;
 };
 
 }  // namespace ruvo
