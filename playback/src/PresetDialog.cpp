@@ -1,4 +1,5 @@
 // The logic of the preset dialog.
+#include "ruvo/common/Unicode.h"
 #include "ruvo/playback/EqPresets.h"
 
 namespace ruvo::playback {
@@ -14,7 +15,8 @@ TRuvoPresetDialog::TRuvoPresetDialog(TRuvoEqControl& control)
 int TRuvoPresetDialog::Selected() const
 {
     for (size_t i = 0; i < names_.size(); ++i)
-        if (names_[i] == control_.PresetName) return static_cast<int>(i);
+        if (WideSameText(names_[i], control_.PresetName))
+            return static_cast<int>(i);  // as the store finds keys
     return -1;
 }
 

@@ -150,6 +150,8 @@ TEST_F(PresetTest, PresetDialog)
         dialog.Choose(u"Soft");
         dialog.Apply();
         EXPECT_EQ(control.PresetName, u"Soft");
+        control.LoadPreset(u"DANCE");  // names ignore case
+        EXPECT_EQ(dialog.Selected(), 3);
         ASSERT_TRUE(dialog.Delete(u"Live"));
         EXPECT_EQ(dialog.Names().size(), 11u);
         EXPECT_EQ(dialog.Names().front(), u"Classic");
