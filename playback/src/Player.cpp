@@ -97,8 +97,11 @@ TRuvoClassicPlayer::~TRuvoClassicPlayer()
 {
     *alive_ = false;
     if (Hooks.StopCapture) Hooks.StopCapture();
-    // After the release no sync runs any more; calls already posted find no
-    // engine.
+    // Once its channels are freed no sync of the engine runs any more (the
+    // fading one may sit on a device used before a device change); calls
+    // already posted find no engine.
+    for (const HCHANNEL ch : {Channel, FadeOutChannel})
+        if (ch && !BASS_StreamFree(ch)) BASS_MusicFree(ch);
     BASS_Free();
     syncTarget_->player = nullptr;
 }
