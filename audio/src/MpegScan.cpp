@@ -276,7 +276,7 @@ SourcePtr OpenMpegSource(const SourceInput& input)
         };
         if (!ScanMpegAudio(size, readAt, facts)) return nullptr;
     } else {
-        FILE* f = std::fopen(input.path.c_str(), "rb");
+        FILE* f = OpenRegularFile(input.path);  // a pipe or a folder must not block
         if (!f) return nullptr;
         uint64_t size = 0;
         if (fseeko(f, 0, SEEK_END) == 0) size = static_cast<uint64_t>(ftello(f));
