@@ -114,6 +114,26 @@ void BM_EqualizerAndNormalizerTenMinutes(benchmark::State& state)
 }
 BENCHMARK(BM_EqualizerAndNormalizerTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Ten minutes of silence once the chain has settled: every band is skipped.
+void BM_EqualizerSilenceTenMinutes(benchmark::State& state)
+{
+    std::vector<int16_t> block(kBlockFrames * 2, 0);
+    TRuvoEqualizer eq;
+    eq.Prepare(kRate, 2);
+    eq.SetCurve(kRock, 50);
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        for (size_t f = 0; f < size_t{kRate} * 600; f += kBlockFrames) {
+            eq.Process(block.data(), block.size());
+            benchmark::DoNotOptimize(block.data());
+        }
+        seconds += ThreadCpuSeconds() - start;
+    }
+    state.counters["core%"] = 100.0 * seconds / static_cast<double>(state.iterations()) / 600.0;
+}
+BENCHMARK(BM_EqualizerSilenceTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // WAV files as the sox/ffmpeg comparison writes them: a 44-byte header, then
 // 16-bit stereo.
 int FilterWav(const char* in, const char* out, const std::string& bandText)

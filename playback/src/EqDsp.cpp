@@ -170,11 +170,33 @@ inline float Step(const Set& k, State& z, Vec (&in)[5], long step, long frames)
     return out[(kEqBandCount - 1) / 4][(kEqBandCount - 1) % 4];
 }
 
+template <typename State>
+bool Settled(const State& z)
+{
+    Mask quiet = ~Mask{};
+    for (int v = 0; v < 5; ++v) quiet &= Quiet(z.X1[v]) & Quiet(z.X2[v]);
+    return !AnyLane(~quiet);
+}
+
+bool QuietBlock(const int16_t* s, size_t frames, size_t stride)
+{
+    for (size_t f = 0; f < frames; ++f)
+        if (!(std::fabs(static_cast<float>(s[f * stride]) / kInputDivisor) < kQuiet)) return false;
+    return true;
+}
+
 }  // namespace
 
 void TRuvoEqualizer::ProcessChannel(const CoefficientSet& k, ChannelState& z, int16_t* s, size_t frames,
                                     size_t stride)
 {
+    // Quiet input into a quiet chain skips every band of every sample: the
+    // block is only scaled, and the state stays as it is.
+    if (Settled(z) && QuietBlock(s, frames, stride)) {
+        for (size_t f = 0; f < frames; ++f)
+            s[f * stride] = ToSample(static_cast<float>(s[f * stride]) / kInputDivisor);
+        return;
+    }
     constexpr long kLag = kEqBandCount - 1;  // steps from band 1 to band 18
     const long n = static_cast<long>(frames);
     Vec in[kVecs] = {};

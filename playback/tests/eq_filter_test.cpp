@@ -67,15 +67,23 @@ TEST(EqChain, MatchesTheDocumentedChainSampleForSample)
         int preamp;
         int rate;
         int channels;
-        std::vector<size_t> blocks;  // frames per block, repeated
+        std::vector<size_t> blocks;      // frames per block, repeated
+        bool silenceAfterSound = false;  // frames 10000..19999 silent
     } cases[] = {
-        {rock, 50, 44100, 2, {4410}},           {rock, 80, 48000, 1, {1, 2, 17, 18, 19, 300}},
-        {extremes, 0, 44100, 2, {5, 1000, 16}}, {extremes, 100, 22050, 6, {441}},
+        {rock, 50, 44100, 2, {4410}},
+        {rock, 80, 48000, 1, {1, 2, 17, 18, 19, 300}},
+        {extremes, 0, 44100, 2, {5, 1000, 16}},
+        {extremes, 100, 22050, 6, {441}},
         {FlatBands(), 50, 44100, 2, {1024}},
+        // Whole blocks of silence once the chain has settled.
+        {rock, 50, 44100, 2, {441}, true},
+        {extremes, 30, 48000, 1, {2000, 7}, true},
     };
     for (const Case& c : cases) {
         const size_t frames = 30000;
-        const std::vector<int16_t> input = TestSignal(frames * c.channels, c.rate + c.channels);
+        std::vector<int16_t> input = TestSignal(frames * c.channels, c.rate + c.channels);
+        if (c.silenceAfterSound)
+            std::fill(input.begin() + 10000 * c.channels, input.begin() + 20000 * c.channels, int16_t{0});
         std::vector<int16_t> got = input;
         TRuvoEqualizer eq;
         eq.Prepare(c.rate, c.channels);
