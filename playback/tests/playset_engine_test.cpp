@@ -17,41 +17,44 @@ TEST(PlaySetEngine, AThreeFilePlaylistPlaysToItsEndAndStops)
     const auto a = MakeTone(rig.dir(), "a", 2 * kRate, 0);
     const auto b = MakeTone(rig.dir(), "b", 2 * kRate, 1);
     const auto c = MakeTone(rig.dir(), "c", 2 * kRate, 0);
-    TPlaySetEngine engine(rig.player());
-    TRuvoPlaylistSet set(engine);
-    set.Settings.ActInPlsEnd = 2;
-    TRuvoClassicPLS& pls = set.AddPlaylist(u"Three");
-    for (const auto& path : {a, b, c}) pls.AddEntry(Utf8ToWide(path.string()), nullptr, false);
-    set.SelectPlaylist(pls);
-
-    const std::thread::id owner = std::this_thread::get_id();
-    std::vector<int> started;
     std::vector<uint64_t> startTimes;
-    int ends = 0, stops = 0;
-    bool endOnOwner = true;
-    set.Hooks.ShowPlaying = [&](TRuvoClassicPLS& p) {
-        started.push_back(p.PlayIndex());
-        startTimes.push_back(rig.Now());
-    };
-    set.Hooks.RefreshStatus = [&] {
-        ++ends;
-        endOnOwner = endOnOwner && std::this_thread::get_id() == owner;
-    };
-    set.Hooks.Stopped = [&] { ++stops; };
+    {
+        // The set and the adapter go before the rig's engine does.
+        TPlaySetEngine engine(rig.player());
+        TRuvoPlaylistSet set(engine);
+        set.Settings.ActInPlsEnd = 2;
+        TRuvoClassicPLS& pls = set.AddPlaylist(u"Three");
+        for (const auto& path : {a, b, c}) pls.AddEntry(Utf8ToWide(path.string()), nullptr, false);
+        set.SelectPlaylist(pls);
 
-    ASSERT_TRUE(set.PlayEntryAt(pls, 0, true));
-    for (int i = 0; i < 12 && stops == 0; ++i) rig.Poll(1000);
+        const std::thread::id owner = std::this_thread::get_id();
+        std::vector<int> started;
+        int ends = 0, stops = 0;
+        bool endOnOwner = true;
+        set.Hooks.ShowPlaying = [&](TRuvoClassicPLS& p) {
+            started.push_back(p.PlayIndex());
+            startTimes.push_back(rig.Now());
+        };
+        set.Hooks.RefreshStatus = [&] {
+            ++ends;
+            endOnOwner = endOnOwner && std::this_thread::get_id() == owner;
+        };
+        set.Hooks.Stopped = [&] { ++stops; };
 
-    EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(ends, 3);
-    EXPECT_EQ(stops, 1) << "the end of the playlist stops playback";
-    EXPECT_TRUE(endOnOwner);
-    EXPECT_EQ(rig.player().Channel, 0u);
-    EXPECT_EQ(pls.SavedPlayIndex(), 2);
-    ASSERT_EQ(startTimes.size(), 3u);
-    // Each track follows the end of the one before.
-    EXPECT_NEAR(static_cast<double>(startTimes[1] - startTimes[0]), 2000, 60);
-    EXPECT_NEAR(static_cast<double>(startTimes[2] - startTimes[1]), 2000, 60);
+        ASSERT_TRUE(set.PlayEntryAt(pls, 0, true));
+        for (int i = 0; i < 12 && stops == 0; ++i) rig.Poll(1000);
+
+        EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(ends, 3);
+        EXPECT_EQ(stops, 1) << "the end of the playlist stops playback";
+        EXPECT_TRUE(endOnOwner);
+        EXPECT_EQ(rig.player().Channel, 0u);
+        EXPECT_EQ(pls.SavedPlayIndex(), 2);
+        ASSERT_EQ(startTimes.size(), 3u);
+        // Each track follows the end of the one before.
+        EXPECT_NEAR(static_cast<double>(startTimes[1] - startTimes[0]), 2000, 60);
+        EXPECT_NEAR(static_cast<double>(startTimes[2] - startTimes[1]), 2000, 60);
+    }
 
     std::vector<double> left, right;
     const uint64_t first = startTimes[0];

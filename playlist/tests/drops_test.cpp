@@ -29,6 +29,10 @@ struct PlaceCase {
     int action;
     int dropLine;
     std::vector<std::string> order;
+    friend void PrintTo(const PlaceCase& c, std::ostream* os)
+    {
+        *os << (c.ask ? "ask " : "") << c.askAnswer << " action " << c.action << " line " << c.dropLine;
+    }
 };
 
 class DropPlace : public Drops, public ::testing::WithParamInterface<PlaceCase> {};

@@ -33,6 +33,12 @@ struct EndCase {
     bool manual;        // the next command instead of the end of the track
     const char* opens;  // what opens next; "" = nothing
     bool stops;         // the engine stops without fade
+    // Stable test names (the default prints padding bytes).
+    friend void PrintTo(const EndCase& c, std::ostream* os)
+    {
+        *os << "act" << c.actInPlsEnd << (c.noRepeatOne ? " norepeat " : " repeat ") << c.firstCount << "x"
+            << c.playlists << (c.manual ? " manual" : " end");
+    }
 };
 
 class EndOfPlaylist : public PlaySetTest, public ::testing::WithParamInterface<EndCase> {};
@@ -90,6 +96,10 @@ struct PrevCase {
     int actInPlsEnd;
     int startIn;  // 0 = A, 1 = B
     const char* opens;
+    friend void PrintTo(const PrevCase& c, std::ostream* os)
+    {
+        *os << "act" << c.actInPlsEnd << " from " << c.startIn;
+    }
 };
 
 class PreviousAtZero : public PlaySetTest, public ::testing::WithParamInterface<PrevCase> {};

@@ -168,6 +168,10 @@ struct ResumeCase {
     int autoPlay, status;
     size_t commandLine;
     bool started, paused;
+    friend void PrintTo(const ResumeCase& c, std::ostream* os)
+    {
+        *os << "autoplay " << c.autoPlay << " status " << c.status << " command line " << c.commandLine;
+    }
 };
 
 class Resume : public SavedSet, public ::testing::WithParamInterface<ResumeCase> {};

@@ -53,6 +53,10 @@ struct RepairCase {
     int n;
     std::vector<int> pendingAfter;  // before the draw, sorted
     bool newCycle = false;
+    friend void PrintTo(const RepairCase& c, std::ostream* os)
+    {
+        *os << c.pending.size() << "+" << c.history.size() << " to " << c.n;
+    }
 };
 
 class ShuffleRepair : public ::testing::TestWithParam<RepairCase> {};
