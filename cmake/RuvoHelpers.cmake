@@ -32,3 +32,15 @@ function(ruvo_fuzz_target name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   set_property(GLOBAL APPEND PROPERTY RUVO_FUZZ_TARGETS ${name})
 endfunction()
+
+# ruvo_install_program(<target>): the program goes to <prefix>/lib/ruvo/ beside
+# its Langs/, Skins/ and Plugins/ folders, with a launcher in <prefix>/bin.
+function(ruvo_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION lib/ruvo)
+  set(launcher ${CMAKE_BINARY_DIR}/launchers/${target})
+  file(WRITE ${launcher}
+    "#!/bin/sh\n# Starts ${target} from its program folder.\n"
+    "here=$(dirname \"$(readlink -f \"$0\")\")\n"
+    "exec \"$here/../lib/ruvo/${target}\" \"$@\"\n")
+  install(PROGRAMS ${launcher} DESTINATION bin)
+endfunction()
