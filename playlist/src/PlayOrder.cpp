@@ -212,6 +212,23 @@ void TRuvoPlaylistSet::PreviousTrack()
     if (TRuvoClassicPLS* pls = playing_ ? playing_ : visible_) NextOrQueued(*pls, true, true, true);
 }
 
+bool TRuvoPlaylistSet::PlayVisible(int focusedLine)
+{
+    if (!visible_) return false;
+    int index = std::min(visible_->SavedPlayIndex(), visible_->Count() - 1);
+    if (index < 0) index = focusedLine;
+    return PlayEntryAt(*visible_, std::max(index, 0), true);
+}
+
+bool TRuvoPlaylistSet::PlayNeighbourPlaylist(bool backwards)
+{
+    if (!visible_ || Count() == 0) return false;
+    const int p = IndexOf(visible_);
+    TRuvoClassicPLS& next = *Playlist((p + (backwards ? Count() - 1 : 1)) % Count());
+    SelectPlaylist(next);
+    return PlayEntryAt(next, 0, true);
+}
+
 void TRuvoPlaylistSet::TrackEnded()
 {
     if (Hooks.SleepAtPlaylistEnd && Hooks.SleepAtPlaylistEnd() && playing_ &&

@@ -297,5 +297,29 @@ TEST_F(PlayOrderTest, IndexMinusTwoIsTheFirstOrAShuffledEntry)
     EXPECT_FALSE(set->PlayEntryAt(a, 7, true));
 }
 
+TEST_F(PlayOrderTest, ThePlayCommandAndTheNeighbourPlaylists)
+{
+    struct {
+        int cursor, focused;
+        const char* opens;
+    } cases[] = {{1, 0, "A1"}, {9, 0, "A2"}, {-1, 2, "A2"}, {-1, -1, "A0"}};
+    TRuvoClassicPLS& a = Make("A", 3);
+    for (const auto& c : cases) {
+        a.SetSavedPlayIndex(c.cursor);
+        EXPECT_TRUE(set->PlayVisible(c.focused));
+        EXPECT_EQ(engine.LastOpened(), c.opens) << c.cursor << " " << c.focused;
+    }
+    Make("B", 1);
+    Make("C", 1);
+    EXPECT_TRUE(set->PlayNeighbourPlaylist(true));
+    EXPECT_EQ(engine.LastOpened(), "C0");
+    EXPECT_EQ(set->Visible()->Name, u"C");
+    EXPECT_TRUE(set->PlayNeighbourPlaylist(false));
+    EXPECT_EQ(engine.LastOpened(), "A0");
+    EXPECT_TRUE(set->PlayNeighbourPlaylist(false));
+    EXPECT_EQ(engine.LastOpened(), "B0");
+    EXPECT_EQ(set->Previous()->Name, u"A");
+}
+
 }  // namespace
 }  // namespace ruvo::test

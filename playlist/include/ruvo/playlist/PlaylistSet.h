@@ -158,6 +158,13 @@ public:
     // The playing playlist's next or previous track (main-window commands).
     void NextTrack();
     void PreviousTrack();
+    // The play command when it starts an entry: the visible playlist's
+    // cursor (at most its last line; the focused line when the cursor is
+    // negative; at least 0), forced.
+    bool PlayVisible(int focusedLine);
+    // Selects the tab after (or before) the visible one, the first after the
+    // last, and starts its first entry, forced.
+    bool PlayNeighbourPlaylist(bool backwards);
     bool StopAfterTrack = false;
     bool Closing = false;
 
