@@ -28,11 +28,6 @@ bool TRuvoClassicPLS::ReadInfo(const WideString& fileName, TRuvoPlaylistEntry& e
     return source->ReadTrackInfo(fileName, mask, entry, false);
 }
 
-bool TRuvoClassicPLS::FileExists(const WideString& fileName)
-{
-    return TRuvoPlaylist::FileExists(fileName);
-}
-
 void TRuvoClassicPLS::ScanProgress(bool scanning, int percent)
 {
     TRuvoPlaylist::ScanProgress(scanning, percent);
