@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -92,7 +93,7 @@ public:
         if (ext == u".skip") return 5;
         return 0;
     }
-    int reads = 0;
+    std::atomic<int> reads{0};  // the scanner reads on its own thread
 };
 
 class PlaySetTest : public ::testing::Test {
