@@ -162,5 +162,16 @@ TEST(MpegInfo, FrameScanWithoutAnInfoHeader)
     BASS_StreamFree(h);
 }
 
+// A VBRI header in the first frame gives the frame count.
+TEST(MpegInfo, VbriHeaderGivesTheFrameCount)
+{
+    ruvo::test::TempDir dir;
+    std::vector<uint8_t> b = LameMp3(dir, false);
+    const uint8_t vbri[18] = {'V', 'B', 'R', 'I', 0, 1, 0, 0,    0,
+                              50,  0,   0,   0,   0, 0, 0, 0x03, 0xE8};  // 1000 frames
+    std::memcpy(b.data() + 36, vbri, sizeof vbri);
+    EXPECT_EQ(LengthOf(b), QWORD(1000) * 1152 * 4);
+}
+
 }  // namespace
 }  // namespace ruvo::tags

@@ -22,7 +22,7 @@ void Put16(std::vector<uint8_t>& b, uint16_t v)
 }
 void PutId(std::vector<uint8_t>& b, const char* id)
 {
-    b.insert(b.end(), id, id + 4);
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(id[i]));
 }
 
 struct WavSpec {
