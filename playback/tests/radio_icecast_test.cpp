@@ -1,0 +1,336 @@
+// Internet radio through the engine from a private Icecast server: the
+// station's headers, title changes, capture to WAV and MP3, the playlist
+// address, and a second address while the first still connects.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "../../audio/tests/icecast_fixture.h"
+#include "LameLibrary.h"
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Posting.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/playback/Radio.h"
+#include "ruvo/testsupport.h"
+
+extern char** environ;
+
+namespace ruvo::playback {
+namespace {
+
+using namespace std::chrono_literals;
+using audio::test::IcecastServer;
+using test::ShellQuote;
+
+// A source client that sends the bit-rate header too (ffmpeg's Icecast
+// output has none): ffmpeg encodes, a few lines of Python put it on the mount.
+constexpr const char* kSource = R"(
+import base64, socket, sys
+port, mount, name, genre, br = sys.argv[1:6]
+s = socket.create_connection(("127.0.0.1", int(port)))
+auth = base64.b64encode(b"source:srcpw").decode()
+s.sendall(("PUT %s HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic %s\r\nContent-Type: audio/mpeg\r\n"
+           "ice-name: %s\r\nice-genre: %s\r\nice-bitrate: %s\r\n\r\n" % (mount, auth, name, genre, br)).encode())
+while True:
+    b = sys.stdin.buffer.read1(4096)
+    if not b:
+        break
+    s.sendall(b)
+)";
+
+class Station {
+public:
+    ~Station()
+    {
+        if (group_ > 0) {
+            kill(-group_, SIGKILL);
+            waitpid(group_, nullptr, 0);
+        }
+    }
+    // A 440 Hz tone at the rate and channel count, kbps MP3, on the mount.
+    bool Start(const IcecastServer& ice, const std::string& mount, const std::string& name,
+               const std::string& genre, int kbps, int rate, int channels)
+    {
+        url_ = ice.Url(mount);
+        const std::string base = ice.Url("");
+        const std::string port = base.substr(base.rfind(':') + 1);
+        const std::string cmd =
+            "ffmpeg -nostdin -loglevel error -re -f lavfi -i sine=frequency=440:sample_rate=" +
+            std::to_string(rate) + " -ac " + std::to_string(channels) + " -c:a libmp3lame -b:a " +
+            std::to_string(kbps) + "k -f mp3 - | /usr/bin/python3 -c " + ShellQuote(kSource) + " " + port +
+            " " + ShellQuote(mount) + " " + ShellQuote(name) + " " + ShellQuote(genre) + " " +
+            std::to_string(kbps);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+        const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};
+        const int rc = posix_spawn(&group_, "/bin/sh", &fa, &attr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        posix_spawnattr_destroy(&attr);
+        if (rc != 0) return group_ = -1, false;
+        // Listed once a listener gets a 200 answer.
+        for (int i = 0; i < 100; ++i) {
+            std::string code;
+            test::Run("curl -s --noproxy '*' --max-time 1 -o /dev/null -w '%{http_code}' " + ShellQuote(url_),
+                      &code);
+            if (code == "200") return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    const std::string& Url() const { return url_; }
+
+private:
+    pid_t group_ = -1;
+    std::string url_;
+};
+
+TRuvoPlaylistEntry Address(const std::string& url)
+{
+    TRuvoPlaylistEntry e;
+    e.SetText(slFileName, Utf8ToWide(url));
+    return e;
+}
+
+class RadioIcecast : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = ice_.Start(); !why.empty()) GTEST_SKIP() << why;
+        settings_.PreBuf = 1000;
+        settings_.TimeOut = 5000;
+        settings_.CapFolder = Utf8ToWide(dir_.path().string());
+        radio_ = std::make_shared<TRuvoRadio>(player_, settings_);
+        radio_->OnNotice = [this](int n, const std::string& text) { notices_.emplace_back(n, text); };
+        InstallRadio(player_, radio_);
+    }
+    void TearDown() override
+    {
+        player_.Stop(true);
+        DrainPostedCalls();
+    }
+    // Lets the owner's events run until the condition holds (bounded).
+    template <typename F>
+    bool Until(F done, int seconds = 20)
+    {
+        for (int i = 0; i < seconds * 50 && !done(); ++i) player_.Clock().Wait(20);
+        return done();
+    }
+    bool Noticed(int code, const std::string& text = {}) const
+    {
+        for (const auto& [n, t] : notices_)
+            if (n == code && (text.empty() || t.find(text) != std::string::npos)) return true;
+        return false;
+    }
+    static std::string Probe(const WideString& file)
+    {
+        std::string out;
+        test::Run(
+            "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels,bit_rate -of csv=p=0 " +
+                ShellQuote(WideToUtf8(file)),
+            &out);
+        return out;
+    }
+
+    IcecastServer ice_;
+    test::TempDir dir_;
+    TRuvoStreamingSettings settings_;
+    TRuvoClassicPlayer player_;
+    std::shared_ptr<TRuvoRadio> radio_;
+    std::vector<std::pair<int, std::string>> notices_;
+};
+
+TEST_F(RadioIcecast, StationHeadersAndEveryTitleChange)
+{
+    Station jazz;
+    ASSERT_TRUE(jazz.Start(ice_, "/jazz.mp3", "Jazz FM", "Smooth Jazz", 128, 44100, 2));
+    ASSERT_TRUE(ice_.SetTitle("/jazz.mp3", "First Song"));
+    const TRuvoPlaylistEntry entry = Address(jazz.Url());
+    ASSERT_EQ(player_.Open(&entry), 0);
+    EXPECT_EQ(player_.SourceKind, 2);
+    EXPECT_EQ(BASS_ChannelIsActive(player_.Channel), DWORD{BASS_ACTIVE_PLAYING});
+    const TRuvoPlaylistEntry& info = player_.CurrentInfo();
+    EXPECT_EQ(&info, &player_.StreamInfo);
+    EXPECT_EQ(info.GetText(slArtist), u"Jazz FM:");
+    EXPECT_EQ(info.GetText(slGenre), u"Smooth Jazz");
+    EXPECT_EQ(info.Numbers.Bitrate, 128u);
+    EXPECT_EQ(info.Numbers.SampleRate, 44100u);
+    EXPECT_EQ(info.Numbers.Channels, 2);
+    EXPECT_EQ(info.GetText(slTitle), u"First Song");
+    EXPECT_EQ(info.GetText(slFileName), Utf8ToWide(jazz.Url()));
+
+    ASSERT_TRUE(Until([&] { return Noticed(rnConnected); }));
+    ASSERT_FALSE(notices_.empty());
+    EXPECT_EQ(notices_.front().first, rnConnecting);
+    EXPECT_TRUE(Noticed(rnTitle, "First Song"));
+    EXPECT_TRUE(Noticed(rnStatus, "icy-name:Jazz FM")) << "the library's status lines";
+    EXPECT_FALSE(Noticed(rnFailed));
+
+    const std::vector<std::string> changes = {"Second Song", "Third: it's; here", "Fourth Song"};
+    for (const std::string& title : changes) {
+        ASSERT_TRUE(ice_.SetTitle("/jazz.mp3", title));
+        ASSERT_TRUE(Until([&] { return Noticed(rnTitle, title); })) << title;
+        EXPECT_EQ(player_.StreamInfo.GetText(slTitle), Utf8ToWide(title));
+    }
+    EXPECT_FALSE(radio_->Connecting());
+}
+
+TEST_F(RadioIcecast, CaptureToWavAndToMp3)
+{
+    if (!test::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is missing";
+    Station mono;
+    ASSERT_TRUE(mono.Start(ice_, "/mono.mp3", "Mono FM", "Talk", 64, 22050, 1));
+    ASSERT_TRUE(ice_.SetTitle("/mono.mp3", "News/Weather: 7?"));
+    const TRuvoPlaylistEntry entry = Address(mono.Url());
+    ASSERT_EQ(player_.Open(&entry), 0);
+    EXPECT_EQ(player_.StreamInfo.Numbers.SampleRate, 22050u);
+    EXPECT_EQ(player_.StreamInfo.Numbers.Channels, 1);
+
+    // WAV: the stream's own format.
+    ASSERT_TRUE(radio_->StartCapture());
+    const WideString wav = radio_->Capture.CaptureFile();
+    EXPECT_EQ(WideExtractFilePath(wav), WideIncludeTrailingBackslash(settings_.CapFolder));
+    EXPECT_EQ(WideExtractFileName(wav).substr(0, 19), u"[NewsWeather 7] at ");
+    ASSERT_TRUE(Until([&] { return WideFileSize(wav) > 44 + 22050 * 2 * 3 / 2; }));
+    EXPECT_FALSE(radio_->StartCapture());  // the command again stops it
+    EXPECT_FALSE(radio_->Capture.Capturing());
+    EXPECT_EQ(Probe(wav), "pcm_s16le,22050,1,352800\n");
+
+    // MP3 at 96 kbit/s: converted to 44100 Hz stereo, decoded by ffmpeg.
+    if (!LameAvailable()) GTEST_SKIP() << "libmp3lame.so.0 is not installed";
+    radio_->Settings.CaptureFMT = 1;
+    radio_->Settings.CaptureBPS = 0;
+    ASSERT_TRUE(radio_->StartCapture());
+    ASSERT_TRUE(radio_->Capture.IsMp3());
+    const WideString mp3 = radio_->Capture.CaptureFile();
+    EXPECT_EQ(WideExtractFileExt(mp3), u".mp3");
+    ASSERT_TRUE(Until([&] { return WideFileSize(mp3) > 96000 / 8 * 2; }));
+    // The engine letting go of its channel finishes the capture first.
+    player_.Stop(true);
+    EXPECT_FALSE(radio_->Capture.Capturing());
+    EXPECT_EQ(Probe(mp3), "mp3,44100,2,96000\n");
+    std::string pcm;
+    ASSERT_EQ(test::Run("ffmpeg -v error -i " + ShellQuote(WideToUtf8(mp3)) + " -f s16le -", &pcm), 0);
+    std::vector<int16_t> s(pcm.size() / 2);
+    std::memcpy(s.data(), pcm.data(), s.size() * 2);
+    ASSERT_GT(s.size(), size_t{2 * 44100 * 3 / 2});
+    // The station's 440 Hz tone, on both sides.
+    size_t at = 0;
+    while (at < s.size() && std::abs(s[at]) < 2000) at += 2;
+    ASSERT_LT(at + 2 * 44100, s.size());
+    int left = 0, right = 0;
+    for (size_t i = at; i + 2 < at + 2 * 44100; i += 2) {
+        left += (s[i] < 0) != (s[i + 2] < 0);
+        right += (s[i + 1] < 0) != (s[i + 3] < 0);
+    }
+    EXPECT_NEAR(left, 880, 20);
+    EXPECT_NEAR(right, 880, 20);
+}
+
+TEST_F(RadioIcecast, PlaylistAddressIsDownloadedFirst)
+{
+    test::TempDir tmp;
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+    Station jazz;
+    ASSERT_TRUE(jazz.Start(ice_, "/jazz.mp3", "Jazz FM", "Jazz", 128, 44100, 2));
+    // The server offers each mount as an M3U list too.
+    const TRuvoPlaylistEntry entry = Address(jazz.Url() + ".m3u");
+    const int code = player_.Open(&entry);
+    unsetenv("TMPDIR");
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(player_.StreamInfo.GetText(slFileName), Utf8ToWide(jazz.Url()));
+    EXPECT_EQ(player_.StreamInfo.GetText(slArtist), u"Jazz FM:");
+    // The temporary copy of the list is gone.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
+    ASSERT_TRUE(Until([&] { return Noticed(rnConnected); }));
+    EXPECT_EQ(std::count_if(notices_.begin(), notices_.end(),
+                            [](const auto& n) { return n.first == rnConnecting; }),
+              2);
+
+    // A list that cannot be downloaded: notice 2 and an error.
+    notices_.clear();
+    const TRuvoPlaylistEntry missing = Address(ice_.Url("/no-such-list.pls"));
+    EXPECT_NE(player_.Open(&missing), 0);
+    EXPECT_EQ(player_.Channel, 0u);
+    DrainPostedCalls();
+    EXPECT_TRUE(Noticed(rnConnecting));
+    EXPECT_TRUE(Noticed(rnFailed));
+}
+
+// A server that takes the connection and never answers.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 8) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(RadioConnect, ANewAddressWhileConnectingOnlyCancelsTheOld)
+{
+    SilentServer server;
+    TRuvoStreamingSettings settings;
+    settings.TimeOut = 1500;
+    TRuvoClassicPlayer player;
+    auto radio = std::make_shared<TRuvoRadio>(player, settings);
+    std::vector<int> notices;
+    radio->OnNotice = [&](int n, const std::string&) { notices.push_back(n); };
+    InstallRadio(player, radio);
+    const TRuvoPlaylistEntry first = Address(server.Url("/first.mp3")),
+                             second = Address(server.Url("/second.mp3"));
+    int nested = -1;
+    bool wasConnecting = false;
+    // Runs in the owner's event loop while the first connection waits.
+    PostToMainThread([&] {
+        wasConnecting = radio->Connecting();
+        nested = player.Open(&second);
+    });
+    const int code = player.Open(&first);
+    EXPECT_TRUE(wasConnecting);
+    EXPECT_NE(nested, 0);  // the second address was not opened
+    EXPECT_EQ(code, 0);    // the first gave up without an error of its own
+    EXPECT_EQ(player.Channel, 0u);
+    EXPECT_FALSE(radio->Connecting());
+    DrainPostedCalls();
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), int{rnConnected}), 0);
+
+    // Alone, the silent server times out: notice 2 and the library's code.
+    notices.clear();
+    EXPECT_EQ(player.Open(&first), BASS_ERROR_TIMEOUT);
+    DrainPostedCalls();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), int{rnFailed}), notices.end());
+}
+
+}  // namespace
+}  // namespace ruvo::playback
