@@ -4,6 +4,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -65,6 +66,11 @@ public:
         AVStream* st = avformat_new_stream(fmt_, nullptr);
         if (!st || avcodec_parameters_from_context(st->codecpar, enc_) < 0) return BASS_ERROR_MEM;
         st->time_base = AVRational{1, enc_->sample_rate};
+        // ASF packets of whole coded frames: the default 3200 bytes would pad
+        // most of a packet at high rates, and the file would be far bigger
+        // than its bit rate says.
+        const int frames = std::max(1, 3200 / std::max(enc_->block_align, 1));
+        av_opt_set_int(fmt_->priv_data, "packet_size", std::min(frames * enc_->block_align + 128, 65536), 0);
         // "file:" keeps a name with a colon from naming another protocol.
         if (avio_open(&fmt_->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE) < 0) return BASS_ERROR_CREATE;
         if (avformat_write_header(fmt_, nullptr) < 0) return BASS_ERROR_CREATE;
@@ -166,6 +172,8 @@ const std::vector<DWORD>& RatesFor(DWORD freq, DWORD chans)
         static std::once_flag quiet;
         std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
         for (DWORD rate : kCandidates) {
+            // More than the PCM itself is no compression, though the encoder opens it.
+            if (static_cast<uint64_t>(rate) > uint64_t{freq} * chans * 16) continue;
             AVCodecContext* c = OpenEncoder(freq, chans, rate);
             if (!c) continue;
             it->second.push_back(rate);

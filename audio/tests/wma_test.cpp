@@ -10,12 +10,13 @@
 namespace ruvo::audio::test {
 namespace {
 
-// Seconds of a 1 kHz tone, 16-bit stereo at 44.1 kHz.
-std::vector<int16_t> Tone(double seconds)
+// Seconds of a 1 kHz tone, 16-bit, in every channel.
+std::vector<int16_t> Tone(double seconds, int rate = 44100, int chans = 2)
 {
-    std::vector<int16_t> s(static_cast<size_t>(seconds * 44100) * 2);
-    for (size_t i = 0; i < s.size() / 2; ++i)
-        s[2 * i] = s[2 * i + 1] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 1000 * i / 44100.0));
+    std::vector<int16_t> s(static_cast<size_t>(seconds * rate) * chans);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] =
+            static_cast<int16_t>(12000 * std::sin(2 * M_PI * 1000 * static_cast<double>(i / chans) / rate));
     return s;
 }
 
@@ -42,7 +43,9 @@ TEST(Wma, RatesAreWhatTheEncoderOpensAndNoneForVbr)
     EXPECT_NE(std::find(cbr.begin(), cbr.end(), 128000u), cbr.end());
     EXPECT_TRUE(std::is_sorted(cbr.begin(), cbr.end()));
     EXPECT_TRUE(Rates(44100, 2, BASS_WMA_ENCODE_RATES_VBR).empty());
-    EXPECT_FALSE(Rates(8000, 1, 0).empty());
+    const auto low = Rates(8000, 1, 0);
+    EXPECT_FALSE(low.empty());
+    EXPECT_LE(low.back(), 8000u * 16);  // never more than the PCM
     // The list is made once: the same memory each time.
     EXPECT_EQ(BASS_WMA_EncodeGetRates(44100, 2, 0), BASS_WMA_EncodeGetRates(44100, 2, 0));
 }
@@ -50,43 +53,63 @@ TEST(Wma, RatesAreWhatTheEncoderOpensAndNoneForVbr)
 TEST(Wma, EncodedFilesDecodeWithFfmpegAtTheAskedBitRateAndGrowWithEachWrite)
 {
     if (!ruvo::test::HaveTool("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    struct Format {
+        int freq, chans;
+        DWORD rate;
+    };
+    const Format formats[] = {
+        {44100, 2, 128000}, {44100, 2, 64000}, {48000, 2, 320000}, {22050, 1, 32000}, {8000, 1, 24000}};
     ruvo::test::TempDir dir;
-    for (const DWORD rate : {64000u, 128000u}) {
-        SCOPED_TRACE(rate);
-        const auto file = dir / ("tone " + std::to_string(rate) + ".wma");
-        const std::u16string wide = u"" + std::u16string(file.u16string());
-        const HWMENCODE h = BASS_WMA_EncodeOpenFile(44100, 2, BASS_UNICODE, rate, wide.c_str());
+    for (const auto& f : formats) {
+        const std::string name = std::to_string(f.freq) + " Hz " + std::to_string(f.chans) + " ch " +
+                                 std::to_string(f.rate / 1000) + " kbps";
+        SCOPED_TRACE(name);
+        const auto rates = Rates(f.freq, f.chans, 0);
+        EXPECT_NE(std::find(rates.begin(), rates.end(), f.rate), rates.end());
+        const auto file = dir / (name + ".wma");
+        const std::u16string wide = file.u16string();
+        const HWMENCODE h = BASS_WMA_EncodeOpenFile(f.freq, f.chans, BASS_UNICODE, f.rate, wide.c_str());
         ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
-        const auto pcm = Tone(4);
+        const auto pcm = Tone(4, f.freq, f.chans);
+        const size_t block = static_cast<size_t>(f.freq / 5 * f.chans);  // 0.2 s
         uintmax_t last = std::filesystem::file_size(file);
         int grew = 0;
-        for (size_t at = 0; at < pcm.size(); at += 17640) {  // 0.2 s blocks
-            const size_t n = std::min<size_t>(17640, pcm.size() - at);
+        for (size_t at = 0; at < pcm.size(); at += block) {
+            const size_t n = std::min(block, pcm.size() - at);
             ASSERT_TRUE(BASS_WMA_EncodeWrite(h, pcm.data() + at, static_cast<DWORD>(n * 2)));
             const uintmax_t now = std::filesystem::file_size(file);
             EXPECT_GE(now, last);
             grew += now > last;
             last = now;
         }
-        EXPECT_GT(grew, 5);  // written as it goes, not held back to the end
+        EXPECT_GE(grew, 3);  // written as it goes, not held back to the end
         BASS_WMA_EncodeClose(h);
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_OK);
 
         EXPECT_EQ(Probe(file, "stream=codec_name,sample_rate,channels,bit_rate"),
-                  "wmav2\n44100\n2\n" + std::to_string(rate));
+                  "wmav2\n" + std::to_string(f.freq) + "\n" + std::to_string(f.chans) + "\n" +
+                      std::to_string(f.rate));
+        // The data really is at that rate (the header aside).
+        const double kbps = (std::filesystem::file_size(file) - 6000.0) * 8 / 4 / 1000;
+        EXPECT_NEAR(kbps, f.rate / 1000.0, f.rate / 1000.0 * 0.25);
         const auto decoded = FfmpegDecode(file);
-        EXPECT_NEAR(decoded.size() / 2.0, 4 * 44100, 4096);
+        EXPECT_NEAR(static_cast<double>(decoded.size()) / f.chans, 4.0 * f.freq, 4096);
         // The tone is there: a thousand cycles a second.
         int crossings = 0;
-        for (size_t i = 2 * 4410; i + 2 < decoded.size() && i < 2 * 3 * 44100; i += 2)
-            crossings += (decoded[i] < 0) != (decoded[i + 2] < 0);
+        const size_t step = static_cast<size_t>(f.chans);
+        for (size_t i = step * f.freq / 10; i + step < decoded.size() && i < step * 3 * f.freq; i += step)
+            crossings += (decoded[i] < 0) != (decoded[i + step] < 0);
         EXPECT_NEAR(crossings, 2 * 1000 * 2.9, 20);
 
         // Our decoder reads it too.
         const std::string path = file.string();
         const HSTREAM s = BASS_WMA_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
         ASSERT_NE(s, 0u) << BASS_ErrorGetCode();
-        EXPECT_NEAR(DecodeAll(s).size() / 2.0, 4 * 44100, 4096);
+        BASS_CHANNELINFO info{};
+        BASS_ChannelGetInfo(s, &info);
+        EXPECT_EQ(info.freq, static_cast<DWORD>(f.freq));
+        // Decoded as 16-bit by default: frames = bytes / 2 / channels.
+        EXPECT_NEAR(static_cast<double>(DecodeAll(s).size()) / f.chans, 4.0 * f.freq, 4096);
         BASS_StreamFree(s);
     }
 }
