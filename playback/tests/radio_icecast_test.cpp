@@ -334,3 +334,46 @@ TEST(RadioConnect, ANewAddressWhileConnectingOnlyCancelsTheOld)
 
 }  // namespace
 }  // namespace ruvo::playback
+
+namespace ruvo::playback {
+namespace {
+
+TEST_F(RadioIcecast, RuvoPlayPrintsTheStationAndCaptures)
+{
+    const std::string ruvo = std::string(RUVO_PROGRAM_DIR) + "/ruvo";
+    if (!std::filesystem::exists(ruvo)) GTEST_SKIP() << "the ruvo tool is not built";
+    if (!LameAvailable() || !test::HaveTool("ffprobe")) GTEST_SKIP() << "libmp3lame or ffprobe is missing";
+    Station jazz;
+    ASSERT_TRUE(jazz.Start(ice_, "/jazz.mp3", "Jazz FM", "Jazz", 128, 44100, 2));
+    ASSERT_TRUE(ice_.SetTitle("/jazz.mp3", "On Air \\ Live"));
+    std::string out;
+    ASSERT_EQ(test::Run(ShellQuote(ruvo) + " play --device null --json --seconds 2 --prebuf 1000 --capture " +
+                            ShellQuote(dir_.path().string()) + " --capture-format mp3 --capture-bitrate 96 " +
+                            ShellQuote(jazz.Url()) + " 2>&1",
+                        &out),
+              0)
+        << out;
+    const std::string file = "\"file\":" + std::string("\"") + jazz.Url() + "\"";
+    EXPECT_NE(out.find("{\"event\":\"station\"," + file +
+                       ",\"name\":\"Jazz FM\",\"artist\":\"Jazz FM:\",\"genre\":\"Jazz\",\"bitrate\":128,"
+                       "\"samplerate\":44100,\"channels\":2}"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\"event\":\"title\"," + file +
+                       ",\"title\":\"On Air \\\\ Live\",\"text\":\"On Air \\\\ Live\""),
+              std::string::npos)
+        << out;
+    const size_t at = out.find("{\"event\":\"capture\",\"file\":\"");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t from = at + std::strlen("{\"event\":\"capture\",\"file\":\"");
+    const std::string captured = out.substr(from, out.find('"', from) - from);
+    EXPECT_EQ(std::filesystem::path(captured).parent_path(), dir_.path());
+    EXPECT_NE(out.find("{\"event\":\"capture_end\",\"file\":\"" + captured + "\",\"format\":\"mp3\"}"),
+              std::string::npos)
+        << out;
+    EXPECT_LT(out.find("\"event\":\"capture_end\""), out.find("{\"event\":\"end\""));
+    EXPECT_EQ(Probe(Utf8ToWide(captured)), "mp3,44100,2,96000\n");
+}
+
+}  // namespace
+}  // namespace ruvo::playback
