@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 32768;
+    static constexpr size_t kBlock = 8192;  // the first frames lie in one block; the scan reads on in blocks
     uint64_t size_;
     const MpegReadAt& readAt_;
     std::vector<uint8_t> buf_;
