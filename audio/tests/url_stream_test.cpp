@@ -51,6 +51,21 @@ struct NetSettings {
     }
 };
 
+// Everything a decode-only network stream gives; while it is stalled (no
+// data yet) the test waits a little instead of spinning.
+std::vector<float> DecodeStream(HSTREAM h)
+{
+    std::vector<float> all, buf(4096);
+    for (;;) {
+        const DWORD n =
+            BASS_ChannelGetData(h, buf.data(), static_cast<DWORD>(buf.size() * 4) | BASS_DATA_FLOAT);
+        if (n == static_cast<DWORD>(-1)) break;
+        if (n == 0) std::this_thread::sleep_for(5ms);
+        all.insert(all.end(), buf.begin(), buf.begin() + n / 4);
+    }
+    return all;
+}
+
 void CountSync(HSYNC, DWORD, DWORD, void* user)
 {
     ++*static_cast<std::atomic<int>*>(user);
@@ -96,7 +111,7 @@ TEST(UrlStream, IcyAnswerGivesHeaderTagsAndEachNewTitleOnce)
     EXPECT_EQ(BASS_ChannelGetLength(h), static_cast<QWORD>(-1));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOTAVAIL);  // live: no length
 
-    const std::vector<float> all = DecodeAll(h);
+    const std::vector<float> all = DecodeStream(h);
     // Every frame of the tone arrives (the decoder adds its delay at most).
     EXPECT_NEAR(static_cast<double>(all.size()) / 2, 3 * 44100, 2400);
     for (int i = 0; i < 200 && metas < 2; ++i) std::this_thread::sleep_for(10ms);
@@ -171,7 +186,7 @@ TEST(UrlStream, StatusLinesReachTheDownloadCallback)
     const HSTREAM h =
         BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_DECODE | BASS_STREAM_STATUS, proc, &seen);
     ASSERT_NE(h, 0u);
-    DecodeAll(h);
+    DecodeStream(h);
     BASS_StreamFree(h);
     std::lock_guard lock(seen.m);
     EXPECT_EQ(seen.texts, (std::vector<std::string>{"HTTP/1.0 200 OK", "icy-name:Status FM"}));
@@ -191,7 +206,7 @@ TEST(UrlStream, SlowStationFillsThePreBufferThoughItTakesLongerThanTheTimeOut)
     NetSettings net(500, 2000, 100);  // 32000 bytes to wait for, at 16000 a second
     const HSTREAM h = BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
-    EXPECT_NEAR(DecodeAll(h).size() / 2.0, 3 * 44100, 2400);
+    EXPECT_NEAR(DecodeStream(h).size() / 2.0, 3 * 44100, 2400);
     BASS_StreamFree(h);
 }
 
