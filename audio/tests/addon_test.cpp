@@ -96,7 +96,7 @@ TEST(Cli, DecodeWritesWhatTheStreamGivesAndPlayReportsEvents)
     EXPECT_EQ(events, "{\"event\":\"start\",\"file\":\"" + o +
                           "\",\"length_ms\":500}\n{\"event\":\"end\",\"file\":\"" + o +
                           "\"}\n{\"event\":\"error\",\"file\":\"" + n +
-                          "\",\"code\":2,\"text\":\"can't open the file\"}\n");
+                          "\",\"code\":51,\"text\":\"File format is not supported!\"}\n");
     const auto s = ReadWavSamples(heard);
     ASSERT_GE(s.size(), written.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), s.begin()));
