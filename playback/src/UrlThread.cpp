@@ -107,11 +107,7 @@ void Execute(TURLJob& job)
         }
         if (job.Abort) return;
     }
-    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, static_cast<DWORD>(std::max(job.Settings.PreBuf, 0)));
-    BASS_SetConfig(BASS_CONFIG_NET_PREBUF, static_cast<DWORD>(std::max(job.Settings.PreBuf, 0)));
-    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, static_cast<DWORD>(std::max(job.Settings.TimeOut, 0)));
-    const std::string proxy = WideToUtf8(job.Settings.Proxy);
-    BASS_SetConfigPtr(BASS_CONFIG_NET_PROXY, proxy.empty() ? nullptr : proxy.c_str());
+    ApplyNetworkSettings(job.Settings);
     job.Post(rnConnecting, {});
 
     void* sink = reinterpret_cast<void*>(job.SinkId);
@@ -152,6 +148,15 @@ void Execute(TURLJob& job)
 }
 
 }  // namespace
+
+void ApplyNetworkSettings(const TRuvoStreamingSettings& settings)
+{
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, static_cast<DWORD>(std::max(settings.PreBuf, 0)));
+    BASS_SetConfig(BASS_CONFIG_NET_PREBUF, static_cast<DWORD>(std::max(settings.PreBuf, 0)));
+    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, static_cast<DWORD>(std::max(settings.TimeOut, 0)));
+    const std::string proxy = WideToUtf8(settings.Proxy);
+    BASS_SetConfigPtr(BASS_CONFIG_NET_PROXY, proxy.empty() ? nullptr : proxy.c_str());
+}
 
 void RunURLThread(TURLJob& job)
 {

@@ -34,6 +34,11 @@ enum TRadioNotice : int {
     rnStatus = 8,      // the library's download status text (in text)
 };
 
+// Sets the audio library's network options from the settings: buffer and
+// pre-buffer (both PreBuf), time-out and proxy (empty: none). Called at
+// start-up, when the options change, and by every connection.
+void ApplyNetworkSettings(const TRuvoStreamingSettings& settings);
+
 // The station headers: a series of NUL-terminated 8-bit strings ended by an
 // empty one (at most size bytes are read). "icy-genre:" gives the genre,
 // "icy-name:" the artist (the name and a ":"), "icy-br:" the bit rate (its
