@@ -306,11 +306,11 @@ void Channel::CheckPositionSyncs(int64_t from, int64_t to)
 void Channel::RunChain(float* buf, int64_t frames)
 {
     if (chain_.empty()) return;
-    std::vector<uint32_t> order;
-    order.reserve(chain_.size());
-    for (auto& c : chain_) order.push_back(c.handle);
+    // A snapshot of the chain: a callback may remove itself or others.
+    chainSnapshot_.clear();
+    for (auto& c : chain_) chainSnapshot_.push_back(c.handle);
     const size_t samples = static_cast<size_t>(frames) * chans_;
-    for (uint32_t h : order) {
+    for (uint32_t h : chainSnapshot_) {
         auto it = std::find_if(chain_.begin(), chain_.end(), [&](auto& c) { return c.handle == h; });
         if (it == chain_.end()) continue;  // removed by an earlier callback
         if (it->effect) {

@@ -162,6 +162,7 @@ private:
     std::vector<float> in_, out_, history_;
     size_t historyPos_ = 0;
     std::vector<uint8_t> dspBytes_;
+    std::vector<uint32_t> chainSnapshot_;  // reused so the mixer thread does not allocate per block
 };
 
 // Takes the channel's mutex and counts it for ChannelLockDepth().
