@@ -142,7 +142,9 @@ TEST_P(DecodeTest, SeekLandsWithinOneFrame)
         }
         if (err < bestErr) bestErr = err, best = lag;
     }
-    if (GetParam().lossless) EXPECT_EQ(best, 0);
+    if (GetParam().lossless) {
+        EXPECT_EQ(best, 0);
+    }
     EXPECT_LE(std::llabs(best), 1152);
     EXPECT_LT(bestErr / (span * ch), 1e-4);
 }
