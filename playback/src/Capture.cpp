@@ -23,12 +23,29 @@ WideString TimeText()
     return WideString(b, b + std::char_traits<char>::length(b));
 }
 
+// At most maxBytes of UTF-8, cut between characters, so the whole name with
+// its time, number and extension stays within a file name's 255 bytes.
+WideString Shortened(const WideString& text, size_t maxBytes)
+{
+    size_t bytes = 0, i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i];
+        const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size();
+        const size_t n = c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+        if (bytes + n > maxBytes) break;
+        bytes += n;
+        i += pair ? 2 : 1;
+    }
+    return text.substr(0, i);
+}
+
 }  // namespace
 
 WideString CaptureFileName(const WideString& folder, const WideString& title, const WideString& ext)
 {
     // Stream titles come from the station: no folder may be named through them.
-    const WideString stem = MakePlainFileName(u"[" + RemoveChars(title, kTitleChars) + u"] at " + TimeText());
+    const WideString stem =
+        MakePlainFileName(u"[" + Shortened(RemoveChars(title, kTitleChars), 200) + u"] at " + TimeText());
     const WideString base = WideIncludeTrailingBackslash(folder) + stem;
     WideString name = base + ext;
     for (int n = 2; WideFileExists(name) || WideDirectoryExists(name); ++n) {

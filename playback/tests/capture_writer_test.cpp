@@ -108,8 +108,8 @@ TEST(CaptureFiles, NamesStayInTheirFolderAndNeverReplaceAFile)
     test::TempDir dir;
     const WideString folder = Utf8ToWide(dir.path().string());
     struct Case {
-        const char16_t* title;
-        const char16_t* stem;  // before " at hh-mm-ss"
+        std::u16string title;
+        std::u16string stem;  // before " at hh-mm-ss"
     };
     const Case cases[] = {
         {u"Artist - Song", u"[Artist - Song]"},
@@ -117,6 +117,8 @@ TEST(CaptureFiles, NamesStayInTheirFolderAndNeverReplaceAFile)
         {u"<a|b>*\\c", u"[abc]"},
         {u"../../etc/passwd", u"[.etcpasswd]"},
         {u"tab\there", u"[tab_here]"},
+        // Long titles are cut, so the name stays a valid file name.
+        {std::u16string(300, u'\u00e9'), u"[" + std::u16string(100, u'\u00e9') + u"]"},
     };
     for (const Case& c : cases) {
         const WideString name = CaptureFileName(folder, c.title, u".wav");
@@ -124,6 +126,9 @@ TEST(CaptureFiles, NamesStayInTheirFolderAndNeverReplaceAFile)
         const WideString file = WideExtractFileName(name);
         EXPECT_EQ(file.substr(0, file.find(u" at ")), c.stem) << WideToUtf8(name);
         EXPECT_EQ(file.size() - file.find(u" at "), std::u16string(u" at hh-mm-ss.wav").size());
+        // The name can be made.
+        test::WriteText(WideToUtf8(name), "x");
+        EXPECT_TRUE(WideFileExists(name)) << WideToUtf8(name);
     }
     // A file of the same name is kept; the capture gets another one.
     const WideString first = CaptureFileName(folder, u"Same", u".mp3");
