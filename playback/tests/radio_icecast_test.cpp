@@ -246,6 +246,8 @@ TEST_F(RadioIcecast, PlaylistAddressIsDownloadedFirst)
 {
     test::TempDir tmp;
     setenv("TMPDIR", tmp.path().c_str(), 1);
+    // A file of the name the download once always used is not touched.
+    test::WriteText(tmp / "~playlist.m3u", "mine");
     Station jazz;
     ASSERT_TRUE(jazz.Start(ice_, "/jazz.mp3", "Jazz FM", "Jazz", 128, 44100, 2));
     // The server offers each mount as an M3U list too.
@@ -255,8 +257,9 @@ TEST_F(RadioIcecast, PlaylistAddressIsDownloadedFirst)
     ASSERT_EQ(code, 0);
     EXPECT_EQ(player_.StreamInfo.GetText(slFileName), Utf8ToWide(jazz.Url()));
     EXPECT_EQ(player_.StreamInfo.GetText(slArtist), u"Jazz FM:");
-    // The temporary copy of the list is gone.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 0);
+    // The temporary copy of the list is gone; the other file is as it was.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+    EXPECT_EQ(test::ReadText(tmp / "~playlist.m3u"), "mine");
     ASSERT_TRUE(Until([&] { return Noticed(rnConnected); }));
     EXPECT_EQ(std::count_if(notices_.begin(), notices_.end(),
                             [](const auto& n) { return n.first == rnConnecting; }),
