@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "play_options.h"
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playback/Radio.h"
 
@@ -70,7 +71,12 @@ const PlayOptionGroup radioOptions(
         TRuvoStreamingSettings settings;
         if (o.Has("--prebuf")) settings.PreBuf = std::stoi(o.Value("--prebuf"));
         if (o.Has("--timeout")) settings.TimeOut = std::stoi(o.Value("--timeout"));
-        if (o.Has("--capture")) settings.CapFolder = Utf8ToWide(o.Value("--capture"));
+        if (o.Has("--capture")) {
+            // A folder asked for on the command line is made, not replaced by
+            // the documents folder.
+            settings.CapFolder = WideExpandFileName(Utf8ToWide(o.Value("--capture")));
+            WideForceDirectories(settings.CapFolder);
+        }
         settings.CaptureFMT = o.Value("--capture-format") == "mp3" ? 1 : 0;
         for (int i = 0; i < 6; ++i)
             if (o.Value("--capture-bitrate") == std::to_string(CaptureBitrate(i))) settings.CaptureBPS = i;

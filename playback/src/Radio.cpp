@@ -8,6 +8,7 @@
 
 #include "UrlThread.h"
 #include "ruvo/audio/IcyMeta.h"
+#include "ruvo/common/Lang.h"
 #include "ruvo/common/Posting.h"
 #include "ruvo/common/Unicode.h"
 
@@ -182,6 +183,17 @@ bool TRuvoRadio::StartCapture()
     const TRuvoPlaylistEntry& info = player_.CurrentInfo();
     Capture.Settings = Settings;
     return Capture.StartCapture(player_.Channel, info.GetText(slTitle), info.GetText(slFileName));
+}
+
+WideString ConnectingText()
+{
+    return LangMessage(46, u"\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435...");
+}
+
+WideString CaptureHint(bool capturing)
+{
+    return LangMessage(47, u"\u0417\u0430\u0445\u0432\u0430\u0442 \u0440\u0430\u0434\u0438\u043e") + u" [" +
+           LangOnOff(capturing) + u"]";
 }
 
 void InstallRadio(TRuvoClassicPlayer& player, const std::shared_ptr<TRuvoRadio>& radio)

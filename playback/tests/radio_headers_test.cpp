@@ -86,6 +86,14 @@ TEST(RadioPlaylist, FirstAddressOfADownloadedPlaylist)
     for (const Case& c : cases) EXPECT_EQ(FirstAddressOfPlaylist(c.bytes, c.ext), c.first) << c.bytes;
 }
 
+TEST(RadioTexts, DefaultsWithoutALanguageFile)
+{
+    EXPECT_EQ(ConnectingText(), u"\u041f\u043e\u0434\u043a\u043b\u044e\u0447\u0435\u043d\u0438\u0435...");
+    EXPECT_EQ(CaptureHint(false),
+              u"\u0417\u0430\u0445\u0432\u0430\u0442 \u0440\u0430\u0434\u0438\u043e [Off]");
+    EXPECT_EQ(CaptureHint(true), u"\u0417\u0430\u0445\u0432\u0430\u0442 \u0440\u0430\u0434\u0438\u043e [On]");
+}
+
 class RadioTitles : public testing::Test {
 protected:
     void TearDown() override { DrainPostedCalls(); }

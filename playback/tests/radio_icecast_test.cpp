@@ -351,8 +351,8 @@ TEST_F(RadioIcecast, RuvoPlayPrintsTheStationAndCaptures)
     ASSERT_TRUE(ice_.SetTitle("/jazz.mp3", "On Air \\ Live"));
     std::string out;
     ASSERT_EQ(test::Run(ShellQuote(ruvo) + " play --device null --json --seconds 2 --prebuf 1000 --capture " +
-                            ShellQuote(dir_.path().string()) + " --capture-format mp3 --capture-bitrate 96 " +
-                            ShellQuote(jazz.Url()) + " 2>&1",
+                            ShellQuote((dir_ / "new").string()) +
+                            " --capture-format mp3 --capture-bitrate 96 " + ShellQuote(jazz.Url()) + " 2>&1",
                         &out),
               0)
         << out;
@@ -370,7 +370,8 @@ TEST_F(RadioIcecast, RuvoPlayPrintsTheStationAndCaptures)
     ASSERT_NE(at, std::string::npos) << out;
     const size_t from = at + std::strlen("{\"event\":\"capture\",\"file\":\"");
     const std::string captured = out.substr(from, out.find('"', from) - from);
-    EXPECT_EQ(std::filesystem::path(captured).parent_path(), dir_.path());
+    // The folder is made when it is not there.
+    EXPECT_EQ(std::filesystem::path(captured).parent_path(), dir_ / "new");
     EXPECT_NE(out.find("{\"event\":\"capture_end\",\"file\":\"" + captured + "\",\"format\":\"mp3\"}"),
               std::string::npos)
         << out;

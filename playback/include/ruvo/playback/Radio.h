@@ -34,6 +34,12 @@ enum TRadioNotice : int {
     rnStatus = 8,      // the library's download status text (in text)
 };
 
+// Texts of the main window's radio parts in the active language: the
+// temporary text of notice 0 (message 46) and the capture command's hint
+// (message 47 with the on/off text).
+WideString ConnectingText();
+WideString CaptureHint(bool capturing);
+
 // Sets the audio library's network options from the settings: buffer and
 // pre-buffer (both PreBuf), time-out and proxy (empty: none). Called at
 // start-up, when the options change, and by every connection.
