@@ -149,7 +149,9 @@ TRuvoConnectResult TRuvoRadio::Connect(const WideString& url)
     }
     // Handed over on the owner's thread: the engine's fields are set here.
     player_.StreamInfo = job->Info;
-    ParseStreamTitle(job->Meta.c_str());
+    // Read now, not by the thread: a title that changed since then would be
+    // lost, as its sync found the stream not yet the engine's.
+    ParseStreamTitle(BASS_ChannelGetTags(job->Stream, BASS_TAG_META));
     Notice(rnConnected);
     return {job->Code, job->Stream};
 }

@@ -140,7 +140,6 @@ void Execute(TURLJob& job)
     }
     job.Info.SetText(slFileName, Utf8ToWide(job.URL));
     BASS_ChannelSetSync(job.Stream, BASS_SYNC_META, 0, &OnMeta, sink);
-    if (const char* meta = BASS_ChannelGetTags(job.Stream, BASS_TAG_META)) job.Meta = meta;
     if (job.Abort) {
         BASS_StreamFree(job.Stream);
         job.Stream = 0;

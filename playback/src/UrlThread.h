@@ -29,7 +29,6 @@ struct TURLJob {
     // Out, valid once Finished is set.
     int Code = 0;
     HSTREAM Stream = 0;
-    std::string Meta;  // the in-band metadata text when connected
     std::atomic<bool> Finished{false};
 };
 
