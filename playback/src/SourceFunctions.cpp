@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
@@ -206,54 +207,10 @@ void ListCDTracks(char16_t driveLetter, TRuvoStringListW& list)
 
 WideString ErrorText(int code)
 {
-    static const char* const kTexts[44] = {"Memory error",
-                                           "can't open the file",
-                                           "can't find a free sound driver",
-                                           "the sample buffer was lost",
-                                           "invalid handle",
-                                           "unsupported sample format",
-                                           "invalid playback position",
-                                           "BI",
-                                           "BS",
-                                           "10",
-                                           "11",
-                                           "12",
-                                           "13",
-                                           "AL",
-                                           "15",
-                                           "not paused",
-                                           "17",
-                                           "can't get a free channel",
-                                           "an illegal type was specified",
-                                           "an illegal parameter was specified",
-                                           "no 3D support",
-                                           "no EAX support",
-                                           "illegal device number",
-                                           "not playing",
-                                           "illegal sample rate",
-                                           "26",
-                                           "the stream is not a file stream",
-                                           "28",
-                                           "no hardware voices available",
-                                           "30",
-                                           "the MOD music has no sequence data",
-                                           "no internet connection could be opened",
-                                           "couldn't create the file",
-                                           "effects are not enabled",
-                                           "the channel is playing",
-                                           "36",
-                                           "requested data is not available",
-                                           "the channel is a \"decoding channel\"",
-                                           "a sufficient DirectX version is not installed",
-                                           "connection timedout",
-                                           "unsupported file format",
-                                           "unavailable speaker",
-                                           "43",
-                                           "codec is not available/supported"};
-    if (code >= 1 && code <= 44) return Utf8ToWide(kTexts[code - 1]);
     if (code == kErrorNotSupported) return u"File format is not supported!";
     if (code == kErrorNoPlugin) return u"No plugin for this format!";
-    return {};
+    // The library's own codes 1..44 carry its texts.
+    return Utf8ToWide(audio::ErrorText(code));
 }
 
 }  // namespace ruvo
