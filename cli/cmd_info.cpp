@@ -6,31 +6,13 @@
 
 #include "Commands.h"
 #include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/FileInfo.h"
 
 namespace ruvo::cli {
 
 namespace {
-
-std::string JsonString(const std::string& utf8)
-{
-    std::string out = "\"";
-    for (char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 struct TextField {
     const char* key;

@@ -7,45 +7,13 @@
 
 #include "Commands.h"
 #include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playlist/PlsManager.h"
 
 namespace ruvo::cli {
 
 namespace {
-
-std::string JsonString(const WideString& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : WideToUtf8(text)) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    return out + "\"";
-}
 
 void PrintEntry(const TRuvoPlaylistEntry& e)
 {

@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Json.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/FlacFile.h"
@@ -71,18 +72,7 @@ bool DumpFile(const std::string& file, bool json)
     if (kind == Kind::Asf) lines = DumpAsfAttributes(file, json);
     for (std::string& l : tags::DumpID3Tags(file, json)) lines.push_back(std::move(l));
     if (json) {
-        std::string quoted = "\"";
-        for (char c : file) {
-            if (c == '"' || c == '\\') quoted += '\\';
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                quoted += buf;
-                continue;
-            }
-            quoted += c;
-        }
-        quoted += "\"";
+        const std::string quoted = JsonString(file);
         for (const std::string& l : lines) std::printf("{\"file\":%s,%s\n", quoted.c_str(), l.c_str() + 1);
     } else {
         std::printf("%s:\n", file.c_str());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ruvo/common/Json.h"
+
 namespace ruvo {
 class TRuvoClassicPlayer;
 }
@@ -52,7 +54,4 @@ std::string PlayUsage();
 
 // Checks for the table: an integer in [low, high].
 std::function<bool(const std::string&, std::string&)> IntegerIn(int low, int high);
-// A JSON string literal of UTF-8 text.
-std::string JsonString(const std::string& text);
-
 }  // namespace ruvo::cli

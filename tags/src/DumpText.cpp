@@ -1,41 +1,8 @@
 #include "DumpText.h"
 
-#include <cstdio>
+#include "ruvo/common/Json.h"
 
 namespace ruvo::tags {
-
-std::string JsonQuote(std::string_view utf8)
-{
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
 
 CommonField ParseCommonField(std::string_view name)
 {
@@ -53,8 +20,8 @@ std::string DumpLine(bool json, std::string_view format, std::string_view kind, 
 {
     if (!json && name.empty()) return std::string(kind) + " " + std::string(value);
     if (!json) return std::string(kind) + " " + std::string(name) + "=" + std::string(value);
-    return "{\"format\":" + JsonQuote(format) + ",\"kind\":" + JsonQuote(kind) +
-           ",\"name\":" + JsonQuote(name) + ",\"value\":" + JsonQuote(value) + "}";
+    return "{\"format\":" + JsonString(format) + ",\"kind\":" + JsonString(kind) +
+           ",\"name\":" + JsonString(name) + ",\"value\":" + JsonString(value) + "}";
 }
 
 }  // namespace ruvo::tags

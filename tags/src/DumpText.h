@@ -10,9 +10,6 @@
 
 namespace ruvo::tags {
 
-// A JSON string literal (quotes included) of UTF-8 text.
-std::string JsonQuote(std::string_view utf8);
-
 // The common field set of the tag commands.
 enum class CommonField { Title, Artist, Album, Year, Genre, Comment, Track, Unknown };
 CommonField ParseCommonField(std::string_view name);
