@@ -93,7 +93,8 @@ bool TRuvoCapture::StartCapture(HCHANNEL channel, const WideString& title, const
     }
     // Any failure of the MP3 writer falls back to WAV.
     if (!writer)
-        writer = std::make_unique<TWAVStream>(CaptureFileName(folder_, name, u".wav"), rate, bits, chans);
+        writer = std::make_unique<TWAVStream>(CaptureFileName(folder_, name, u".wav"), rate, bits, chans,
+                                              WavLimit);
     if (!writer->Valid()) return false;
     file_ = writer->FileName();
     bytesPerSecond_ = static_cast<uint64_t>(rate) * static_cast<uint64_t>(chans) *

@@ -139,6 +139,26 @@ TEST_F(CaptureDsp, LowDiskSpaceStopsTheCaptureAndFinishesTheFile)
     EXPECT_GT(data, 22050u * 2 * 2);
 }
 
+TEST_F(CaptureDsp, AFullWavFileFinishesTheCapture)
+{
+    TRuvoCapture capture(settings_);
+    capture.WavLimit = 22050;  // half a second of the stream
+    bool ended = false;
+    capture.OnCapture = [&](bool started, const WideString&) { ended = !started; };
+    ASSERT_TRUE(capture.StartCapture(stream_, u"Full"));
+    const WideString file = capture.CaptureFile();
+    ASSERT_TRUE(Until([&] { return !capture.Capturing(); }));
+    EXPECT_TRUE(ended);
+    const auto b = test::ReadBytes(WideToUtf8(file));
+    uint32_t riff, data;
+    std::memcpy(&riff, b.data() + 4, 4);
+    std::memcpy(&data, b.data() + 40, 4);
+    EXPECT_EQ(riff, b.size() - 8);
+    EXPECT_EQ(data, b.size() - 44);
+    EXPECT_LE(data, 22050u);
+    EXPECT_GT(data, 22050u / 2);
+}
+
 TEST_F(CaptureDsp, Mp3WithoutTheEncoderFallsBackToWav)
 {
     settings_.CaptureFMT = 1;

@@ -120,6 +120,9 @@ public:
 
     TRuvoStreamingSettings Settings;
     TFreeSpace FreeSpace;
+    // Sound bytes a WAV capture takes before it finishes itself (its RIFF
+    // sizes must fit 32 bits).
+    uint64_t WavLimit = TWAVStream::kMaxDataBytes;
     // Called on the owner's thread when a capture starts (true) or ends.
     std::function<void(bool started, const WideString& file)> OnCapture;
 
