@@ -9,57 +9,10 @@
 #include <thread>
 
 #include "AudioTestUtil.h"
+#include "PulseServer.h"
 
 namespace ruvo::audio::test {
 namespace {
-
-class PulseServer {
-public:
-    PulseServer()
-    {
-        rt_ = dir_ / "rt";
-        std::filesystem::create_directories(rt_);
-        chmod(rt_.c_str(), 0700);
-        const std::string r = rt_.string();
-        env_ = "XDG_RUNTIME_DIR=" + ShellQuote(r) + " HOME=" + ShellQuote(r) +
-               " PULSE_RUNTIME_PATH=" + ShellQuote(r + "/pulse") +
-               " PULSE_STATE_PATH=" + ShellQuote(r + "/state") +
-               " PULSE_SERVER=unix:" + ShellQuote(r + "/native") + " ";
-        std::string out;
-        ruvo::test::Run(
-            env_ +
-                "pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no "
-                "--log-target=file:" +
-                ShellQuote(r + "/pa.log") + " -L " +
-                ShellQuote("module-native-protocol-unix socket=" + r + "/native auth-anonymous=1") +
-                " -L 'module-null-sink sink_name=test_sink rate=44100' >/dev/null 2>&1 & echo $!",
-            &out);
-        pid_ = std::atoi(out.c_str());
-        for (int i = 0; i < 200 && pid_ > 0; ++i) {
-            if (ruvo::test::Run(env_ + "pactl info >/dev/null 2>&1") == 0) {
-                ok_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        setenv("PULSE_SERVER", ("unix:" + r + "/native").c_str(), 1);
-    }
-    ~PulseServer()
-    {
-        unsetenv("PULSE_SERVER");
-        if (pid_ > 0) kill(pid_, SIGTERM);
-    }
-    bool ok() const { return ok_; }
-    const std::string& env() const { return env_; }
-    const ruvo::test::TempDir& dir() const { return dir_; }
-
-private:
-    ruvo::test::TempDir dir_;
-    std::filesystem::path rt_;
-    std::string env_;
-    int pid_ = -1;
-    bool ok_ = false;
-};
 
 TEST(PulseOutput, PlaysToTheSoundServer)
 {

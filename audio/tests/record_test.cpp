@@ -14,60 +14,17 @@
 #include <thread>
 
 #include "AudioTestUtil.h"
+#include "PulseServer.h"
 
 namespace ruvo::audio::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-class PulseServer {
+// The server with the recording device freed before it stops.
+class RecordingServer : public PulseServer {
 public:
-    PulseServer()
-    {
-        rt_ = dir_ / "rt";
-        std::filesystem::create_directories(rt_);
-        chmod(rt_.c_str(), 0700);
-        const std::string r = rt_.string();
-        env_ = "XDG_RUNTIME_DIR=" + ShellQuote(r) + " HOME=" + ShellQuote(r) +
-               " PULSE_RUNTIME_PATH=" + ShellQuote(r + "/pulse") +
-               " PULSE_STATE_PATH=" + ShellQuote(r + "/state") +
-               " PULSE_SERVER=unix:" + ShellQuote(r + "/native") + " ";
-        std::string out;
-        Run(env_ +
-                "pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no "
-                "--log-target=file:" +
-                ShellQuote(r + "/pa.log") + " -L " +
-                ShellQuote("module-native-protocol-unix socket=" + r + "/native auth-anonymous=1") +
-                " -L 'module-null-sink sink_name=test_sink rate=44100' >/dev/null 2>&1 & echo $!",
-            &out);
-        pid_ = std::atoi(out.c_str());
-        for (int i = 0; i < 200 && pid_ > 0 && !ok_; ++i) {
-            ok_ = Run(env_ + "pactl info >/dev/null 2>&1") == 0;
-            if (!ok_) std::this_thread::sleep_for(50ms);
-        }
-        setenv("PULSE_SERVER", ("unix:" + r + "/native").c_str(), 1);
-    }
-    ~PulseServer()
-    {
-        BASS_RecordFree();
-        unsetenv("PULSE_SERVER");
-        if (pid_ > 0) kill(pid_, SIGTERM);
-    }
-    bool ok() const { return ok_; }
-    std::string Pactl(const std::string& args) const
-    {
-        std::string out;
-        Run(env_ + "pactl " + args + " 2>&1", &out);
-        return out;
-    }
-    // Plays a generated tone into the sink and waits until it has been played.
-    void PlayTone(int hz) const
-    {
-        const auto tone = dir_ / "tone.wav";
-        Make("sox -D -r 44100 -c 2 -n -r 44100 -c 2 -b 16 " + ShellQuote(tone.string()) + " synth 1.5 sine " +
-             std::to_string(hz) + " vol 0.5");
-        Make(env_ + "paplay -d test_sink " + ShellQuote(tone.string()));
-    }
+    ~RecordingServer() { BASS_RecordFree(); }
     // Opens the sink's monitor as the recording device; its number, or -1.
     static int InitMonitor()
     {
@@ -76,13 +33,6 @@ public:
                 return BASS_RecordInit(static_cast<int>(n)) ? static_cast<int>(n) : -1;
         return -1;
     }
-
-private:
-    ruvo::test::TempDir dir_;
-    std::filesystem::path rt_;
-    std::string env_;
-    int pid_ = -1;
-    bool ok_ = false;
 };
 
 #define NEED_PULSE()                                                            \
@@ -145,12 +95,12 @@ double Frequency(const std::vector<float>& s, int rate, int chans)
 TEST(Recording, RecordsAToneThroughTheSinksMonitor)
 {
     NEED_PULSE();
-    PulseServer server;
+    RecordingServer server;
     ASSERT_TRUE(server.ok());
     struct Case {
         DWORD rate, chans, flags;
     } cases[] = {{44100, 2, 0}, {22050, 1, BASS_SAMPLE_8BITS}, {48000, 2, BASS_SAMPLE_FLOAT}};
-    ASSERT_GE(PulseServer::InitMonitor(), 0);
+    ASSERT_GE(RecordingServer::InitMonitor(), 0);
     BASS_RECORDINFO info{};
     ASSERT_TRUE(BASS_RecordGetInfo(&info));
     EXPECT_EQ(info.formats & 0xFFF, 0xFFFu);
@@ -204,9 +154,9 @@ TEST(Recording, RecordsAToneThroughTheSinksMonitor)
 TEST(Recording, PauseDropsBlocksAndPlayResumes)
 {
     NEED_PULSE();
-    PulseServer server;
+    RecordingServer server;
     ASSERT_TRUE(server.ok());
-    ASSERT_GE(PulseServer::InitMonitor(), 0);
+    ASSERT_GE(RecordingServer::InitMonitor(), 0);
     Recorded rec;
     const HRECORD h = BASS_RecordStart(44100, 2, BASS_RECORD_PAUSE | (20 << 16), &Collect, &rec);
     ASSERT_NE(h, 0u);
@@ -229,9 +179,9 @@ TEST(Recording, PauseDropsBlocksAndPlayResumes)
 TEST(Recording, StopWaitsForTheCallbackAndFalseEndsTheRecording)
 {
     NEED_PULSE();
-    PulseServer server;
+    RecordingServer server;
     ASSERT_TRUE(server.ok());
-    ASSERT_GE(PulseServer::InitMonitor(), 0);
+    ASSERT_GE(RecordingServer::InitMonitor(), 0);
     Recorded slow;
     slow.sleepMs = 150;
     const HRECORD h = BASS_RecordStart(44100, 2, 0, &Collect, &slow);
@@ -254,9 +204,9 @@ TEST(Recording, StopWaitsForTheCallbackAndFalseEndsTheRecording)
 TEST(Recording, InputsSetTheSourcesVolumeAndMute)
 {
     NEED_PULSE();
-    PulseServer server;
+    RecordingServer server;
     ASSERT_TRUE(server.ok());
-    ASSERT_GE(PulseServer::InitMonitor(), 0);
+    ASSERT_GE(RecordingServer::InitMonitor(), 0);
     ASSERT_TRUE(BASS_RecordSetInput(0, BASS_INPUT_ON | BASS_INPUT_LEVEL | 50));
     EXPECT_EQ(BASS_RecordGetInput(0), 50u);
     EXPECT_NE(server.Pactl("get-source-volume test_sink.monitor").find("50%"), std::string::npos);
@@ -274,7 +224,7 @@ TEST(Recording, InputsSetTheSourcesVolumeAndMute)
 TEST(Recording, DevicesAndErrors)
 {
     NEED_PULSE();
-    PulseServer server;
+    RecordingServer server;
     ASSERT_TRUE(server.ok());
     EXPECT_EQ(BASS_RecordStart(44100, 2, 0, &Collect, nullptr), 0u);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
@@ -283,7 +233,7 @@ TEST(Recording, DevicesAndErrors)
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DEVICE);
     EXPECT_FALSE(BASS_RecordInit(999));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_DEVICE);
-    const int monitor = PulseServer::InitMonitor();
+    const int monitor = RecordingServer::InitMonitor();
     ASSERT_GE(monitor, 0);
     EXPECT_FALSE(BASS_RecordInit(monitor));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);
