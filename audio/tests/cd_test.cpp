@@ -1,14 +1,13 @@
 // Audio CDs, with CD images made at test time: two audio tracks from sox and
 // a data track in one BIN/CUE, and an image with a data track only. libcdio
 // opens them as it opens drives; libdiscid judges the disc id.
-#include <cdio/cdio.h>
-#include <discid/discid.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "../src/CdSource.h"
 #include "AudioTestUtil.h"
+#include "ruvo/cd_discid.h"
+#include "ruvo/cd_image.h"
 
 namespace ruvo::audio::test {
 namespace {
@@ -24,28 +23,10 @@ class CdImage {
 public:
     CdImage()
     {
-        std::vector<uint8_t> bin;
-        const char* synth[] = {"sine 440 vol 0.9", "pinknoise vol 0.5"};
-        for (int i = 0; i < 2; ++i) {
-            const auto raw = dir_ / ("t" + std::to_string(i) + ".raw");
-            Make("sox -D -r 44100 -c 2 -n -t raw -r 44100 -c 2 -b 16 -e signed -L " +
-                 ShellQuote(raw.string()) + " synth " + std::to_string(kTrackSectors[i] * kCdSectorFrames) +
-                 "s " + synth[i]);
-            tracks_.push_back(ReadBytes(raw));
-            bin.insert(bin.end(), tracks_.back().begin(), tracks_.back().end());
-        }
-        const int dataStart = kTrackSectors[0] + kTrackSectors[1];
-        bin.resize(bin.size() + kDataSectors * kCdSectorBytes, 0x5a);
-        ruvo::test::WriteBytes(dir_ / "disc.bin", bin);
-        ruvo::test::WriteText(dir_ / "disc.cue",
-                              "FILE \"disc.bin\" BINARY\n"
-                              "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                              "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"
-                              "  TRACK 03 MODE1/2352\n    INDEX 01 " +
-                                  Msf(dataStart) + "\n");
-        ruvo::test::WriteBytes(dir_ / "data.bin", std::vector<uint8_t>(kDataSectors * kCdSectorBytes, 0x5a));
-        ruvo::test::WriteText(dir_ / "data.cue",
-                              "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+        tracks_ = ruvo::test::MakeCdImage(
+            dir_.path(), "disc",
+            {{kTrackSectors[0], "sine 440 vol 0.9"}, {kTrackSectors[1], "pinknoise vol 0.5"}}, kDataSectors);
+        ruvo::test::MakeCdImage(dir_.path(), "data", {}, kDataSectors);
         const std::string images = (dir_ / "disc.cue").string() + ":" + (dir_ / "data.cue").string();
         setenv("RUVO_CD_IMAGES", images.c_str(), 1);
         drive_ = Find("disc.cue");
@@ -59,12 +40,6 @@ public:
     std::filesystem::path cue() const { return dir_ / "disc.cue"; }
 
 private:
-    static std::string Msf(int sectors)
-    {
-        char t[16];
-        std::snprintf(t, sizeof t, "%02d:%02d:%02d", sectors / 75 / 60, sectors / 75 % 60, sectors % 75);
-        return t;
-    }
     // Drives before the images are the machine's own; look the image up.
     static int Find(const std::string& name)
     {
@@ -228,19 +203,8 @@ TEST(CdImage, DiscIdIsLibdiscidsFromTheSameToc)
 {
     CdImage cd;
     ASSERT_GE(cd.drive(), 0);
-    CdIo_t* cdio = cdio_open(cd.cue().c_str(), DRIVER_UNKNOWN);
-    ASSERT_NE(cdio, nullptr);
-    const int first = cdio_get_first_track_num(cdio), count = cdio_get_num_tracks(cdio);
-    int offsets[100] = {cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK) + 150};
-    for (int t = 0; t < count; ++t)
-        offsets[t + 1] = cdio_get_track_lsn(cdio, static_cast<track_t>(first + t)) + 150;
-    cdio_destroy(cdio);
-    DiscId* d = discid_new();
-    ASSERT_TRUE(discid_put(d, first, first + count - 1, offsets));
-    std::string want = discid_get_freedb_id(d) + std::string(" ") + std::to_string(count);
-    for (int t = 1; t <= count; ++t) want += " " + std::to_string(discid_get_track_offset(d, t));
-    want += " " + std::to_string(discid_get_sectors(d) / 75);
-    discid_free(d);
+    const std::string want = ruvo::test::LibdiscidQuery(cd.cue());
+    ASSERT_FALSE(want.empty());
     const char* id = BASS_CD_GetID(static_cast<DWORD>(cd.drive()), BASS_CDID_CDDB);
     ASSERT_NE(id, nullptr);
     EXPECT_EQ(id, want);

@@ -1,7 +1,5 @@
 // Look-ups of a CD image against a CDDB server on 127.0.0.1, with the cache
 // "cddb.db" in the test's configuration folder.
-#include <cdio/cdio.h>
-#include <discid/discid.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,6 +20,8 @@
 #include "ruvo/cddb/CDDB.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/cd_discid.h"
+#include "ruvo/cd_image.h"
 #include "ruvo/testsupport.h"
 
 namespace ruvo {
@@ -32,7 +32,6 @@ using test::ShellQuote;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-constexpr int kSectorFrames = 588;
 constexpr int kTrackSectors[] = {150, 100};
 
 // Two audio tracks from sox in a BIN/CUE image, which the audio library
@@ -41,14 +40,8 @@ class CdImage {
 public:
     CdImage()
     {
-        const auto bin = dir_ / "disc.bin";
-        const int total = kTrackSectors[0] + kTrackSectors[1];
-        EXPECT_EQ(test::Run("sox -D -n -t raw -r 44100 -c 2 -b 16 -e signed -L " + ShellQuote(bin.string()) +
-                            " synth " + std::to_string(total * kSectorFrames) + "s sine 440"),
-                  0);
-        test::WriteText(dir_ / "disc.cue",
-                        "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                        "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n");
+        test::MakeCdImage(dir_.path(), "disc",
+                          {{kTrackSectors[0], "sine 440"}, {kTrackSectors[1], "sine 440"}});
         setenv("RUVO_CD_IMAGES", (dir_ / "disc.cue").c_str(), 1);
         for (DWORD n = 0; BASS_CD_GetDriveLetter(n) == n; ++n) {
             const char* d = BASS_CD_GetDriveDescription(n);
@@ -118,19 +111,8 @@ protected:
 
 TEST_F(CDDBLookUp, DiscIdAgreesWithLibdiscid)
 {
-    CdIo_t* cdio = cdio_open(cd_.cue().c_str(), DRIVER_UNKNOWN);
-    ASSERT_NE(cdio, nullptr);
-    const int first = cdio_get_first_track_num(cdio), count = cdio_get_num_tracks(cdio);
-    int offsets[100] = {cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK) + 150};
-    for (int t = 0; t < count; ++t)
-        offsets[t + 1] = cdio_get_track_lsn(cdio, static_cast<track_t>(first + t)) + 150;
-    cdio_destroy(cdio);
-    DiscId* d = discid_new();
-    ASSERT_TRUE(discid_put(d, first, first + count - 1, offsets));
-    std::string want = discid_get_freedb_id(d) + std::string(" ") + std::to_string(count);
-    for (int t = 1; t <= count; ++t) want += " " + std::to_string(discid_get_track_offset(d, t));
-    want += " " + std::to_string(discid_get_sectors(d) / 75);
-    discid_free(d);
+    const std::string want = test::LibdiscidQuery(cd_.cue());
+    ASSERT_FALSE(want.empty());
     EXPECT_EQ(query_, want);
 }
 
