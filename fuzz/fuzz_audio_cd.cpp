@@ -1,9 +1,10 @@
-// The input's first line is a CD track path; the rest is a table of
-// contents: the first track number, then 4 bytes per track (a 24-bit start
-// and an audio flag), then a 24-bit lead-out. Contracts: a path that reads
-// gives back the same numbers through the path it makes; a table that passes
-// the checks has positive lengths that add up, and its query text reads back
-// as the id, the count, the offsets with the lead-in and the seconds.
+// The input's first line is a CD track path, as playlists hold them; the
+// rest is a table of contents: the first track number, then 4 bytes per track
+// (a 24-bit start and an audio flag), then a 24-bit lead-out. Contracts: the
+// numbers read from any text are -1 or more, and a path made from them reads
+// back the same; a table that passes the checks has positive lengths that add
+// up, and its query text reads back as the id, the count, the offsets with the
+// lead-in and the seconds.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,9 @@ namespace {
 
 void CheckPath(const std::string& path)
 {
-    int drive = 0, track = 0;
-    if (!ParseCdTrackPath(path, drive, track)) return;
+    // The numbers are read from any text, whether or not it has the form.
+    int drive = -2, track = -2;
+    ParseCdTrackPath(path, drive, track);
     if (drive < -1 || track < -1) std::abort();
     if (drive < 0 || track < 0) return;
     int d = -1, t = -1;

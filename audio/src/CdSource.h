@@ -1,6 +1,6 @@
 // Audio CDs: the table of contents and what is computed from it (track
-// lengths, the CDDB query text), track paths, the drive list (devices, then
-// images) and the source that reads a track through libcdio-paranoia.
+// lengths, the CDDB query text), the drive list (devices, then images) and the source that reads a track
+// through libcdio-paranoia.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Source.h"
+#include "ruvo/audio/CdPath.h"
 
 namespace ruvo::audio {
 
@@ -42,11 +43,6 @@ bool MakeToc(int firstTrack, const std::vector<int32_t>& starts, const std::vect
 // number of tracks, each start in frames with the 150-frame lead-in, and the
 // disc length in seconds with the lead-in.
 std::string CddbQuery(const CdToc& toc);
-
-// Reads "cda://N/I/NAME.cda" or "cda:\\N\I\NAME.cda": false when the text is
-// no CD track path; a drive or index that is not a decimal number gives -1.
-bool ParseCdTrackPath(std::string_view path, int& drive, int& track);
-std::string CdTrackPath(int drive, int track);
 
 struct CdDriveEntry {
     std::string path;

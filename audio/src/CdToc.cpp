@@ -1,5 +1,5 @@
 // What the table of contents gives without a drive: checks, lengths, the
-// CDDB query text, and track paths.
+// CDDB query text.
 #include <cstdio>
 
 #include "CdSource.h"
@@ -50,46 +50,6 @@ std::string CddbQuery(const CdToc& toc)
     std::snprintf(head, sizeof head, "%08x", id);
     return std::string(head) + ' ' + std::to_string(toc.tracks.size()) + offsets + ' ' +
            std::to_string(seconds(toc.leadout));
-}
-
-bool ParseCdTrackPath(std::string_view path, int& drive, int& track)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (path.size() < 4) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (lower(path[i]) != "cda:"[i]) return false;
-    path.remove_prefix(4);
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/' && path[i] != '\\') continue;
-        if (i > start) parts.push_back(path.substr(start, i - start));
-        start = i + 1;
-    }
-    // Nothing but the separators may stand before the drive.
-    if (parts.size() != 3 || (path.empty() || (path[0] != '/' && path[0] != '\\'))) return false;
-    const std::string_view name = parts[2];
-    if (name.size() < 4) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (lower(name[name.size() - 4 + i]) != ".cda"[i]) return false;
-    auto number = [](std::string_view s) {
-        if (s.empty() || s.size() > 6) return -1;
-        int v = 0;
-        for (char c : s) {
-            if (c < '0' || c > '9') return -1;
-            v = v * 10 + (c - '0');
-        }
-        return v;
-    };
-    drive = number(parts[0]);
-    track = number(parts[1]);
-    return true;
-}
-
-std::string CdTrackPath(int drive, int track)
-{
-    return "cda://" + std::to_string(drive) + "/" + std::to_string(track) + "/AudioTrack " +
-           std::to_string(track + 1) + ".cda";
 }
 
 }  // namespace ruvo::audio

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "ruvo/audio/CdPath.h"
 #include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
@@ -44,17 +45,6 @@ std::string PluginExtensions()
 {
     const auto plugins = SourceHooks().Plugins;
     return plugins ? plugins->Extensions() : std::string();
-}
-
-int ParseNumber(WideStringView name)
-{
-    if (name.empty() || name.size() > 9) return -1;
-    int n = 0;
-    for (char16_t c : name) {
-        if (c < u'0' || c > u'9') return -1;
-        n = n * 10 + (c - u'0');
-    }
-    return n;
 }
 
 class EngineTrackSource : public ITrackSource {
@@ -153,8 +143,7 @@ bool SourceExists(const WideString& path, int flags)
 
 WideString CDTrackPath(int drive, int track)
 {
-    return u"cda://" + Utf8ToWide(std::to_string(drive)) + u"/" + Utf8ToWide(std::to_string(track)) +
-           u"/AudioTrack " + Utf8ToWide(std::to_string(track + 1)) + u".cda";
+    return Utf8ToWide(audio::CdTrackPath(drive, track));
 }
 
 bool IsCDTrackPath(WideStringView path)
@@ -165,25 +154,8 @@ bool IsCDTrackPath(WideStringView path)
 
 void ParseCDTrackPath(WideStringView path, int& drive, int& track)
 {
-    WideString p(path);
-    for (char16_t& c : p)
-        if (c == u'\\') c = u'/';
-    // The file name, its folder (the track) and the folder above (the drive).
-    WideStringView rest(p);
-    auto cutLast = [&rest]() -> WideStringView {
-        const size_t slash = rest.rfind(u'/');
-        if (slash == WideStringView::npos) {
-            WideStringView all = rest;
-            rest = {};
-            return all;
-        }
-        WideStringView name = rest.substr(slash + 1);
-        rest = rest.substr(0, slash);
-        return name;
-    };
-    cutLast();
-    track = ParseNumber(cutLast());
-    drive = ParseNumber(cutLast());
+    // The numbers are read whether or not the path has the library's form.
+    audio::ParseCdTrackPath(WideToUtf8(path), drive, track);
 }
 
 void ListCDTracks(char16_t driveLetter, TRuvoStringListW& list)

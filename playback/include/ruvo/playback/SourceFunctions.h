@@ -88,7 +88,8 @@ WideString ErrorText(int code);
 WideString CDTrackPath(int drive, int track);
 bool IsCDTrackPath(WideStringView path);
 // Drive and track index from a path (its grandparent and parent folder
-// names, "\" read as "/"); -1 for a name that is no number.
+// names, as audio::ParseCdTrackPath reads them); -1 for a name that is no
+// number.
 void ParseCDTrackPath(WideStringView path, int& drive, int& track);
 // "*" + lower-cased extension (with its dot) + ";".
 WideString ExtensionMask(WideStringView path);
