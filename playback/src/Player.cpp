@@ -218,6 +218,9 @@ int TRuvoClassicPlayer::OpenAddress(const WideString& path, const TRuvoPlaylistE
     HandleKind = 1;
     BASS_CHANNELINFO ci{};
     BaseRate = BASS_ChannelGetInfo(Channel, &ci) ? static_cast<float>(ci.freq) / 100.0f : 441.0f;
+    // A station that ends (or is lost) must reach the owner as the end of the
+    // track: unknown lengths skip the stall check, so nothing else would tell.
+    BASS_ChannelSetSync(Channel, BASS_SYNC_END, 0, &TRuvoClassicPlayer::EndSync, syncTarget_.get());
     // The stream starts here, on the owner's thread, not on the connection's.
     if (BASS_ChannelIsActive(Channel) != BASS_ACTIVE_PLAYING) BASS_ChannelPlay(Channel, FALSE);
     ApplyVolume();
