@@ -12,34 +12,17 @@
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playlist/TrackSource.h"
+#include "ruvo/plugins/Extensions.h"
 
 namespace ruvo {
 
 namespace {
 
-constexpr const char* kAudioList =
-    "*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;";
-constexpr const char* kPlaylistList = "*.plc;*.pls;*.pla;*.m3u;";
 // Shortcuts here are freedesktop links; ".lnk" names still count as ones.
 constexpr const char16_t* kShortcutList = u"*.lnk;*.desktop;";
 
 std::mutex g_hooksMutex;
 TRuvoSourceHooks g_hooks;
-
-std::string Replace2(const std::string& format, const std::string& a, const std::string& b)
-{
-    std::string out;
-    int n = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            out += n++ == 0 ? a : b;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
 
 std::string PluginExtensions()
 {
@@ -79,30 +62,10 @@ void InstallTrackSource()
 
 std::string SupportedExtensions(int flags)
 {
-    std::string audio, playlists;
+    // The plug-in host keeps the lists; the engine adds the input plug-ins'
+    // extensions as its hook reports them.
     const std::string plugins = (flags & kExtAudio) ? PluginExtensions() : std::string();
-    if (flags & kExtAudio) {
-        audio = kAudioList;
-        if (flags & kExtCdTracks) audio += "*.cda;";
-        audio += plugins;
-    }
-    if (flags & kExtPlaylists) playlists = kPlaylistList;
-    if (!(flags & kExtFilter)) return audio + playlists;
-
-    std::string filter;
-    if (flags & kExtAudio) {
-        filter += Replace2(
-            "Audio Files(%s)|%s|MPEG Audio (*.mp3;*.mp2;*.mp1)|*.mp3;*.mp2;*.mp1;|OGG Vorbis "
-            "(*.ogg)|*.ogg;|Tracker Music (*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;)|*.umx;*.mod;"
-            "*.mo3;*.it;*.s3m;*.mtm;*.xm;|Windows WAVE (*.wav)|*.wav;|Windows Media Audio "
-            "(*.wma)|*.wma;|Apple AIFF (*.aif)|*.aiff;*.aif;|",
-            audio, audio);
-        if (flags & kExtCdTracks) filter += "CDDA Audio Tracks (*.cda;)|*.cda;|";
-        if (!plugins.empty()) filter += Replace2("Audio PlugIns (%s)|%s|", plugins, plugins);
-    }
-    if (flags & kExtPlaylists) filter += Replace2("Playlists (%s)|%s|", playlists, playlists);
-    if (flags & kExtAllPlayable) filter = Replace2("All playable|%s|%s", audio + playlists, filter);
-    return filter;
+    return WideToUtf8(SupportedExtensions(flags, plugins));
 }
 
 WideString ExtensionMask(WideStringView path)
@@ -117,7 +80,7 @@ int SourceClass(const WideString& path)
     auto in = [&](WideStringView list) { return list.find(mask) != WideStringView::npos; };
     if (in(kShortcutList)) return 4;
     if (in(WideLowerCase(Utf8ToWide(SupportedExtensions(kExtAudio | kExtCdTracks))))) return 0;
-    if (in(Utf8ToWide(kPlaylistList))) return 2;
+    if (in(kPlaylistMasks)) return 2;
     if (in(u"*.rskn;")) return 3;
     return 5;
 }

@@ -14,6 +14,7 @@
 #include "ruvo/common/WideString.h"
 #include "ruvo/playlist/Entry.h"
 #include "ruvo/playlist/TrackSource.h"
+#include "ruvo/plugins/Extensions.h"
 
 namespace ruvo {
 
@@ -60,13 +61,14 @@ TRuvoSourceHooks SourceHooks();
 // Sets the playlist's track source (ITrackSource) to these functions.
 void InstallTrackSource();
 
-// SupportedExtensions flags.
-constexpr int kExtPlaylists = 1;
-constexpr int kExtAudio = 2;
-constexpr int kExtCdTracks = 4;
-constexpr int kExtAllPlayable = 8;
-constexpr int kExtFilter = 16;
+// SupportedExtensions flags: those of the plug-in host's lists.
+constexpr int kExtPlaylists = seFlagPlaylists;
+constexpr int kExtAudio = seFlagAudio;
+constexpr int kExtCdTracks = seFlagCD;
+constexpr int kExtAllPlayable = seFlagAll;
+constexpr int kExtFilter = seFlagFilter;
 
+// The plug-in host's list (UTF-8) with the input plug-ins of the hooks.
 std::string SupportedExtensions(int flags);
 // 0 playable, 1 folder, 2 playlist, 3 skin package, 4 shortcut, 5 other.
 int SourceClass(const WideString& path);
