@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Channel.h"
-#include "ruvo/common/Unicode.h"
 
 #if __has_include("MidiSource.h")
 #include "MidiSource.h"
@@ -17,15 +16,7 @@ extern "C" {
 HSOUNDFONT BASS_MIDI_FontInit(const void* file, DWORD flags)
 {
     if (!file) return Fail(BASS_ERROR_FILEOPEN, HSOUNDFONT{0});
-    std::string path;
-    if (flags & BASS_UNICODE) {
-        const auto* p = static_cast<const char16_t*>(file);
-        size_t n = 0;
-        while (p[n]) ++n;
-        path = ruvo::WideToUtf8(ruvo::WideStringView(p, n));
-    } else {
-        path = static_cast<const char*>(file);
-    }
+    const std::string path = PathArgument(file, flags);
 #ifdef RUVO_HAVE_MIDI
     const HSOUNDFONT h = Handles().NextValue();
     int error = BASS_OK;

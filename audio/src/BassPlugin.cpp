@@ -7,7 +7,6 @@
 #include "Addons.h"
 #include "Library.h"
 #include "ruvo/audio/addon.h"
-#include "ruvo/common/Unicode.h"
 
 using namespace ruvo::audio;
 
@@ -84,15 +83,7 @@ extern "C" {
 HPLUGIN BASS_PluginLoad(const char* file, DWORD flags)
 {
     if (!file) return Fail(BASS_ERROR_FILEOPEN, HPLUGIN{0});
-    std::string path;
-    if (flags & BASS_UNICODE) {
-        const auto* p = reinterpret_cast<const char16_t*>(file);
-        size_t n = 0;
-        while (p[n]) ++n;
-        path = ruvo::WideToUtf8(ruvo::WideStringView(p, n));
-    } else {
-        path = file;
-    }
+    const std::string path = PathArgument(file, flags);
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) return Fail(BASS_ERROR_FILEOPEN, HPLUGIN{0});
     auto entry = reinterpret_cast<RuvoAudioAddonFunc>(dlsym(lib, RUVO_AUDIO_ADDON_ENTRY));

@@ -6,7 +6,6 @@
 #include "Channel.h"
 #include "Device.h"
 #include "FileSource.h"
-#include "ruvo/common/Unicode.h"
 
 #if __has_include("ModuleSource.h")
 #include "ModuleSource.h"
@@ -71,18 +70,6 @@ bool FreeChannel(uint32_t handle)
 }  // namespace ruvo::audio
 
 namespace {
-
-std::string PathOf(const void* file, DWORD flags)
-{
-    if (!file) return {};
-    if (flags & BASS_UNICODE) {
-        const auto* p = static_cast<const char16_t*>(file);
-        size_t n = 0;
-        while (p[n]) ++n;
-        return ruvo::WideToUtf8(ruvo::WideStringView(p, n));
-    }
-    return static_cast<const char*>(file);
-}
 
 bool ReadWholeFile(const std::string& path, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
                    uint64_t limit = uint64_t{1} << 31)
@@ -194,7 +181,7 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD le
             in.data = static_cast<const uint8_t*>(file) + offset;
             in.size = length;
         } else {
-            in.path = PathOf(file, flags);
+            in.path = PathArgument(file, flags);
             in.offset = offset;
             in.length = length;
         }
@@ -272,7 +259,7 @@ HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DW
             data = static_cast<const uint8_t*>(file) + offset;
             size = length;
         } else {
-            if (!ReadWholeFile(PathOf(file, flags), offset, length, bytes))
+            if (!ReadWholeFile(PathArgument(file, flags), offset, length, bytes))
                 return Fail(BASS_ERROR_FILEOPEN, HMUSIC{0});
             data = bytes.data();
             size = bytes.size();

@@ -5,7 +5,6 @@
 #include "CdSource.h"
 #include "Channel.h"
 #include "ruvo/audio/bass_cd.h"
-#include "ruvo/common/Unicode.h"
 
 using namespace ruvo::audio;
 
@@ -80,15 +79,7 @@ HSTREAM BASS_CD_StreamCreate(DWORD drive, DWORD track, DWORD flags)
 HSTREAM BASS_CD_StreamCreateFile(const void* file, DWORD flags)
 {
     if (!file) return Fail(BASS_ERROR_FILEOPEN, HSTREAM{0});
-    std::string path;
-    if (flags & BASS_UNICODE) {
-        const auto* p = static_cast<const char16_t*>(file);
-        size_t n = 0;
-        while (p[n]) ++n;
-        path = ruvo::WideToUtf8(ruvo::WideStringView(p, n));
-    } else {
-        path = static_cast<const char*>(file);
-    }
+    const std::string path = PathArgument(file, flags);
     int drive = -1, track = -1;
     if (!ParseCdTrackPath(path, drive, track)) return Fail(BASS_ERROR_FILEOPEN, HSTREAM{0});
     if (drive < 0) return Fail(BASS_ERROR_DEVICE, HSTREAM{0});

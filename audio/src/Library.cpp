@@ -1,6 +1,7 @@
 #include "Library.h"
 
 #include "Channel.h"
+#include "ruvo/common/Unicode.h"
 
 namespace ruvo::audio {
 
@@ -16,6 +17,13 @@ void SetError(int code)
 int& ChannelLockDepth()
 {
     return t_lockDepth;
+}
+
+std::string PathArgument(const void* file, DWORD flags)
+{
+    if (!file) return {};
+    if (flags & BASS_UNICODE) return WideToUtf8(static_cast<const char16_t*>(file));
+    return static_cast<const char*>(file);
 }
 
 uint32_t HandleTable::Add(HandleKind kind, std::shared_ptr<Channel> channel)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 
@@ -82,6 +83,10 @@ private:
 };
 
 Dispatcher& LibraryThread();
+
+// A file name handed to the library: UTF-16 when the flags have
+// BASS_UNICODE, else UTF-8; empty for none.
+std::string PathArgument(const void* file, DWORD flags);
 
 // Number of channel locks the calling thread holds; code nested inside a
 // render (a DSP that frees its channel) must not wait for other threads.
