@@ -12,38 +12,7 @@ FILES=${RUVO_BENCH_FILES:-10000}
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/ruvo-info-bench-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-ffmpeg -loglevel error -f lavfi -i sine=d=1 -ac 2 -ar 44100 "$WORK/s.wav"
-lame --quiet -b 128 "$WORK/s.wav" "$WORK/base.mp3"
-flac --silent -o "$WORK/base.flac" "$WORK/s.wav"
-oggenc -Q -o "$WORK/base.ogg" "$WORK/s.wav"
-/usr/bin/python3 - "$WORK" "$FILES" <<'PY'
-import shutil, sys
-from mutagen.id3 import ID3, TIT2, TPE1, TALB, TDRC, TCON, COMM, TRCK
-from mutagen.flac import FLAC
-from mutagen.oggvorbis import OggVorbis
-work, count = sys.argv[1], int(sys.argv[2])
-with open(work + "/list", "w") as listing, open(work + "/sample", "w") as sample:
-    for i in range(count):
-        kind = ("mp3", "flac", "ogg")[i % 3]
-        path = "%s/f%05d.%s" % (work, i, kind)
-        shutil.copy("%s/base.%s" % (work, kind), path)
-        title, artist = "Title %d Заголовок" % i, "Artist %d" % (i % 50)
-        if kind == "mp3":
-            t = ID3()
-            t.add(TIT2(encoding=1, text=[title])); t.add(TPE1(encoding=0, text=[artist]))
-            t.add(TALB(encoding=0, text=["Album %d" % (i % 200)])); t.add(TDRC(encoding=0, text=["2001"]))
-            t.add(TCON(encoding=0, text=["Rock"])); t.add(TRCK(encoding=0, text=["%d/12" % (i % 12 + 1)]))
-            t.add(COMM(encoding=0, lang="eng", desc="", text=["comment"]))
-            t.save(path, v1=2 if i % 2 else 0)
-        else:
-            f = FLAC(path) if kind == "flac" else OggVorbis(path)
-            f["title"], f["artist"], f["album"] = title, artist, "Album %d" % (i % 200)
-            f["date"], f["genre"], f["tracknumber"], f["comment"] = "2001", "Rock", str(i % 12 + 1), "comment"
-            f.save()
-        listing.write(path + "\n")
-        if i % 100 == 0:
-            sample.write(path + "\n")
-PY
+/usr/bin/python3 "$ROOT/bench/make_tagged_files.py" "$WORK" "$FILES"
 
 # Every file must be answered.
 answered=$(xargs -s 1500000 -a "$WORK/list" -d '\n' "$BUILD/bin/ruvo" info --json | grep -c '"ok":true')
