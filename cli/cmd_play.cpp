@@ -141,6 +141,12 @@ public:
         SetUpPlayOptions(o_, *player_);
         auto previous = player_->OnEnd;
         player_->OnEnd = [this, previous](TRuvoClassicPlayer& p) {
+            // A station that went away ends like a track, but it failed.
+            if (p.SourceKind == 2 && p.Channel) {
+                const int lost =
+                    static_cast<int>(BASS_StreamGetFilePosition(p.Channel, BASS_FILEPOS_RUVO_ERROR));
+                if (lost) Error(Source(), lost, WideToUtf8(ErrorText(lost)));
+            }
             if (previous) previous(p);
             Finish();
             StartNext();
