@@ -35,6 +35,31 @@ std::shared_ptr<Channel> OwnerOf(DWORD handle, HandleKind kind, DWORD channel)
     return e.channel;
 }
 
+// Puts a DSP or effect into the channel's chain under a new handle of the
+// kind; 0 when the channel was freed meanwhile.
+DWORD AddToChain(const std::shared_ptr<Channel>& ch, HandleKind kind, ChainItem item)
+{
+    ChannelLock lock(*ch);
+    if (ch->Freed()) return Fail(BASS_ERROR_HANDLE, DWORD{0});
+    item.handle = Handles().Add(kind, ch);
+    const DWORD h = item.handle;
+    ch->AddChainItem(std::move(item));
+    return Ok(h);
+}
+
+BOOL RemoveFromChain(DWORD channel, DWORD handle, HandleKind kind)
+{
+    auto ch = OwnerOf(handle, kind, channel);
+    if (!ch) return Fail(BASS_ERROR_HANDLE, FALSE);
+    {
+        // Taking the lock waits for a render that is running the item now.
+        ChannelLock lock(*ch);
+        if (!ch->RemoveChainItem(handle)) return Fail(BASS_ERROR_HANDLE, FALSE);
+    }
+    Handles().Remove(handle);
+    return Ok(TRUE);
+}
+
 }  // namespace
 
 extern "C" {
@@ -44,29 +69,16 @@ HDSP BASS_ChannelSetDSP(DWORD handle, DSPPROC proc, void* user, int priority)
     if (!proc) return Fail(BASS_ERROR_ILLPARAM, HDSP{0});
     auto ch = Handles().FindChannel(handle);
     if (!ch) return Fail(BASS_ERROR_HANDLE, HDSP{0});
-    ChannelLock lock(*ch);
-    if (ch->Freed()) return Fail(BASS_ERROR_HANDLE, HDSP{0});
     ChainItem item;
-    item.handle = Handles().Add(HandleKind::Dsp, ch);
     item.priority = priority;
     item.proc = proc;
     item.user = user;
-    const HDSP h = item.handle;
-    ch->AddChainItem(std::move(item));
-    return Ok(h);
+    return AddToChain(ch, HandleKind::Dsp, std::move(item));
 }
 
 BOOL BASS_ChannelRemoveDSP(DWORD handle, HDSP dsp)
 {
-    auto ch = OwnerOf(dsp, HandleKind::Dsp, handle);
-    if (!ch) return Fail(BASS_ERROR_HANDLE, FALSE);
-    {
-        // Taking the lock waits for a render that is running the DSP now.
-        ChannelLock lock(*ch);
-        if (!ch->RemoveChainItem(dsp)) return Fail(BASS_ERROR_HANDLE, FALSE);
-    }
-    Handles().Remove(dsp);
-    return Ok(TRUE);
+    return RemoveFromChain(handle, dsp, HandleKind::Dsp);
 }
 
 HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority)
@@ -75,27 +87,15 @@ HFX BASS_ChannelSetFX(DWORD handle, DWORD type, int priority)
     if (!ch) return Fail(BASS_ERROR_HANDLE, HFX{0});
     std::unique_ptr<Effect> made = CreateEffect(type);
     if (!made) return Fail(BASS_ERROR_ILLTYPE, HFX{0});
-    ChannelLock lock(*ch);
-    if (ch->Freed()) return Fail(BASS_ERROR_HANDLE, HFX{0});
     ChainItem item;
-    item.handle = Handles().Add(HandleKind::Fx, ch);
     item.priority = priority;
     item.effect = EffectPtr(made.release());
-    const HFX h = item.handle;
-    ch->AddChainItem(std::move(item));
-    return Ok(h);
+    return AddToChain(ch, HandleKind::Fx, std::move(item));
 }
 
 BOOL BASS_ChannelRemoveFX(DWORD handle, HFX fx)
 {
-    auto ch = OwnerOf(fx, HandleKind::Fx, handle);
-    if (!ch) return Fail(BASS_ERROR_HANDLE, FALSE);
-    {
-        ChannelLock lock(*ch);
-        if (!ch->RemoveChainItem(fx)) return Fail(BASS_ERROR_HANDLE, FALSE);
-    }
-    Handles().Remove(fx);
-    return Ok(TRUE);
+    return RemoveFromChain(handle, fx, HandleKind::Fx);
 }
 
 BOOL BASS_FXSetParameters(HFX handle, const void* params)
