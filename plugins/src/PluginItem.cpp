@@ -179,17 +179,24 @@ TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant vari
     const TRuvoPluginHooks& hooks = PluginHooks();
     uint32_t bits = Kinds;
 
-    // An add-on that also exports the general-purpose entry is an add-on only.
-    if (player && (bits & pkAddon)) {
-        auto query = Entry<void* (*)()>(Module, RUVO_ENTRY_QUERY_ADDON);
-        void* record = query();
+    // Add-ons and general-purpose plug-ins: the record of the query entry,
+    // started through the hook; the slot holds it, empty when refused.
+    auto startRecord = [&](const char* entry, const std::function<bool(void*, void*)>& init, int slot,
+                           uint8_t kind, const char16_t* noRecord, const char16_t* refused) {
+        void* record = Entry<void* (*)()>(Module, entry)();
         if (!record) {
-            Refuse(u"RUVO_QueryAddon returned no record");
-        } else if (hooks.AddonInit && !hooks.AddonInit(record, Module)) {
-            Refuse(u"its add-on refused to start");
+            Refuse(noRecord);
+        } else if (init && !init(record, Module)) {
+            Refuse(refused);
             record = nullptr;
         }
-        SetSlot(psAddon, std::make_unique<TRuvoHandledPlugin>(this, TRuvoHandledPlugin::hkAddon, record));
+        SetSlot(slot, std::make_unique<TRuvoHandledPlugin>(this, kind, record));
+    };
+
+    // An add-on that also exports the general-purpose entry is an add-on only.
+    if (player && (bits & pkAddon)) {
+        startRecord(RUVO_ENTRY_QUERY_ADDON, hooks.AddonInit, psAddon, TRuvoHandledPlugin::hkAddon,
+                    u"RUVO_QueryAddon returned no record", u"its add-on refused to start");
         bits &= ~pkGeneral;
     }
     if (player && (bits & pkDSP) && hooks.DSPLoad) {
@@ -198,17 +205,10 @@ TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant vari
         if (!h) Refuse(u"the Winamp DSP plug-in could not be loaded");
         SetSlot(psDSP, std::make_unique<TRuvoDSPPlugin>(this, h, name));
     }
-    if (player && (bits & pkGeneral)) {
-        auto query = Entry<void* (*)()>(Module, kEntryWinampGeneral);
-        void* record = query();
-        if (!record) {
-            Refuse(u"the general-purpose plug-in gave no record");
-        } else if (hooks.GeneralInit && !hooks.GeneralInit(record, Module)) {
-            Refuse(u"the general-purpose plug-in refused to start");
-            record = nullptr;
-        }
-        SetSlot(psGeneral, std::make_unique<TRuvoHandledPlugin>(this, TRuvoHandledPlugin::hkGeneral, record));
-    }
+    if (player && (bits & pkGeneral))
+        startRecord(kEntryWinampGeneral, hooks.GeneralInit, psGeneral, TRuvoHandledPlugin::hkGeneral,
+                    u"the general-purpose plug-in gave no record",
+                    u"the general-purpose plug-in refused to start");
     if (bits & pkInput) {
         auto input = std::make_unique<TRuvoInputPlugin>(this);
         input->Create(Module, path, variant);
