@@ -1,12 +1,11 @@
 // ReadTrackInfo: the information of a playlist entry from an add-on, the file
 // information reader, the audio library or the input plug-ins; CD tracks from
 // the drive and the CD database.
-#include <cmath>
-
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playback/SourceFunctions.h"
+#include "ruvo/plugins/PluginManager.h"
 #include "ruvo/tags/FileInfo.h"
 
 namespace ruvo {
@@ -16,26 +15,6 @@ namespace {
 // The formats the engine opens as library streams; the file information
 // reader has no reader for some of them (AIFF), so the stream itself tells.
 constexpr const char16_t* kStreamList = u"*.mp3;*.mp2;*.mp1;*.wav;*.aif;*.aiff;*.ogg;";
-
-void FillFromChannel(DWORD channel, const WideString& path, TRuvoPlaylistEntry& entry)
-{
-    BASS_CHANNELINFO ci{};
-    if (BASS_ChannelGetInfo(channel, &ci)) {
-        entry.Numbers.SampleRate = ci.freq;
-        entry.Numbers.Channels = static_cast<uint8_t>(ci.chans);
-    }
-    const char* name = BASS_ChannelGetTags(channel, BASS_TAG_MUSIC_NAME);
-    const WideString moduleName = name ? AnsiToWide(name) : WideString();
-    if (moduleName.size() > entry.TextView(slTitle).size()) entry.SetText(slTitle, moduleName);
-    const int64_t size = WideFileSize(path);
-    entry.Numbers.FileSize = size > 0 ? size : 0;
-    const QWORD bytes = BASS_ChannelGetLength(channel);
-    const double seconds = bytes == static_cast<QWORD>(-1) ? 0 : BASS_ChannelBytes2Seconds(channel, bytes);
-    entry.Numbers.Duration = static_cast<uint32_t>(std::lround(std::max(0.0, seconds) * 1000));
-    if (entry.Numbers.Duration > 0)
-        entry.Numbers.Bitrate = static_cast<uint32_t>(std::lround(
-            static_cast<double>(entry.Numbers.FileSize) / (entry.Numbers.Duration / 1000.0) * 8 / 1000));
-}
 
 bool ReadCDTrackInfo(const WideString& path, TRuvoPlaylistEntry& entry, const TRuvoSourceHooks& hooks)
 {
@@ -73,10 +52,10 @@ bool ReadFromChannel(const WideString& path, const WideString& mask, TRuvoPlayli
     if (!channel && WideStringView(kStreamList).find(mask) != WideStringView::npos)
         channel = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE);
     if (!channel) return false;
-    FillFromChannel(channel, path, entry);
+    const bool filled = FillEntryFromChannel(channel, path, entry);
     BASS_StreamFree(channel);
     BASS_MusicFree(channel);
-    return entry.Numbers.Duration > 0;
+    return filled;
 }
 
 }  // namespace
