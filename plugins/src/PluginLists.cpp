@@ -1,8 +1,5 @@
 #include "ruvo/plugins/PluginLists.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/plugins/Codec.h"
@@ -13,17 +10,8 @@ namespace ruvo {
 
 TRuvoUnloadedLists ScanUnloadedPlugins(const TRuvoPluginManager& registry)
 {
-    std::vector<WideString> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(NativePath(registry.Folder()), ec)) {
-        if (!e.is_regular_file(ec)) continue;
-        const WideString name = Utf8ToWide(e.path().filename().string());
-        if (!name.empty() && name[0] != u'.') names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-
     TRuvoUnloadedLists lists;
-    for (const WideString& name : names) {
+    for (const WideString& name : SortedFileNames(registry.Folder())) {
         const uint32_t bits = ProbeKinds(registry.Folder() + name);
         if (bits == 0 || registry.IndexOf(name) >= 0) continue;
         const bool knownVisual = (bits & pkVisual) && registry.Visuals.Has(name);

@@ -202,21 +202,27 @@ uint32_t TRuvoPluginManager::CreatePluginStream(const WideString& path, TRuvoPla
     return 0;
 }
 
-void TRuvoPluginManager::LoadAll()
+std::vector<WideString> SortedFileNames(const WideString& folder)
 {
     std::vector<WideString> names;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(NativePath(folder_), ec)) {
+    for (const auto& e : std::filesystem::directory_iterator(NativePath(folder), ec)) {
         if (!e.is_regular_file(ec)) continue;
         const WideString name = Utf8ToWide(e.path().filename().string());
-        if (name.empty() || name[0] == u'.') continue;
-        const WideString ext = WideLowerCase(WideExtractFileExt(name));
-        if (ext == u".so" || ext == u".svp") names.push_back(name);
+        if (!name.empty() && name[0] != u'.') names.push_back(name);
     }
-    // Directory order is arbitrary; name order makes "the first loaded wins
-    // an extension" the same on every machine.
     std::sort(names.begin(), names.end());
-    for (const WideString& n : names) Load(n);
+    return names;
+}
+
+void TRuvoPluginManager::LoadAll()
+{
+    // In name order, so "the first loaded wins an extension" holds the same
+    // on every machine.
+    for (const WideString& n : SortedFileNames(folder_)) {
+        const WideString ext = WideLowerCase(WideExtractFileExt(n));
+        if (ext == u".so" || ext == u".svp") Load(n);
+    }
 }
 
 void TRuvoPluginManager::StartPlugins(TRuvoIniFileW& config,

@@ -31,6 +31,11 @@ class TRuvoDSPPlugin;
 // from size and duration. True when the duration is above 0.
 bool FillEntryFromChannel(uint32_t channel, const WideString& path, TRuvoPlaylistEntry& entry);
 
+// The names of the regular files of a folder that are not hidden, in name
+// order: directory order is arbitrary, name order is the same on every
+// machine.
+std::vector<WideString> SortedFileNames(const WideString& folder);
+
 class TRuvoPluginManager {
 public:
     // folder: the plug-ins folder (GetPath(4)); programName: the program's
