@@ -182,7 +182,7 @@ HCHANNEL TRuvoClassicPlayer::OpenLocal(const WideString& path, const WideString&
             ch = BASS_CD_StreamCreate(static_cast<DWORD>(drive), static_cast<DWORD>(track), kStreamFlags);
         }
         if (ch) SourceKind = 1, HandleKind = 1;
-    } else if (InList(u"*.mp3;*.mp2;*.mp1;*.wav;*.aif;*.aiff;*.ogg;", mask)) {
+    } else if (InList(kStreamMasks, mask)) {
         ch = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, kStreamFlags);
         if (ch) SourceKind = 0, HandleKind = 1;
     } else if (InList(u"*.mod;*.mo3;*.xm;*.umx;*.it;*.mtm;*.s3m;", mask)) {

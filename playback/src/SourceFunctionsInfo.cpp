@@ -12,10 +12,6 @@ namespace ruvo {
 
 namespace {
 
-// The formats the engine opens as library streams; the file information
-// reader has no reader for some of them (AIFF), so the stream itself tells.
-constexpr const char16_t* kStreamList = u"*.mp3;*.mp2;*.mp1;*.wav;*.aif;*.aiff;*.ogg;";
-
 bool ReadCDTrackInfo(const WideString& path, TRuvoPlaylistEntry& entry, const TRuvoSourceHooks& hooks)
 {
     int drive = -1, track = -1;
@@ -49,7 +45,9 @@ bool ReadFromChannel(const WideString& path, const WideString& mask, TRuvoPlayli
 {
     DWORD channel =
         BASS_MusicLoad(FALSE, path.c_str(), 0, 0, BASS_UNICODE | BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN, 0);
-    if (!channel && WideStringView(kStreamList).find(mask) != WideStringView::npos)
+    // The file information reader has no reader for some stream formats
+    // (AIFF), so the stream itself tells.
+    if (!channel && WideStringView(kStreamMasks).find(mask) != WideStringView::npos)
         channel = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE);
     if (!channel) return false;
     const bool filled = FillEntryFromChannel(channel, path, entry);

@@ -68,6 +68,10 @@ constexpr int kExtCdTracks = seFlagCD;
 constexpr int kExtAllPlayable = seFlagAll;
 constexpr int kExtFilter = seFlagFilter;
 
+// The formats the engine opens as library streams (the rest as modules, WMA,
+// CD tracks or through plug-ins).
+inline constexpr const char16_t* kStreamMasks = u"*.mp3;*.mp2;*.mp1;*.wav;*.aif;*.aiff;*.ogg;";
+
 // The plug-in host's list (UTF-8) with the input plug-ins of the hooks.
 std::string SupportedExtensions(int flags);
 // 0 playable, 1 folder, 2 playlist, 3 skin package, 4 shortcut, 5 other.
