@@ -19,8 +19,6 @@ std::function<bool(int, int, TRuvoPlaylistEntry&)> MakeCdDatabaseLookUp()
 
 }  // namespace ruvo
 
-#ifdef RUVO_HAVE_PLUGINS
-
 #include <mutex>
 
 #include "ruvo/plugins/InputStream.h"
@@ -66,5 +64,3 @@ std::shared_ptr<IRuvoInputPlugins> MakeInputPlugins(TRuvoPluginManager& manager)
 }
 
 }  // namespace ruvo
-
-#endif
