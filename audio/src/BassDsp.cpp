@@ -60,6 +60,20 @@ BOOL RemoveFromChain(DWORD channel, DWORD handle, HandleKind kind)
     return Ok(TRUE);
 }
 
+// Runs fn on the effect of the handle under its channel's lock; fn's result,
+// or a failure when there is no record or no such effect.
+template <typename F>
+BOOL WithEffect(HFX handle, const void* params, F fn)
+{
+    if (!params) return Fail(BASS_ERROR_ILLPARAM, FALSE);
+    auto ch = OwnerOf(handle, HandleKind::Fx, 0);
+    if (!ch) return Fail(BASS_ERROR_HANDLE, FALSE);
+    ChannelLock lock(*ch);
+    Effect* e = ch->FindEffect(handle);
+    if (!e) return Fail(BASS_ERROR_HANDLE, FALSE);
+    return fn(*e);
+}
+
 }  // namespace
 
 extern "C" {
@@ -100,25 +114,17 @@ BOOL BASS_ChannelRemoveFX(DWORD handle, HFX fx)
 
 BOOL BASS_FXSetParameters(HFX handle, const void* params)
 {
-    if (!params) return Fail(BASS_ERROR_ILLPARAM, FALSE);
-    auto ch = OwnerOf(handle, HandleKind::Fx, 0);
-    if (!ch) return Fail(BASS_ERROR_HANDLE, FALSE);
-    ChannelLock lock(*ch);
-    Effect* e = ch->FindEffect(handle);
-    if (!e) return Fail(BASS_ERROR_HANDLE, FALSE);
-    return e->SetParameters(params) ? Ok(TRUE) : Fail(BASS_ERROR_ILLPARAM, FALSE);
+    return WithEffect(handle, params, [&](Effect& e) {
+        return e.SetParameters(params) ? Ok(TRUE) : Fail(BASS_ERROR_ILLPARAM, FALSE);
+    });
 }
 
 BOOL BASS_FXGetParameters(HFX handle, void* params)
 {
-    if (!params) return Fail(BASS_ERROR_ILLPARAM, FALSE);
-    auto ch = OwnerOf(handle, HandleKind::Fx, 0);
-    if (!ch) return Fail(BASS_ERROR_HANDLE, FALSE);
-    ChannelLock lock(*ch);
-    Effect* e = ch->FindEffect(handle);
-    if (!e) return Fail(BASS_ERROR_HANDLE, FALSE);
-    e->GetParameters(params);
-    return Ok(TRUE);
+    return WithEffect(handle, params, [&](Effect& e) {
+        e.GetParameters(params);
+        return Ok(TRUE);
+    });
 }
 
 }  // extern "C"
