@@ -67,17 +67,6 @@ bool ReadApeHeader(TRuvoStream& s, int64_t start, TApeHeader& h)
     return h.bitsPerSample > 0 && h.sampleRate > 0 && h.totalBlocks > 0 && h.channels > 0;
 }
 
-int32_t TrackOf(const WideString& text)
-{
-    const long n = LeadingNumber(text);
-    return n > 0 && n <= INT32_MAX ? int32_t(n) : 0;
-}
-
-uint32_t ClampU32(double v)
-{
-    return v <= 0 ? 0 : v >= double(UINT32_MAX) ? UINT32_MAX : uint32_t(v);
-}
-
 }  // namespace
 
 bool ReadApeInfo(TRuvoStream& stream, TFullInfo& info)

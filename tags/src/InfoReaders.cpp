@@ -14,17 +14,6 @@
 namespace ruvo::tags {
 namespace {
 
-int32_t TrackOf(const WideString& text)
-{
-    const long n = LeadingNumber(text);
-    return n > 0 && n <= INT32_MAX ? int32_t(n) : 0;
-}
-
-uint32_t ClampU32(double v)
-{
-    return v <= 0 ? 0 : v >= double(UINT32_MAX) ? UINT32_MAX : uint32_t(v);
-}
-
 // Duration (ms, truncated) and decoded size of a compressed stream, as the
 // Ogg, FLAC and WMA readers give them.
 void SetStreamFacts(TFullInfo& info, double seconds, int channels, int rate, int bitrate, int64_t fileSize)

@@ -26,4 +26,15 @@ long LeadingNumber(WideStringView text)
     return n;
 }
 
+int32_t TrackOf(WideStringView text)
+{
+    const long n = LeadingNumber(text);
+    return n > 0 && n <= INT32_MAX ? int32_t(n) : 0;
+}
+
+uint32_t ClampU32(double v)
+{
+    return v <= 0 ? 0 : v >= double(UINT32_MAX) ? UINT32_MAX : uint32_t(v);
+}
+
 }  // namespace ruvo::tags

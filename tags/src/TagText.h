@@ -1,6 +1,7 @@
 // Small text helpers shared by the tag readers and writers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,10 @@ std::string WideToTagText(WideStringView text);
 
 // The leading decimal number of a text ("3/12" gives 3); -1 when it does not start with a digit.
 long LeadingNumber(WideStringView text);
+// A track number from its text ("3/12" gives 3); 0 when there is none.
+int32_t TrackOf(WideStringView text);
+
+// A non-negative double clamped into uint32_t (truncated).
+uint32_t ClampU32(double v);
 
 }  // namespace ruvo::tags
