@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "TagMerge.h"
 #include "TagText.h"
 #include "ruvo/tags/APETag.h"
 #include "ruvo/tags/FileInfo.h"
@@ -88,18 +89,8 @@ bool ReadApeInfo(TRuvoStream& stream, TFullInfo& info)
     int32_t track = TrackOf(FindAPEValue(ape, "Track"));
     TID3v1Info v1;
     ReadID3v1(stream, v1);
-    MergeTagValue(info.Album, v1.Album);
-    MergeTagValue(info.Artist, v1.Artist);
-    MergeTagValue(info.Genre, v1.GenreName);
-    MergeTagValue(info.Title, v1.Title);
-    MergeTagValue(info.Year, v1.Year);
-    MergeTagValue(info.Comment, v1.Comment);
-    MergeTagValue(info.Album, v2.Album);
-    MergeTagValue(info.Artist, v2.Artist);
-    MergeTagValue(info.Genre, v2.Genre);
-    MergeTagValue(info.Title, v2.Title);
-    MergeTagValue(info.Year, v2.Year);
-    MergeTagValue(info.Comment, v2.Comment);
+    MergeTagFields(info, v1);
+    MergeTagFields(info, v2);
     track = std::max({track, int32_t(v1.Track), int32_t(v2.Track)});
     const int64_t tagBytes = (ape.Exists ? ape.Size : 0) + v1.Size + (v2.Exists ? v2.Size : 0);
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TagMerge.h"
 #include "TagText.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Unicode.h"
@@ -74,18 +75,8 @@ bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
             n.Bitrate = ClampU32(RoundHalfEven(8.0 * double(audioBytes) / (n.Duration / 1000.0) / 1000));
 
         // ID3v1 first, so it keeps a tie; ID3v2 replaces what is shorter.
-        info.Artist = v1.Artist;
-        info.Album = v1.Album;
-        info.Genre = v1.GenreName;
-        info.Title = v1.Title;
-        info.Year = v1.Year;
-        info.Comment = v1.Comment;
-        MergeTagValue(info.Artist, v2.Artist);
-        MergeTagValue(info.Album, v2.Album);
-        MergeTagValue(info.Genre, v2.Genre);
-        MergeTagValue(info.Title, v2.Title);
-        MergeTagValue(info.Year, v2.Year);
-        MergeTagValue(info.Comment, v2.Comment);
+        MergeTagFields(info, v1);
+        MergeTagFields(info, v2);
         n.Track = std::max(int32_t(v1.Track), int32_t(v2.Track));
         return true;
     } catch (...) {
