@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include "ruvo/common/Posting.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playback/Radio.h"
+#include "ruvo/scripted_server.h"
 #include "ruvo/testsupport.h"
 
 extern char** environ;
@@ -276,33 +275,16 @@ TEST_F(RadioIcecast, PlaylistAddressIsDownloadedFirst)
 }
 
 // A server that takes the connection and never answers.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 8) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-            port_ = ntohs(a.sin_port);
-    }
-    ~SilentServer() { close(fd_); }
-    std::string Url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+test::ScriptedServer SilentServer()
+{
+    return test::ScriptedServer([](int, const std::string&, const std::atomic<bool>& alive) {
+        while (alive) std::this_thread::sleep_for(10ms);
+    });
+}
 
 TEST(RadioConnect, ANewAddressWhileConnectingOnlyCancelsTheOld)
 {
-    SilentServer server;
+    const auto server = SilentServer();
     TRuvoStreamingSettings settings;
     settings.TimeOut = 1500;
     TRuvoClassicPlayer player;
