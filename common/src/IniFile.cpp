@@ -320,13 +320,7 @@ bool TRuvoIniFileW::SaveToStream(TRuvoStream& stream, bool ansi) const
         }
         text += u"\r\n";
     }
-    if (ansi) {
-        stream.WriteAnsi(WideToAnsi(text));
-    } else {
-        static const uint8_t mark[2] = {0xFF, 0xFE};
-        stream.WriteBuffer(mark, 2);
-        stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size() * 2));
-    }
+    stream.WriteText(text, ansi);
     return true;
 }
 

@@ -50,6 +50,17 @@ void TRuvoStream::WriteBuffer(const void* buffer, int64_t count)
     }
 }
 
+void TRuvoStream::WriteText(const WideString& text, bool ansi)
+{
+    if (ansi) {
+        WriteAnsi(WideToAnsi(text));
+        return;
+    }
+    static const uint8_t mark[2] = {0xFF, 0xFE};
+    WriteBuffer(mark, 2);
+    WriteBuffer(text.data(), static_cast<int64_t>(text.size() * 2));
+}
+
 std::vector<uint8_t> TRuvoStream::ReadAll()
 {
     std::vector<uint8_t> out;

@@ -358,13 +358,7 @@ bool TRuvoStringListW::LoadFromFile(const WideString& fileName)
 bool TRuvoStringListW::SaveToStream(TRuvoStream& stream, bool ansi) const
 {
     const WideString text = Text();
-    if (ansi) {
-        stream.WriteAnsi(WideToAnsi(text));
-    } else {
-        static const uint8_t mark[2] = {0xFF, 0xFE};
-        stream.WriteBuffer(mark, 2);
-        stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size() * 2));
-    }
+    stream.WriteText(text, ansi);
     return true;
 }
 

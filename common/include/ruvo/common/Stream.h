@@ -40,6 +40,9 @@ public:
     void WriteBuffer(const void* buffer, int64_t count);
     // The bytes of an 8-bit string, no terminator.
     void WriteAnsi(const std::string& text) { WriteBuffer(text.data(), static_cast<int64_t>(text.size())); }
+    // A text file's body: in the system code page when ansi, otherwise the
+    // FF FE mark followed by the UTF-16LE units.
+    void WriteText(const WideString& text, bool ansi);
     // Everything from the position to the end.
     std::vector<uint8_t> ReadAll();
     // Copies count bytes (or to the end when count < 0) from source.
