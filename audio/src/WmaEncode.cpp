@@ -17,7 +17,6 @@ extern "C" {
 
 #include "Channel.h"
 #include "Library.h"
-#include "ruvo/common/Unicode.h"
 
 using namespace ruvo::audio;
 
@@ -213,15 +212,7 @@ HWMENCODE BASS_WMA_EncodeOpenFile(DWORD freq, DWORD chans, DWORD flags, DWORD bi
         const auto& rates = RatesFor(freq, chans);
         if (std::find(rates.begin(), rates.end() - 1, bitrate) == rates.end() - 1)
             return Fail(BASS_ERROR_NOTAVAIL, HWMENCODE{0});
-        std::string path;
-        if (flags & BASS_UNICODE) {
-            const auto* p = static_cast<const char16_t*>(file);
-            size_t n = 0;
-            while (p[n]) ++n;
-            path = ruvo::WideToUtf8(ruvo::WideStringView(p, n));
-        } else {
-            path = static_cast<const char*>(file);
-        }
+        const std::string path = PathArgument(file, flags);
         auto enc = std::make_shared<WmaEncoder>();
         const int error = enc->Open(freq, chans, flags, bitrate, path);
         if (error != BASS_OK) return Fail(error, HWMENCODE{0});

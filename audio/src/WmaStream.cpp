@@ -1,10 +1,8 @@
 // BASS_WMA_StreamCreateFile: WMA files, memory and addresses, decoded like
 // any other stream; anything that is not WMA is refused.
-#include <cstring>
 #include <string>
 
 #include "Library.h"
-#include "ruvo/common/Unicode.h"
 
 using namespace ruvo::audio;
 
@@ -14,15 +12,7 @@ HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWOR
 {
     HSTREAM h = 0;
     if (!mem && file) {
-        std::string name;
-        if (flags & BASS_UNICODE) {
-            const auto* p = static_cast<const char16_t*>(file);
-            size_t n = 0;
-            while (p[n]) ++n;
-            name = ruvo::WideToUtf8(ruvo::WideStringView(p, n));
-        } else {
-            name = static_cast<const char*>(file);
-        }
+        const std::string name = PathArgument(file, flags);
         if (name.rfind("http://", 0) == 0 || name.rfind("https://", 0) == 0) {
             h = BASS_StreamCreateURL(name.c_str(), static_cast<DWORD>(offset), flags & ~BASS_UNICODE, nullptr,
                                      nullptr);
