@@ -1,5 +1,6 @@
 #include "FileSource.h"
 
+#include "FfmpegDecode.h"
 #include "MpegScan.h"
 
 extern "C" {
@@ -256,7 +257,7 @@ public:
         avcodec_flush_buffers(dec_);
         pending_.clear();
         pendingPos_ = 0;
-        eof_ = flushed_ = false;
+        end_ = {};
         seekTarget_ = frame;
         return true;
     }
@@ -267,37 +268,7 @@ private:
     {
         pending_.clear();
         pendingPos_ = 0;
-        int errors = 0;
-        while (pending_.empty()) {
-            const int r = avcodec_receive_frame(dec_, frame_);
-            if (r == 0) {
-                Convert();
-                av_frame_unref(frame_);
-                continue;
-            }
-            if (r == AVERROR_EOF) return false;
-            if (r != AVERROR(EAGAIN)) {
-                if (++errors > 64) return false;
-                continue;
-            }
-            if (eof_) {
-                if (flushed_) return false;
-                flushed_ = true;
-                avcodec_send_packet(dec_, nullptr);
-                continue;
-            }
-            const int rr = av_read_frame(fmt_, packet_);
-            if (rr < 0) {
-                eof_ = true;
-                continue;
-            }
-            if (packet_->stream_index == index_ && avcodec_send_packet(dec_, packet_) < 0 && ++errors > 64) {
-                av_packet_unref(packet_);
-                return false;  // a run of undecodable packets: the data is not this codec's
-            }
-            av_packet_unref(packet_);
-        }
-        return true;
+        return DecodeUntilPending(fmt_, dec_, packet_, frame_, index_, end_, pending_, [this] { Convert(); });
     }
 
     void Convert()
@@ -360,7 +331,7 @@ private:
     int64_t startTime_ = 0;
     int64_t length_ = -1;
     int64_t seekTarget_ = -1;
-    bool eof_ = false, flushed_ = false;
+    DecodeEnd end_;
     std::vector<float> pending_;
     size_t pendingPos_ = 0;
     std::string tags_;

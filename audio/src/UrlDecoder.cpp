@@ -1,5 +1,7 @@
 #include "UrlDecoder.h"
 
+#include "FfmpegDecode.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -146,36 +148,7 @@ private:
 
     bool Fill()
     {
-        int errors = 0;
-        while (pending_.empty()) {
-            const int r = avcodec_receive_frame(dec_, frame_);
-            if (r == 0) {
-                Convert();
-                av_frame_unref(frame_);
-                continue;
-            }
-            if (r == AVERROR_EOF) return false;
-            if (r != AVERROR(EAGAIN)) {
-                if (++errors > 64) return false;
-                continue;
-            }
-            if (eof_) {
-                if (flushed_) return false;
-                flushed_ = true;
-                avcodec_send_packet(dec_, nullptr);
-                continue;
-            }
-            if (av_read_frame(fmt_, packet_) < 0) {
-                eof_ = true;
-                continue;
-            }
-            if (packet_->stream_index == index_ && avcodec_send_packet(dec_, packet_) < 0 && ++errors > 64) {
-                av_packet_unref(packet_);
-                return false;
-            }
-            av_packet_unref(packet_);
-        }
-        return true;
+        return DecodeUntilPending(fmt_, dec_, packet_, frame_, index_, end_, pending_, [this] { Convert(); });
     }
 
     void Convert()
@@ -214,7 +187,7 @@ private:
     AVCodecID codecId_ = AV_CODEC_ID_NONE;
     int swrFormat_ = -1;
     int index_ = -1, rate_ = 0, chans_ = 0;
-    bool eof_ = false, flushed_ = false;
+    DecodeEnd end_;
     std::vector<float> pending_;
 };
 
