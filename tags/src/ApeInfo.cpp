@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ByteReader.h"
 #include "TagMerge.h"
 #include "TagText.h"
 #include "ruvo/tags/APETag.h"
@@ -12,15 +13,6 @@
 
 namespace ruvo::tags {
 namespace {
-
-uint16_t Le16(const uint8_t* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 struct TApeHeader {
     uint32_t bitsPerSample = 0, channels = 0, sampleRate = 0;
@@ -36,16 +28,16 @@ bool ReadApeHeader(TRuvoStream& s, int64_t start, TApeHeader& h)
 {
     uint8_t magic[6];
     if (!ReadAt(s, start, magic, 6) || std::memcmp(magic, "MAC ", 4)) return false;
-    const uint16_t version = Le16(magic + 4);
+    const uint16_t version = GetU16LE(magic + 4);
     uint32_t totalFrames = 0, finalBlocks = 0, blocksPerFrame = 0;
     if (version < 3980) {
         uint8_t b[26];
         if (!ReadAt(s, start + 6, b, sizeof b)) return false;
-        const uint16_t level = Le16(b), flags = Le16(b + 2);
-        h.channels = Le16(b + 4);
-        h.sampleRate = Le32(b + 6);
-        totalFrames = Le32(b + 18);
-        finalBlocks = Le32(b + 22);
+        const uint16_t level = GetU16LE(b), flags = GetU16LE(b + 2);
+        h.channels = GetU16LE(b + 4);
+        h.sampleRate = GetU32LE(b + 6);
+        totalFrames = GetU32LE(b + 18);
+        finalBlocks = GetU32LE(b + 22);
         h.bitsPerSample = (flags & 1) ? 8 : (flags & 8) ? 24 : 16;
         blocksPerFrame = version >= 3950                                           ? 294912
                          : (version >= 3900 || (version >= 3800 && level == 4000)) ? 73728
@@ -54,15 +46,15 @@ bool ReadApeHeader(TRuvoStream& s, int64_t start, TApeHeader& h)
         uint8_t d[52];
         if (!ReadAt(s, start, d, sizeof d)) return false;
         // A descriptor of another length: the difference is skipped.
-        const int64_t descriptor = Le32(d + 8);
+        const int64_t descriptor = GetU32LE(d + 8);
         uint8_t b[24];
         if (!ReadAt(s, start + std::max<int64_t>(descriptor, 0), b, sizeof b)) return false;
-        blocksPerFrame = Le32(b + 4);
-        finalBlocks = Le32(b + 8);
-        totalFrames = Le32(b + 12);
-        h.bitsPerSample = Le16(b + 16);
-        h.channels = Le16(b + 18);
-        h.sampleRate = Le32(b + 20);
+        blocksPerFrame = GetU32LE(b + 4);
+        finalBlocks = GetU32LE(b + 8);
+        totalFrames = GetU32LE(b + 12);
+        h.bitsPerSample = GetU16LE(b + 16);
+        h.channels = GetU16LE(b + 18);
+        h.sampleRate = GetU32LE(b + 20);
     }
     if (totalFrames > 0) h.totalBlocks = uint64_t(totalFrames - 1) * blocksPerFrame + finalBlocks;
     return h.bitsPerSample > 0 && h.sampleRate > 0 && h.totalBlocks > 0 && h.channels > 0;
