@@ -57,4 +57,9 @@ uint32_t ProbeKinds(const WideString& path)
     return RecognizeKinds([&](const char* n) { return exported.count(n) != 0; });
 }
 
+bool IsPluginFileName(const WideString& name)
+{
+    return !name.empty() && name.find(u'/') == WideString::npos && name != u"." && name != u"..";
+}
+
 }  // namespace ruvo

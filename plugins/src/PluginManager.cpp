@@ -13,6 +13,7 @@
 #include "ruvo/plugins/Codec.h"
 #include "ruvo/plugins/Extensions.h"
 #include "ruvo/plugins/InputStream.h"
+#include "ruvo/plugins/Kinds.h"
 #include "ruvo/plugins/MidiFonts.h"
 
 namespace ruvo {
@@ -84,9 +85,7 @@ int TRuvoPluginManager::IndexOf(const WideString& name) const
 
 bool TRuvoPluginManager::Load(const WideString& name)
 {
-    // A bare file name of the folder: nothing from a saved list may reach
-    // outside it.
-    if (name.empty() || name.find(u'/') != WideString::npos || name == u"." || name == u"..") return false;
+    if (!IsPluginFileName(name)) return false;
     if (Player() && Visuals.Offer(folder_, name)) return true;
     const WideString path = folder_ + name;
     if (!WideFileExists(path) || IndexOf(name) >= 0) return false;

@@ -23,6 +23,7 @@ int TRuvoVisualRegistry::IndexOf(const WideString& name) const
 
 bool TRuvoVisualRegistry::Offer(const WideString& folder, const WideString& name)
 {
+    if (!IsPluginFileName(name)) return false;
     if (Has(name)) return true;
     const WideString path = WideIncludeTrailingBackslash(folder) + name;
     if (!(ProbeKinds(path) & pkVisual)) return false;

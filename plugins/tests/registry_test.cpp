@@ -178,6 +178,21 @@ TEST_F(Registry, SavedListKeysAreReadIgnoringCase)
     EXPECT_EQ(reg.Items(0)->Name, u"player_sine.so");
 }
 
+TEST_F(Registry, SavedVisualListStaysInsideTheFolder)
+{
+    dir.Add("kind_vis");
+    TRuvoIniFileW config;
+    config.WriteString(u"System", u"LoadAllplg", u"0");
+    config.WriteString(u"Visuals", u"Count", u"1");
+    // The same library, named through the parent folder.
+    config.WriteString(u"Visuals", u"Visual0", u"../" + W(dir.path().filename()) + u"/kind_vis.so");
+    auto reg = Player();
+    reg.ShellIniFile = W(dir / "RUVO_SHELL.INI");
+    reg.StartPlugins(config);
+    EXPECT_EQ(reg.Visuals.Visuals().size(), 2u);  // the two built-ins only
+    EXPECT_FALSE(reg.Visuals.Offer(dir.Folder(), u".."));
+}
+
 TEST_F(Registry, LoadRefusesMissingDoubleAndUnusableFiles)
 {
     dir.Add("player_sine");

@@ -35,4 +35,8 @@ uint32_t RecognizeKinds(const std::function<bool(const char*)>& has);
 // readable shared object.
 uint32_t ProbeKinds(const WideString& path);
 
+// True for a bare file name of the plug-in folder: a name from a saved list
+// may not reach outside it.
+bool IsPluginFileName(const WideString& name);
+
 }  // namespace ruvo
