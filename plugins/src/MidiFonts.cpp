@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <vector>
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/plugins/PluginManager.h"
 
 namespace ruvo {
 
@@ -26,14 +26,7 @@ void NoteSoundFontSet(bool set)
 
 WideString ApplyFolderSoundFont(const WideString& folder)
 {
-    std::vector<WideString> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(NativePath(folder), ec)) {
-        if (!e.is_regular_file(ec)) continue;
-        names.push_back(Utf8ToWide(e.path().filename().string()));
-    }
-    std::sort(names.begin(), names.end());
-
+    const std::vector<WideString> names = SortedFileNames(folder);
     std::vector<WideString> candidates;
     auto add = [&](const WideString& n) {
         if (std::find(candidates.begin(), candidates.end(), n) == candidates.end()) candidates.push_back(n);
