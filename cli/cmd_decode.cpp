@@ -2,12 +2,13 @@
 // written to a WAV file, 16-bit at the source's own rate and channels.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "Commands.h"
 #include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
+#include "ruvo/common/Config.h"
+#include "ruvo/common/Unicode.h"
 
 namespace ruvo::cli {
 
@@ -54,8 +55,7 @@ int RunDecode(const Args& args)
         PrintError("usage: ruvo decode SOURCE -o OUT.wav");
         return kExitUsage;
     }
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    audio::LoadAddons((self.parent_path() / "Plugins").string());
+    audio::LoadAddons(WideToUtf8(ProgramFolder() + u"Plugins"));
     const HSTREAM h = audio::OpenAnyFile(source, BASS_STREAM_DECODE);
     if (!h) {
         const int code = BASS_ErrorGetCode();

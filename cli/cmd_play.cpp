@@ -7,7 +7,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <list>
 #include <memory>
 
@@ -16,6 +15,7 @@
 #include "ruvo/audio/IcyMeta.h"
 #include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
+#include "ruvo/common/Config.h"
 #include "ruvo/common/Posting.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playback/Player.h"
@@ -315,8 +315,7 @@ int RunPlay(const Args& args)
         PrintError(error.rfind("usage:", 0) == 0 ? error : "play: " + error);
         return kExitUsage;
     }
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    audio::LoadAddons((self.parent_path() / "Plugins").string());
+    audio::LoadAddons(WideToUtf8(ProgramFolder() + u"Plugins"));
     TRuvoSourceHooks hooks = SourceHooks();
     if (!hooks.Plugins) hooks.Plugins = std::make_shared<LibraryFormats>();
     SetSourceHooks(hooks);
