@@ -101,8 +101,7 @@ bool TRuvoCapture::StartCapture(HCHANNEL channel, const WideString& title, const
                       static_cast<uint64_t>(bits == 8    ? 1
                                             : bits == 16 ? 2
                                                          : 4);
-    sinceCheck_ = 0;
-    firstBlock_ = true;
+    sinceCheck_ = bytesPerSecond_;  // the first block looks at the free space
     writer_ = std::move(writer);
     channel_ = channel;
     ++session_;
@@ -141,8 +140,7 @@ void TRuvoCapture::CaptureDsp(HDSP, DWORD, void* buffer, DWORD length, void* use
 void TRuvoCapture::Block(const void* buffer, DWORD length)
 {
     // The free space is looked at about once a second of sound.
-    if (firstBlock_ || sinceCheck_ >= bytesPerSecond_) {
-        firstBlock_ = false;
+    if (sinceCheck_ >= bytesPerSecond_) {
         sinceCheck_ = 0;
         const int64_t free = FreeSpace ? FreeSpace(folder_) : -1;
         if (free >= 0 && free < kMinFreeBytes) return Halt();

@@ -139,7 +139,6 @@ private:
     std::atomic<bool> capturing_{false};
     std::atomic<bool> inside_{false};
     uint64_t bytesPerSecond_ = 0, sinceCheck_ = 0;
-    bool firstBlock_ = true;
     // Counts the captures, so a stop posted for one never ends the next.
     uint64_t session_ = 0;
     // Shared with posted calls: they find the capture or nothing.
