@@ -11,16 +11,12 @@
 #include <map>
 #include <mutex>
 
+#include "ruvo/audio/bass.h"
+
 namespace ruvo::audio {
 
 namespace {
 
-constexpr uint32_t kFlagMono = 0x2;
-constexpr uint32_t kFlagDecode = 0x200000;
-constexpr int kErrorFileOpen = 2;
-constexpr int kErrorHandle = 5;
-constexpr int kErrorIllParam = 20;
-constexpr int kErrorFileForm = 41;
 constexpr double kMaxSeconds = 24 * 3600.0;
 constexpr uint32_t kDefaultTempo = 500000;  // 120 beats a minute
 
@@ -275,13 +271,13 @@ bool AddMidiFont(uint32_t handle, const std::string& path, int& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = kErrorFileOpen;
+        error = BASS_ERROR_FILEOPEN;
         return false;
     }
     char head[12] = {};
     in.read(head, sizeof head);
     if (in.gcount() != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "sfbk", 4) != 0) {
-        error = kErrorFileForm;
+        error = BASS_ERROR_FILEFORM;
         return false;
     }
     FontRegistry& reg = Fonts();
@@ -304,7 +300,7 @@ bool SetDefaultMidiFonts(const std::vector<MidiFontChoice>& fonts, int& error)
     std::lock_guard lock(reg.mutex);
     std::vector<std::string> paths;
     if (!ResolveFonts(reg, fonts, paths)) {
-        error = kErrorHandle;
+        error = BASS_ERROR_HANDLE;
         return false;
     }
     reg.defaults = std::move(paths);
@@ -477,7 +473,7 @@ bool SetMidiFonts(Source& source, const std::vector<MidiFontChoice>& fonts, int&
         FontRegistry& reg = Fonts();
         std::lock_guard lock(reg.mutex);
         if (!midi || !ResolveFonts(reg, fonts, paths)) {
-            error = kErrorHandle;
+            error = BASS_ERROR_HANDLE;
             return false;
         }
     }
@@ -490,7 +486,7 @@ SourcePtr OpenMidiSource(const void* data, size_t size, uint32_t flags, int& err
 {
     if (rate == 0) rate = 44100;
     if (rate < 8000 || rate > 192000) {
-        error = kErrorIllParam;
+        error = BASS_ERROR_ILLPARAM;
         return nullptr;
     }
     SmfTiming timing;
@@ -498,14 +494,14 @@ SourcePtr OpenMidiSource(const void* data, size_t size, uint32_t flags, int& err
     // FluidSynth plays no file with SMPTE time: refuse it rather than give a
     // silent stream.
     if (!ParseSmfTiming(bytes, size, timing) || timing.ticksPerQuarter == 0) {
-        error = kErrorFileForm;
+        error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
     try {
         std::vector<uint8_t> smf(bytes + timing.smfOffset, bytes + timing.smfOffset + timing.smfSize);
         auto src = std::make_unique<MidiSource>(std::move(smf), std::move(timing), rate,
-                                                (flags & kFlagMono) ? 1 : 2, FontsForNewStream());
-        if (!(flags & kFlagDecode)) src->Prepare();
+                                                (flags & BASS_SAMPLE_MONO) ? 1 : 2, FontsForNewStream());
+        if (!(flags & BASS_STREAM_DECODE)) src->Prepare();
         error = 0;
         return src;
     } catch (const std::bad_alloc&) {

@@ -8,16 +8,14 @@
 #include <ostream>
 #include <string>
 
+#include "ruvo/audio/bass.h"
+
 namespace ruvo::audio {
 
 namespace {
 
-constexpr uint32_t kFlagMono = 0x2;
-constexpr uint32_t kFlagLoop = 0x4;
 constexpr uint32_t kFlagNonInterpolated = 0x10000;
 constexpr uint32_t kFlagSincInterpolated = 0x800000;
-constexpr int kErrorFileForm = 41;
-constexpr int kErrorIllParam = 20;
 
 // The formats the music loader plays; libopenmpt knows many more, which stay
 // unknown here as they are to the rest of the system. An MO3 file reports
@@ -141,13 +139,13 @@ SourcePtr OpenModuleSource(const void* data, size_t size, uint32_t flags, int& e
 {
     if (rate == 0) rate = 44100;
     if (rate < 8000 || rate > 192000) {
-        error = kErrorIllParam;
+        error = BASS_ERROR_ILLPARAM;
         return nullptr;
     }
-    error = kErrorFileForm;
+    error = BASS_ERROR_FILEFORM;
     if (!data || size == 0) return nullptr;
     try {
-        const bool loop = (flags & kFlagLoop) != 0;
+        const bool loop = (flags & BASS_SAMPLE_LOOP) != 0;
         // Seeking restores the notes that are sounding, not just the row.
         std::map<std::string, std::string> ctls = {{"play.at_end", loop ? "continue" : "stop"},
                                                    {"seek.sync_samples", "1"}};
@@ -164,7 +162,7 @@ SourcePtr OpenModuleSource(const void* data, size_t size, uint32_t flags, int& e
             module->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
         else if (flags & kFlagSincInterpolated)
             module->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 8);
-        const int channels = (flags & kFlagMono) ? 1 : 2;
+        const int channels = (flags & BASS_SAMPLE_MONO) ? 1 : 2;
         error = 0;
         return std::make_unique<ModuleSource>(std::move(module), rate, channels, loop, ctype);
     } catch (const std::bad_alloc&) {
