@@ -69,7 +69,7 @@ bool TRuvoClassicPlayer::Play()
         BASS_ChannelSetAttributes(Channel, -1, 0, Pan);
         result = BASS_ChannelPlay(Channel, TRUE) != 0;
         PluginPaused(false);
-        if (!Fade(FadeKind::In, Settings.Mixing, false)) ApplyVolume();
+        FadeIn();
     } else if (state == BASS_ACTIVE_PAUSED) {
         // Setting the position to itself drops the sound buffered before the
         // pause, so the resume starts clean.
