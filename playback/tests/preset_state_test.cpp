@@ -23,8 +23,10 @@ TEqBands Ramp()
 TRuvoBytes WithTail(std::initializer_list<uint8_t> tail)
 {
     const TEqBands r = Ramp();
-    TRuvoBytes b(r.begin(), r.end());
-    b.insert(b.end(), tail);
+    TRuvoBytes b;
+    b.reserve(r.size() + tail.size());
+    b.insert(b.end(), r.begin(), r.end());
+    b.insert(b.end(), tail.begin(), tail.end());
     return b;
 }
 
