@@ -45,6 +45,17 @@ void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes)
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+std::vector<uint8_t> Utf16Bytes(std::u16string_view text, bool mark)
+{
+    std::vector<uint8_t> out;
+    if (mark) out = {0xFF, 0xFE};
+    for (char16_t c : text) {
+        out.push_back(static_cast<uint8_t>(c & 0xFF));
+        out.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return out;
+}
+
 void WriteText(const fs::path& file, const std::string& text)
 {
     WriteBytes(file, std::vector<uint8_t>(text.begin(), text.end()));

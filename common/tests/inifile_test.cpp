@@ -16,13 +16,7 @@ namespace {
 // A text file as the system writes it: FF FE and UTF-16 LE.
 std::vector<uint8_t> Utf16File(const std::string& utf8)
 {
-    const WideString w = Utf8ToWide(utf8);
-    std::vector<uint8_t> out = {0xFF, 0xFE};
-    for (char16_t c : w) {
-        out.push_back(static_cast<uint8_t>(c & 0xFF));
-        out.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return out;
+    return test::Utf16Bytes(Utf8ToWide(utf8));
 }
 
 std::string Saved(const TRuvoIniFileW& ini)

@@ -21,13 +21,7 @@ namespace {
 // A language file as the system writes them: UTF-16 LE with byte-order mark.
 void WriteLng(const fs::path& file, const std::string& utf8Text)
 {
-    const WideString text = Utf8ToWide(utf8Text);
-    std::vector<uint8_t> bytes{0xFF, 0xFE};
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    test::WriteBytes(file, bytes);
+    test::WriteBytes(file, test::Utf16Bytes(Utf8ToWide(utf8Text)));
 }
 
 WideString W(const fs::path& p)

@@ -16,16 +16,7 @@ std::vector<uint8_t> Bytes(const std::string& s)
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-std::vector<uint8_t> Utf16Bytes(WideStringView w, bool mark = true)
-{
-    std::vector<uint8_t> out;
-    if (mark) out = {0xFF, 0xFE};
-    for (char16_t c : w) {
-        out.push_back(static_cast<uint8_t>(c & 0xFF));
-        out.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return out;
-}
+using test::Utf16Bytes;
 
 std::vector<WideString> Items(const TRuvoStringListW& l)
 {

@@ -47,13 +47,7 @@ public:
     }
     void Write(const std::string& utf8Text) const
     {
-        const WideString text = Utf8ToWide(utf8Text);
-        std::vector<uint8_t> bytes{0xFF, 0xFE};
-        for (char16_t c : text) {
-            bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-            bytes.push_back(static_cast<uint8_t>(c >> 8));
-        }
-        WriteBytes(dir_.path() / "Langs" / "Test.lng", bytes);
+        WriteBytes(dir_.path() / "Langs" / "Test.lng", Utf16Bytes(Utf8ToWide(utf8Text)));
     }
 
 private:

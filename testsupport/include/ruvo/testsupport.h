@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ruvo::test {
@@ -31,6 +32,9 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 void WriteText(const std::filesystem::path& file, const std::string& text);
 std::string ReadText(const std::filesystem::path& file);
+// The text as UTF-16 LE units, after the FF FE mark when asked: the way the
+// system writes its text files.
+std::vector<uint8_t> Utf16Bytes(std::u16string_view text, bool mark = true);
 
 // Runs a shell command; returns its exit status (-1 when it could not run).
 // Standard output is captured into *out when given.
