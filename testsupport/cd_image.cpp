@@ -21,7 +21,7 @@ std::string Msf(int sectors)
 
 std::string TrackNumber(size_t n)
 {
-    char t[8];
+    char t[24];  // room for any size_t, so the compiler sees no truncation
     std::snprintf(t, sizeof t, "%02zu", n);
     return t;
 }
