@@ -301,16 +301,14 @@ void TRuvoAtomicFileW::Open(const std::string& target)
         return;
     }
     const size_t slash = target_.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target_.substr(0, slash == 0 ? 1 : slash);
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     std::string pattern =
         (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." + base + "~XXXXXX";
-    int fd = ::mkstemp(pattern.data());
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error_ = std::strerror(errno);
         return;
     }
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     if (exists) {
         ::fchmod(fd, st.st_mode & 07777);
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
@@ -319,7 +317,6 @@ void TRuvoAtomicFileW::Open(const std::string& target)
     } else {
         ::fchmod(fd, 0666 & ~CurrentUmask());
     }
-    (void)dir;
     fd_ = fd;
     temp_ = pattern;
 }
