@@ -22,6 +22,12 @@ ffmpeg lame flac vorbis-tools sox python3-mutagen python3-dbus python3-gi
 eyed3 libtag1-dev hyperfine
 clang-format-14
 locales
+libexpat1-dev mpg123
+wavpack musepack-tools
+zsh
+qt6-svg-dev
+libxext-dev weston qt6-wayland
+libxcb-keysyms1-dev xdg-utils desktop-file-utils appstream
 "
 
 missing=""
