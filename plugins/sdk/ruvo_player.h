@@ -18,11 +18,14 @@
  * and channel count Open stored in the format record. Byte positions and
  * lengths count bytes of that PCM.
  *
- * Threads: Open, CanOpen, GetFileInfo, SetPaused and Release come from the
- * host's main thread; Read, GetLength and Seek from the audio library's
- * mixing thread; Close from whichever thread frees the stream. The host never
- * overlaps two calls on one handle: Close waits for a running Read to return,
- * and no call on a handle follows its Close.
+ * Threads: SetControl, Info, SetPaused and Release come from the host's
+ * main thread. CanOpen, GetFileInfo and Open may come from any thread (the
+ * player's playlist scanner reads file information on a thread of its own),
+ * but never two of them at once and never during loading or Release. Read,
+ * GetLength and Seek come from the audio library's mixing thread; Close from
+ * whichever thread frees the stream. The host never overlaps two calls on
+ * one handle: Close waits for a running Read to return, and no call on a
+ * handle follows its Close.
  *
  * Texts: file name arguments are the host's, valid for the call. The file
  * information record is the host's memory; the plug-in fills it during the

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "PluginTestSupport.h"
 #include "ruvo/audio/bass.h"
@@ -244,6 +246,37 @@ TEST_F(Registry, OnlyFunctionsOfRegularFilesAreEntryPoints)
     all.ShellIniFile = W(dir / "shell.ini");
     all.StartPlugins(ini);
     EXPECT_EQ(all.Count(), 0);
+}
+
+// The playlist scanner reads file information through the registry on its
+// own thread while the main thread loads and unloads (run under the thread
+// sanitizer too).
+TEST_F(Registry, AnotherThreadAsksWhileTheMainThreadLoadsAndUnloads)
+{
+    dir.Add("player_sine");
+    dir.Add("player_sine", "other_sine.so");
+    WriteText(dir / "a.sine", "441 1");
+    const WideString file = W(dir / "a.sine");
+    auto reg = Player();
+    ASSERT_TRUE(reg.Load(u"player_sine.so"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> found{0};
+    std::thread scanner([&] {
+        while (!stop) {
+            TRuvoPlaylistEntry entry;
+            bool emulated = false;
+            if (reg.CreatePluginStream(file, entry, true, emulated)) ++found;
+            (void)reg.InputExtensions();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_TRUE(reg.Load(u"other_sine.so"));
+        EXPECT_TRUE(reg.Unload(u"other_sine.so"));
+    }
+    while (found == 0) std::this_thread::yield();
+    stop = true;
+    scanner.join();
+    EXPECT_EQ(reg.Count(), 1);
 }
 
 TEST_F(Registry, InputLibrariesStayMappedOthersAreUnloaded)
