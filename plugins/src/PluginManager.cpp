@@ -237,11 +237,10 @@ void TRuvoPluginManager::StartPlugins(TRuvoIniFileW& config,
 {
     std::lock_guard lock(mutex_);
     const ListKeys keys = Keys(variant_);
-    // Once per process, and only when nobody has set a SoundFont yet.
-    if (!SoundFontSet()) {
-        ApplyFolderSoundFont(folder_);
-        NoteSoundFontSet();
-    }
+    // Only when nobody has set a SoundFont yet: the user's setting comes
+    // first, a font of the folder next, the system's GM font last (the audio
+    // library's own fallback). The step notes a font only when one loaded.
+    if (!SoundFontSet() && !UserSoundFontSet()) ApplyFolderSoundFont(folder_);
     const bool loadAll = ReadIntegerSafe(config, keys.allSection, keys.allKey, 1) == 1;
     if (loadAll) {
         LoadAll();
