@@ -114,7 +114,10 @@ typedef struct TRuvoPlayerRecord {
     /* Stores the total PCM length in bytes in *length; *second is not read.
      * The result is ignored. */
     int32_t (*GetLength)(RUVO_HANDLE handle, int64_t* length, int64_t* second);
-    /* Moves to a byte position; returns the new position in bytes. */
+    /* Moves to a byte position, or as near it as the plug-in can; returns the
+     * position reached in bytes, which the host then reports as the
+     * stream's. A negative result refuses the seek: the position stays where
+     * it was and the next Read goes on from there. */
     int64_t (*Seek)(RUVO_HANDLE handle, int64_t position);
     /* 0: the host plays the stream; non-zero: it pauses or stops it. */
     void (*SetPaused)(RUVO_HANDLE handle, RUVO_BOOL paused);

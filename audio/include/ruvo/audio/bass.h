@@ -212,6 +212,10 @@ typedef struct {
      * BASS_StreamCreateUser returned, never when it returned 0 (the creator
      * still owns `user` then). */
     void (*release)(HSTREAM handle, void* user);
+    /* In place of seek when set: moves as near the byte position as it can
+     * and returns the position reached, or (QWORD)-1 to refuse (the position
+     * is then unchanged). */
+    QWORD (*seekto)(HSTREAM handle, QWORD pos, void* user);
 } BASS_STREAMFUNCS;
 
 /* Output and configuration. Device 0 is "no sound" (time runs, nothing is
