@@ -224,6 +224,7 @@ std::vector<WideString> SortedFileNames(const WideString& folder)
 
 void TRuvoPluginManager::LoadAll()
 {
+    std::lock_guard lock(mutex_);
     // In name order, so "the first loaded wins an extension" holds the same
     // on every machine.
     for (const WideString& n : SortedFileNames(folder_)) {
