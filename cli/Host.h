@@ -15,9 +15,19 @@ namespace ruvo::cli {
 // variant (player records, decoder add-ons) and the CD database.
 void InstallPlayerHost();
 
-// The registry of the utilities variant (codec records and decoder add-ons)
-// that decode uses, loaded on the first call.
-TRuvoPluginManager& CodecRegistry();
+// What a codec plug-in made of a file.
+struct TCodecStream {
+    uint32_t Channel = 0;     // a user stream of the audio library, 0 when no codec took the file
+    uint32_t DurationMs = 0;  // as the decoder reported it
+    std::string Decoder;      // "file.so (name)"
+};
+
+// Opens the file through the first codec plug-in of the Plugins folder whose
+// decoder masks take it and that opens it (the utilities variant's registry,
+// loaded on the first call), as a stream of the audio library with the
+// flags given. The tool's own choice, as the utilities program's converter
+// does: play and decode both use it, so video files play through ruvo_dsa.
+TCodecStream OpenCodecStream(const std::string& path, uint32_t flags);
 
 // The extensions ("*.ext;" each) the tool reads: the engine's own, the audio
 // library's and those of the input plug-ins (which this loads).

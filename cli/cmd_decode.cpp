@@ -18,106 +18,27 @@
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
-#include "ruvo/plugins/Codec.h"
 #include "ruvo/plugins/Extensions.h"
 
 namespace ruvo::cli {
 
 namespace {
 
-// 16-bit PCM from somewhere.
-class PcmSource {
-public:
-    virtual ~PcmSource() = default;
-    // Bytes delivered, 0 at the end.
-    virtual size_t Read(uint8_t* buffer, size_t size) = 0;
-    uint32_t Rate = 0;
-    uint16_t Channels = 0;
-    std::string Decoder;  // who decodes, for --verbose
-};
-
-class LibrarySource : public PcmSource {
-public:
-    explicit LibrarySource(HSTREAM h) : h_(h)
-    {
-        BASS_CHANNELINFO info{};
-        BASS_ChannelGetInfo(h, &info);
-        Rate = info.freq;
-        Channels = static_cast<uint16_t>(info.chans);
-        Decoder = "the audio library";
-    }
-    ~LibrarySource() override { BASS_StreamFree(h_); }
-    size_t Read(uint8_t* buffer, size_t size) override
-    {
-        const DWORD n = BASS_ChannelGetData(h_, buffer, static_cast<DWORD>(size));
-        return n == DWORD(-1) ? 0 : n;  // -1 is the end
-    }
-
-private:
-    HSTREAM h_;
-};
-
-class CodecSource : public PcmSource {
-public:
-    CodecSource(const TRuvoCodec& codec, RUVO_HANDLE h, const TStreamFormat& format) : codec_(codec), h_(h)
-    {
-        Rate = static_cast<uint32_t>(format.SampleRate);
-        Channels = static_cast<uint16_t>(format.Channels);
-    }
-    ~CodecSource() override { codec_.CloseDecoder(h_); }
-    size_t Read(uint8_t* buffer, size_t size) override
-    {
-        // Data delivered with the end mark counts; the next call is the end.
-        while (!ended_) {
-            int32_t n = static_cast<int32_t>(std::min<size_t>(size, 1 << 20));
-            ended_ = codec_.Read(h_, buffer, n) == RUVO_READ_END;
-            if (n > 0) return static_cast<size_t>(n);
-        }
-        return 0;
-    }
-
-private:
-    TRuvoCodec codec_;
-    RUVO_HANDLE h_;
-    bool ended_ = false;
-};
-
-// The first codec plug-in whose decoder masks take the file and that opens it.
-std::unique_ptr<PcmSource> OpenWithCodec(const std::string& path)
-{
-    TRuvoPluginManager& reg = CodecRegistry();
-    const WideString file = Utf8ToWide(path);
-    for (int i = 0; i < reg.Count(); ++i) {
-        const auto* plugin = dynamic_cast<const TRuvoCodecPlugin*>(reg.Items(i)->Slot(psCodec));
-        if (!plugin) continue;
-        const TRuvoCodec codec(*plugin);
-        if (!codec.Decodes() || !FileInMaskList(file, codec.DecoderMasks()) || !codec.CanDecode(file))
-            continue;
-        TStreamFormat format{};
-        TRuvoCodecTags tags;
-        const RUVO_HANDLE h = codec.OpenDecoder(file, format, tags);
-        if (!h) continue;
-        if (format.Bits == 16 && format.SampleRate > 0 && format.Channels > 0 && format.Channels <= 32) {
-            auto source = std::make_unique<CodecSource>(codec, h, format);
-            source->Decoder = WideToUtf8(reg.Items(i)->Name) + " (" + WideToUtf8(codec.InfoText(1)) + ")";
-            return source;
-        }
-        codec.CloseDecoder(h);
-    }
-    return nullptr;
-}
-
-std::unique_ptr<PcmSource> Open(const std::string& path)
+// A decode-only channel of the audio library for the file: through a codec
+// plug-in for the formats those decode, else the library's own decoders (its
+// classic formats always).
+HSTREAM Open(const std::string& path, std::string& decoder)
 {
     const WideString file = Utf8ToWide(path);
-    // The library's own formats first, as the converter's built-in codec.
     const bool builtIn = SupportedExtensions(seFlagAudio | seFlagCD, "")
                              .find(WideLowerCase(u"*" + WideExtractFileExt(file) + u";")) != WideString::npos;
     if (!builtIn)
-        if (auto codec = OpenWithCodec(path)) return codec;
-    if (const HSTREAM h = audio::OpenAnyFile(path, BASS_STREAM_DECODE))
-        return std::make_unique<LibrarySource>(h);
-    return nullptr;
+        if (const TCodecStream codec = OpenCodecStream(path, BASS_STREAM_DECODE); codec.Channel) {
+            decoder = codec.Decoder;
+            return codec.Channel;
+        }
+    decoder = "the audio library";
+    return audio::OpenAnyFile(path, BASS_STREAM_DECODE);
 }
 
 void Put32(uint8_t* p, uint32_t v)
@@ -171,20 +92,26 @@ public:
     bool SetSize(int64_t) override { return false; }
 };
 
-// Writes the WAV file; false when a write failed (errno tells why).
-bool WriteWav(PcmSource& source, TRuvoStream& out)
+// Writes the channel's PCM as a WAV file; false when a write failed (errno
+// tells why).
+bool WriteWav(HSTREAM channel, TRuvoStream& out)
 {
+    BASS_CHANNELINFO info{};
+    BASS_ChannelGetInfo(channel, &info);
+    const auto chans = static_cast<uint16_t>(info.chans);
     uint8_t header[44];
     // Seekable output gets its sizes patched at the end.
     const bool seekable = out.Seek(0, SeekOrigin::Current) >= 0;
-    WavHeader(header, source.Rate, source.Channels, seekable ? 0 : UINT64_MAX);
+    WavHeader(header, info.freq, chans, seekable ? 0 : UINT64_MAX);
     if (out.Write(header, sizeof header) != sizeof header) return false;
     std::vector<uint8_t> buf(65536);
     uint64_t total = 0;
-    for (size_t n; (n = source.Read(buf.data(), buf.size())) > 0; total += n)
+    // -1 is the end.
+    for (DWORD n; (n = BASS_ChannelGetData(channel, buf.data(), static_cast<DWORD>(buf.size()))) != DWORD(-1);
+         total += n)
         if (out.Write(buf.data(), static_cast<int64_t>(n)) != static_cast<int64_t>(n)) return false;
     if (!seekable) return true;
-    WavHeader(header, source.Rate, source.Channels, total);
+    WavHeader(header, info.freq, chans, total);
     return out.Seek(0, SeekOrigin::Begin) == 0 && out.Write(header, sizeof header) == sizeof header;
 }
 
@@ -204,16 +131,21 @@ int RunDecode(const Args& args)
 
     const InputFile input(p.operands[0]);
     if (!input.Error().empty()) return FileError(input.Name(), input.Error());
-    const auto source = Open(input.Path());
+    std::string decoder;
+    const HSTREAM source = Open(input.Path(), decoder);
     if (!source) {
         const std::string& path = input.Path();
         const bool cd = path.rfind("cda:", 0) == 0;
         return FileError(input.Name(), cd ? "no such CD track" : UnreadableReason(path));
     }
-    if (p.Has("--verbose")) PrintError(input.Name() + ": decoded by " + source->Decoder);
+    if (p.Has("--verbose")) PrintError(input.Name() + ": decoded by " + decoder);
+    struct Freed {
+        HSTREAM h;
+        ~Freed() { BASS_StreamFree(h); }
+    } freed{source};  // on every way out
     if (out == "-") {
         StdoutStream stdoutStream;
-        if (!WriteWav(*source, stdoutStream)) return FileError("standard output", ErrnoReason(errno));
+        if (!WriteWav(source, stdoutStream)) return FileError("standard output", ErrnoReason(errno));
         return kExitOk;
     }
     TRuvoAtomicFileW file(out);
@@ -223,7 +155,7 @@ int RunDecode(const Args& args)
         const std::string& e = file.Error();
         return FileError(out, e == kIsFolder || e == "the file is read-only" ? e : ErrnoReason(why));
     }
-    if (!WriteWav(*source, file)) {
+    if (!WriteWav(source, file)) {
         const int why = errno;
         file.Discard();
         return FileError(out, ErrnoReason(why));
