@@ -47,6 +47,8 @@ public:
 
     // True while a network source has nothing buffered.
     virtual bool Stalled() const { return false; }
+    // True for a source fed from the network (its pace is the sender's).
+    virtual bool IsNetwork() const { return false; }
 
     void SetEventSink(std::function<void(SourceEvent)> sink) { eventSink_ = std::move(sink); }
 

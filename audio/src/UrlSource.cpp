@@ -121,6 +121,7 @@ public:
     int64_t LengthFrames() override { return -1; }
     bool SeekFrame(int64_t) override { return false; }
     bool Stalled() const override { return stalled_; }
+    bool IsNetwork() const override { return true; }
 
     int64_t Read(float* out, int64_t frames) override
     {
