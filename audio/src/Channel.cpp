@@ -201,7 +201,8 @@ int64_t Channel::LengthFrames()
 int64_t Channel::HeardFrame()
 {
     if (IsDecode() || !device_) return position_;
-    const int64_t k = HeardIndex(device_->HeardFrame());
+    // Held, it stands at the frame it goes on with.
+    const int64_t k = state_ == BASS_ACTIVE_PLAYING ? HeardIndex(device_->HeardFrame()) : mixed_;
     if (k < head_) return std::max<int64_t>(0, aheadSrc_[Slot(k)]);
     return DecodedPosition();
 }

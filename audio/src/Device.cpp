@@ -159,14 +159,17 @@ void Device::DoFlush()
         flushWanted_ = false;
         asked = flushesAsked_;
     }
-    const int64_t heard = HeardFrame();
+    int64_t written = written_, latency = 0;
     {
         std::lock_guard lock(outputMutex_);
-        if (!failed_) output_->Flush();
+        if (!failed_) {
+            written -= output_->Flush();
+            latency = output_->LatencyFrames();
+        }
     }
-    SetClock(heard, 0);
-    // What was written after the heard frame is gone: each channel mixes it again.
-    for (auto& ch : Channels()) ch->Rewind(heard);
+    SetClock(written, latency);
+    // What the output dropped is mixed again from where it went.
+    for (auto& ch : Channels()) ch->Rewind(written);
     {
         std::lock_guard lock(mutex_);
         flushesDone_ = std::max(flushesDone_, asked);

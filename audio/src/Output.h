@@ -21,8 +21,9 @@ public:
     // True when the output takes data as fast as it is given (the WAV file),
     // so the mixer must not run ahead when nothing plays.
     virtual bool Unpaced() const { return false; }
-    // Drops what was written and not yet heard.
-    virtual void Flush() {}
+    // Drops what was written and not yet heard, as far as the output can;
+    // returns the frames dropped (the last ones written).
+    virtual int64_t Flush() { return 0; }
     // The name the sound server shows for the stream.
     virtual void SetMediaName(const std::string&) {}
 };

@@ -126,6 +126,7 @@ public:
             }
             const size_t n = std::min(room, left);
             if (pa_stream_write(stream_, p, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return false;
+            written_ += static_cast<int64_t>(n);
             p += n;
             left -= n;
         }
@@ -140,16 +141,21 @@ public:
         latency_ = negative ? 0 : static_cast<int64_t>(us) * rate_ / 1000000;
         return latency_;
     }
-    void Flush() override
+    int64_t Flush() override
     {
         Locked lock(loop_);
-        if (!Good()) return;
-        if (pa_operation* op = pa_stream_flush(stream_, &PulseOutput::OpDone, this)) {
-            while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && Good())
-                pa_threaded_mainloop_wait(loop_);
-            pa_operation_unref(op);
-        }
-        latency_ = 0;
+        if (!Good()) return 0;
+        // The server drops its queue back to its read index, which the
+        // timing information tells afterwards; frames the sink had taken
+        // already are still heard.
+        if (!Await(pa_stream_flush(stream_, &PulseOutput::OpDone, this)) ||
+            !Await(pa_stream_update_timing_info(stream_, &PulseOutput::OpDone, this)))
+            return 0;
+        const pa_timing_info* ti = pa_stream_get_timing_info(stream_);
+        if (!ti || ti->write_index_corrupt || ti->write_index < 0 || ti->write_index > written_) return 0;
+        const int64_t dropped = (written_ - ti->write_index) / 4;
+        written_ = ti->write_index;
+        return dropped;
     }
     void SetMediaName(const std::string& name) override
     {
@@ -173,6 +179,15 @@ private:
     static void StreamEvent(pa_stream*, void* self) { Wake(self); }
     static void Writable(pa_stream*, size_t, void* self) { Wake(self); }
     static void OpDone(pa_stream*, int, void* self) { Wake(self); }
+
+    bool Await(pa_operation* op)
+    {
+        if (!op) return false;
+        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && Good()) pa_threaded_mainloop_wait(loop_);
+        const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+        pa_operation_unref(op);
+        return done;
+    }
 
     bool Good() const
     {
@@ -246,6 +261,7 @@ private:
     pa_stream* stream_ = nullptr;
     int rate_ = 44100;
     int64_t latency_ = 0;
+    int64_t written_ = 0;  // bytes, the stream's own write index
 };
 
 class AlsaOutput : public Output {
@@ -289,10 +305,12 @@ public:
         snd_pcm_sframes_t d = 0;
         return snd_pcm_delay(pcm_, &d) == 0 && d > 0 ? d : 0;
     }
-    void Flush() override
+    int64_t Flush() override
     {
+        const int64_t queued = LatencyFrames();
         snd_pcm_drop(pcm_);
         snd_pcm_prepare(pcm_);
+        return queued;
     }
 
 private:
@@ -326,7 +344,12 @@ public:
             duration_cast<microseconds>(steady_clock::now() - start_).count() * rate_ / 1000000;
         return written_ > played ? written_ - played : 0;
     }
-    void Flush() override { written_ = 0; }
+    int64_t Flush() override
+    {
+        const int64_t queued = LatencyFrames();
+        written_ = 0;
+        return queued;
+    }
 
 private:
     int rate_;
