@@ -134,6 +134,11 @@ QWORD BASS_ChannelGetPosition(DWORD handle)
     });
 }
 
+BOOL BASS_RuvoChannelEndedEarly(DWORD handle)
+{
+    return WithChannel(handle, FALSE, [&](Channel& ch) { return Ok(BOOL{ch.EndedEarly()}); });
+}
+
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos)
 {
     std::shared_ptr<Device> device;

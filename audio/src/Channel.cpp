@@ -195,7 +195,8 @@ bool Channel::Seek(int64_t frame)
 
 int64_t Channel::LengthFrames()
 {
-    return source_ ? source_->LengthFrames() : -1;
+    if (!source_) return -1;
+    return earlyLength_ >= 0 ? earlyLength_ : source_->LengthFrames();
 }
 
 int64_t Channel::HeardFrame()
@@ -414,6 +415,13 @@ int64_t Channel::ReadProcessed(float* out, int64_t frames)
             continue;
         }
         ended_ = true;
+        // Headers that promise more than the file holds: the end comes at
+        // the last frame there is, and the owner can tell.
+        const int64_t stated = source_->LengthFrames();
+        const int64_t at = position_ + got;
+        if (earlyLength_ < 0 && stated > 0 &&
+            (source_->Cut() || at < stated - std::max<int64_t>(rate_ / 4, stated / 200)))
+            earlyLength_ = at;
     }
     finishPass();
     return freed_ ? 0 : done;

@@ -86,6 +86,9 @@ public:
     bool Seek(int64_t frame);
     int64_t LengthFrames();
     int64_t HeardFrame();
+    // The source ended well before the length it stated (a cut file); the
+    // length is then what it held.
+    bool EndedEarly() const { return earlyLength_ >= 0; }
 
     void SetAttributes(int freq, int volume, int pan);
     void GetAttributes(DWORD* freq, DWORD* volume, int* pan) const;
@@ -163,6 +166,7 @@ private:
     bool ended_ = false;    // the source gave its last frame
     bool drained_ = false;  // and the resampler gave its last frame
     bool endSent_ = false;
+    int64_t earlyLength_ = -1;  // where a source that ended early ended
     int64_t position_ = 0;      // frames taken from the source and through the chain
     int64_t basePosition_ = 0;  // where playing last started or moved to
     int64_t endAt_ = -1;        // the device frame after the last one of a drained channel

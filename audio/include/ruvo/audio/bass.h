@@ -278,6 +278,10 @@ BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync);
 /* Sample data. */
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
 DWORD BASS_ChannelGetLevel(DWORD handle);
+/* Our own: TRUE once the channel's stream has ended well before the length
+ * its headers stated (a cut file; its length is now what it held), FALSE
+ * otherwise (error code 0). */
+BOOL BASS_RuvoChannelEndedEarly(DWORD handle);
 
 /* DSP and effects: one chain per channel, highest priority first, equal
  * priorities in the order they were set, on the channel's own PCM at its own
