@@ -457,9 +457,12 @@ int Channel::Produce(float* stereo, int frames, int outRate)
             av_channel_layout_uninit(&inLayout);
             av_channel_layout_from_mask(&inLayout, AV_CH_FRONT_LEFT);
         }
-        if (swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_FLT, outRate, &inLayout, AV_SAMPLE_FMT_FLT,
-                                inRate, 0, nullptr) < 0 ||
-            swr_init(swr_) < 0) {
+        const int made = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_FLT, outRate, &inLayout,
+                                             AV_SAMPLE_FMT_FLT, inRate, 0, nullptr);
+        // A float mix is not normalised by default, and the sum of many
+        // channels clips at the 16-bit output: normalise as for integer output.
+        if (made >= 0 && chans_ > 2) av_opt_set_double(swr_, "rematrix_maxval", 1.0, 0);
+        if (made < 0 || swr_init(swr_) < 0) {
             if (swr_) swr_free(&swr_);
             drained_ = ended_ = true;
             return 0;
