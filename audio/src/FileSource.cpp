@@ -131,8 +131,7 @@ public:
 
     int Open(const SourceInput& input)
     {
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+        PrepareFfmpeg();
         if (input.data) {
             if (input.offset > input.size) return BASS_ERROR_FILEOPEN;
             io_.data = input.data;

@@ -1,5 +1,6 @@
 // Decoding through the FFmpeg file source, judged against FFmpeg's own
 // command-line decoder on fixtures its encoders make.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -140,6 +141,23 @@ TEST(CutFile, EndsAtItsLastFrameWithALengthItCanHoldAndSaysSo)
         EXPECT_EQ(BASS_ChannelGetLength(h), decoded);
         BASS_StreamFree(h);
     }
+}
+
+TEST(HostileFile, AChunkClaimingGigabytesDoesNotMakeTheDemuxerAllocateThem)
+{
+    // 97 bytes whose LIST chunk claims about 4 GB (found by fuzzing).
+    const auto bytes =
+        ruvo::test::ReadBytes(std::filesystem::path(RUVO_TEST_DATA) / "list-chunk-claims-4gb.wav");
+    ASSERT_EQ(bytes.size(), 97u);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const HSTREAM h = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), BASS_STREAM_DECODE);
+    if (h) {
+        DecodeAll(h);
+        BASS_StreamFree(h);
+    }
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB";
 }
 
 TEST_P(DecodeTest, SeekLandsWithinOneFrame)
