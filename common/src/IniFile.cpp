@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 
 namespace ruvo {
@@ -39,7 +40,7 @@ WideString OneLine(const WideString& text)
 bool FileExists(const WideString& name)
 {
     struct stat st;
-    return !name.empty() && ::stat(WideToUtf8(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !name.empty() && ::stat(NativePath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 int HexDigit(char16_t c)

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 
 namespace ruvo {
@@ -187,7 +188,7 @@ mode_t CurrentUmask()
 
 TRuvoFileStreamW::TRuvoFileStreamW(const WideString& fileName, uint16_t mode)
 {
-    Open(WideToUtf8(fileName), mode);
+    Open(NativePath(fileName), mode);
 }
 
 TRuvoFileStreamW::TRuvoFileStreamW(const std::string& utf8FileName, uint16_t mode)
@@ -270,7 +271,7 @@ bool IsReadOnlyFile(const std::string& utf8Path)
 
 TRuvoAtomicFileW::TRuvoAtomicFileW(const WideString& target)
 {
-    Open(WideToUtf8(target));
+    Open(NativePath(target));
 }
 TRuvoAtomicFileW::TRuvoAtomicFileW(const std::string& utf8Target)
 {

@@ -13,6 +13,17 @@ namespace ruvo {
 // surrogate half becomes U+FFFD, malformed bytes decode to U+FFFD.
 WideString Utf8ToWide(std::string_view text);
 std::string WideToUtf8(WideStringView text);
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+// File names are bytes, and not every name on disk is UTF-8. These two are
+// the path conversions (system calls, folder scans, command-line file
+// names): valid UTF-8 converts as usual, and each other byte maps to one code
+// point of the reserved private-use block U+EF80..U+EFFF (byte + 0xEF00) and
+// back, so every name round-trips byte for byte. Texts (tags, file contents)
+// use Utf8ToWide/WideToUtf8 instead, where bad bytes become U+FFFD.
+std::string NativePath(WideStringView name);
+WideString PathFromNative(std::string_view native);
 
 // Case mapping over all of Unicode (simple, one-to-one mappings), the same
 // on every machine whatever the locale.
