@@ -4,7 +4,9 @@
 #include <string>
 
 #include "Commands.h"
+#include "ruvo/common/Config.h"
 #include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Settings.h"
 
 namespace ruvo::cli {
 
@@ -61,6 +63,12 @@ int main(int argc, char** argv)
     using namespace ruvo::cli;
     std::setlocale(LC_ALL, "");
     ruvo::SetCommandLineArgs(argc, argv);
+    {
+        // The player's code page settings, read without writing anything.
+        ruvo::TRuvoSettings settings;
+        settings.Load(*ruvo::ReadOnlyMainConfig());
+        ruvo::ApplyCodePages(settings);
+    }
     if (argc < 2) {
         PrintHelp();
         return kExitUsage;
