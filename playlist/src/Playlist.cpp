@@ -309,9 +309,8 @@ void TRuvoPlaylist::MergeResults(std::vector<TScanResult>& results, int percent,
                 RebuildTexts(e);
                 Account(e, +1);
             } else {
-                const WideString name = e.GetText(slFileName);
-                const WideString head = WideLowerCase(WideStringView(name).substr(0, 6));
-                if (head != u"http:/" && head != u"ftp://") {
+                // Addresses cannot be scanned; they stay playable.
+                if (!IsNetworkAddress(e.GetText(slFileName))) {
                     Account(e, -1);
                     e.Available = false;
                     e.Numbers.FileSize = 0;
