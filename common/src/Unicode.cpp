@@ -222,6 +222,22 @@ int WideCompareText(WideStringView a, WideStringView b)
     return 0;
 }
 
+WideString WideFoldText(WideStringView text)
+{
+    WideString out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
+            ++i;
+            continue;
+        }
+        AppendCodePoint(out, FoldCase(NextCodePoint(text, i)));
+    }
+    return out;
+}
+
 bool WideSameText(WideStringView a, WideStringView b)
 {
     if (a.size() != b.size()) {
@@ -352,6 +368,11 @@ std::string g_systemCodePage = "UTF-8";
 std::string g_tagCodePage = "WINDOWS-1252";
 
 }  // namespace
+
+bool IsUtf8CodePage(const std::string& codePage)
+{
+    return IsUtf8Name(codePage);
+}
 
 WideString CodePageToWide(std::string_view text, const std::string& codePage)
 {

@@ -34,6 +34,9 @@ WideString WideLowerCase(WideStringView text);
 
 // Equality and ordering ignoring case; no trimming.
 bool WideSameText(WideStringView a, WideStringView b);
+// The text with every character folded as those two fold it: two texts are
+// WideSameText exactly when their folded forms are equal (for hash keys).
+WideString WideFoldText(WideStringView text);
 int WideCompareText(WideStringView a, WideStringView b);
 
 // Case-sensitive ordering by the user's collation (LC_COLLATE of the
@@ -48,6 +51,8 @@ bool SetCollationLocale(const char* name);
 // hold becomes "?". Each thread keeps its own iconv descriptors.
 WideString CodePageToWide(std::string_view text, const std::string& codePage);
 std::string WideToCodePage(WideStringView text, const std::string& codePage);
+// True for the names of UTF-8 ("UTF-8", "utf8", "CP65001").
+bool IsUtf8CodePage(const std::string& codePage);
 
 // The system code page of 8-bit exchange files (M3U, PLS, lib.ini, exports);
 // UTF-8 unless a setting says otherwise.
