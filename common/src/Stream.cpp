@@ -237,7 +237,9 @@ TRuvoFileStreamW::~TRuvoFileStreamW()
 
 int64_t TRuvoFileStreamW::Read(void* buffer, int64_t count)
 {
-    return FdRead(fd_, buffer, count);
+    const int64_t n = FdRead(fd_, buffer, count);
+    if (n < 0) readFailed_ = true;
+    return n;
 }
 int64_t TRuvoFileStreamW::Write(const void* buffer, int64_t count)
 {
