@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,9 @@ private:
     WideString folder_;
     WideString programName_;
     std::vector<std::unique_ptr<TRuvoPluginItem>> items_;
+    // Held by every change and by the calls other threads make; recursive,
+    // as StartPlugins loads through Load.
+    mutable std::recursive_mutex mutex_;
 };
 
 }  // namespace ruvo
