@@ -29,7 +29,7 @@ namespace {
 // classic formats always).
 HSTREAM Open(const std::string& path, std::string& decoder)
 {
-    const WideString file = Utf8ToWide(path);
+    const WideString file = PathFromNative(path);
     const bool builtIn = SupportedExtensions(seFlagAudio | seFlagCD, "")
                              .find(WideLowerCase(u"*" + WideExtractFileExt(file) + u";")) != WideString::npos;
     if (!builtIn)
@@ -126,7 +126,7 @@ int RunDecode(const Args& args)
         return UsageError("decode",
                           p.operands.size() > 1 ? "one SOURCE only" : "needs SOURCE and -o OUT.wav");
     const std::string out = p.Value("--output");
-    if (out != "-" && WideLowerCase(WideExtractFileExt(Utf8ToWide(out))) != u".wav")
+    if (out != "-" && WideLowerCase(WideExtractFileExt(PathFromNative(out))) != u".wav")
         return UsageError("decode", out + ": writes WAV files only (OUT.wav, or - for standard output)");
 
     const InputFile input(p.operands[0]);

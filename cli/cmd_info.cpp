@@ -60,7 +60,7 @@ bool EngineInfo(const std::string& file, TFullInfo& info)
 {
     InstallPlayerHost();
     TRuvoPlaylistEntry entry;
-    const WideString path = Utf8ToWide(file);
+    const WideString path = PathFromNative(file);
     if (!ReadTrackInfo(path, ExtensionMask(path), entry, false)) return false;
     info.Artist = entry.GetText(slArtist);
     info.Album = entry.GetText(slAlbum);
@@ -74,7 +74,7 @@ bool EngineInfo(const std::string& file, TFullInfo& info)
 bool InfoFile(const std::string& file, bool json)
 {
     TFullInfo info;
-    if (tags::ReadFileInfo(Utf8ToWide(file), info) || EngineInfo(file, info)) {
+    if (tags::ReadFileInfo(PathFromNative(file), info) || EngineInfo(file, info)) {
         PrintInfo(file, info, json);
         return true;
     }

@@ -124,7 +124,7 @@ bool WriteWma(const std::string& file, const TSetInfo& set, std::string* error)
 
 bool WriteTagSet(const WideString& fileName, const TSetInfo& set, std::string* error)
 {
-    const std::string file = WideToUtf8(fileName);
+    const std::string file = NativePath(fileName);
     bool (*writer)(const std::string&, const TSetInfo&, std::string*) = nullptr;
     if (FileInMaskList(fileName, u"*.mp3;*.mp2;*.mp1;"))
         writer = WriteMpeg;
