@@ -4,6 +4,7 @@
 
 #include "TagMerge.h"
 #include "TagText.h"
+#include "WriteGuard.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/FileInfo.h"
@@ -43,6 +44,8 @@ bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
         } freeStream{h};
 
         TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+
+        HoldSharedLock(file);
         if (!file.Valid()) return false;
         TID3v1Info v1;
         ReadID3v1(file, v1);

@@ -93,6 +93,7 @@ std::vector<std::pair<std::string, WideString>> TFLACfile::Extra() const
 bool TFLACfile::ReadTag(const std::string& utf8FileName)
 {
     TRuvoFileStreamW file(utf8FileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    HoldSharedLock(file);
     if (!file.Valid()) {
         *this = TFLACfile();
         error_ = utf8FileName + ": cannot open the file";

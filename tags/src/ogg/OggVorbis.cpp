@@ -32,6 +32,7 @@ bool TOggVorbis::ReadTag(const std::string& utf8FileName)
 {
     Clear();
     TRuvoFileStreamW file(utf8FileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    HoldSharedLock(file);
     if (!file.Valid()) {
         error_ = utf8FileName + ": cannot open the file";
         return false;
