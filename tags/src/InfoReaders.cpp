@@ -7,6 +7,7 @@
 #include "WriteGuard.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/tags/FileFormat.h"
 #include "ruvo/tags/FileInfo.h"
 #include "ruvo/tags/FlacFile.h"
 #include "ruvo/tags/ID3v2.h"
@@ -35,6 +36,8 @@ void SetStreamFacts(TFullInfo& info, double seconds, int channels, int rate, int
 bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
+        // A WAV or MP4 file named ".mp3" is left to the readers of its own kind.
+        if (ContentIsOther(TFileFormat::Mpeg, DetectFileFormat(WideToUtf8(fileName)))) return false;
         const HSTREAM h =
             BASS_StreamCreateFile(FALSE, fileName.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE);
         if (!h) return false;
