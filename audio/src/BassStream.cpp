@@ -105,7 +105,9 @@ public:
     }
     ~UserSource() override
     {
-        if (funcs_.release) funcs_.release(handle, user_);
+        // Only a stream that was made is released: when creation fails the
+        // caller still owns its user data and cleans up itself.
+        if (handle && funcs_.release) funcs_.release(handle, user_);
     }
     int Rate() const override { return rate_; }
     int Channels() const override { return chans_; }

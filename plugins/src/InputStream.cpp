@@ -186,10 +186,14 @@ uint32_t CreatePlayerStream(const TRuvoPlayerRecord* record, const WideString& p
         BASS_StreamCreateUser(static_cast<DWORD>(format.SampleRate), static_cast<DWORD>(format.Channels),
                               streamFlags, &kFuncs, stream.get());
     if (!channel) {
+        // The library does not call the release of a stream it did not make,
+        // so the handle is closed here; the flag keeps that to once either way.
         Remove(stream.get());
         std::lock_guard lock(stream->Lock);
-        stream->Closed = true;
-        record->Close(h);
+        if (!stream->Closed) {
+            stream->Closed = true;
+            record->Close(h);
+        }
         return 0;
     }
     {

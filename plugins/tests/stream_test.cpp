@@ -150,6 +150,17 @@ TEST_F(PlayerStream, PlaysThroughTheWavDeviceWithItsLength)
         ASSERT_EQ(pcm[i], 0) << i;
 }
 
+TEST_F(PlayerStream, AStreamThatCannotBeMadeClosesTheHandleOnce)
+{
+    // No output device is initialised, so the library refuses a playing
+    // stream after the plug-in has opened the file.
+    const uint32_t ch = Open(Sine("a.sine", "441.3 0.5 free"));
+    EXPECT_EQ(ch, 0u);
+    EXPECT_EQ(stats->opens, 1);
+    EXPECT_EQ(stats->closes, 1);
+    EXPECT_EQ(PluginStreamCount(), 0);
+}
+
 TEST_F(PlayerStream, SeeksWhilePaused)
 {
     const auto wav = dir / "seek.wav";

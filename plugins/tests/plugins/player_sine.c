@@ -1,7 +1,7 @@
 /* A player plug-in for the tests: "*.sine" files hold "FREQ SECONDS [MODE]"
  * and play as a 16-bit stereo sine at 44100 Hz, amplitude 8000. Modes:
  * "empty" ends at once, "bad" reports more bytes than asked for, "slow"
- * takes a little time in every Read. sine_stats() tells the tests what the
+ * takes a little time in every Read, "free" frees the handle in Close. sine_stats() tells the tests what the
  * host called. */
 #include <math.h>
 #include <stdatomic.h>
@@ -195,8 +195,12 @@ static void Close(RUVO_HANDLE h)
     s->closed = 1;
     Leave(s);
     /* Kept, not freed, so that a call after Close is counted rather than a
-     * crash; the list keeps them reachable. */
-    if (closed_count < 1024) closed_handles[closed_count++] = s;
+     * crash; the list keeps them reachable. Mode "free" frees it, as a real
+     * plug-in does, so a second Close is a double free. */
+    if (strcmp(s->mode, "free") == 0)
+        free(s);
+    else if (closed_count < 1024)
+        closed_handles[closed_count++] = s;
 }
 
 static int32_t GetLength(RUVO_HANDLE h, int64_t* length, int64_t* second)

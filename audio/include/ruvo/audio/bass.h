@@ -208,7 +208,10 @@ typedef struct {
     /* Asked before a sync is set on the stream; FALSE refuses it (the creator
      * sets the error code with BASS_SetErrorCode). */
     BOOL (*setsync)(HSTREAM handle, DWORD type, QWORD param, void* user);
-    void (*release)(HSTREAM handle, void* user); /* the stream is being freed */
+    /* The stream is being freed: called once for every stream that
+     * BASS_StreamCreateUser returned, never when it returned 0 (the creator
+     * still owns `user` then). */
+    void (*release)(HSTREAM handle, void* user);
 } BASS_STREAMFUNCS;
 
 /* Output and configuration. Device 0 is "no sound" (time runs, nothing is
