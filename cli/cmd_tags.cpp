@@ -106,6 +106,8 @@ bool SetFile(const std::string& file, const tags::TSetInfo& set)
     // checks that the content agrees.
     const bool ok = tags::WriteTagSet(Utf8ToWide(file), set, &error, true);
     if (!ok) PrintError(error.empty() ? file + ": not written" : error);
+    if (ok)
+        for (const std::string& notice : tags::FallbacksStillShown(Utf8ToWide(file), set)) PrintError(notice);
     return ok;
 }
 

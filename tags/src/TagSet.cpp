@@ -125,7 +125,13 @@ bool WriteWma(const std::string& file, const TSetInfo& set, std::string* error)
     if (set.SetArtist) wma.Artist = set.Artist;
     if (set.SetAlbum) wma.Album = set.Album;
     if (set.SetTitle) wma.Title = set.Title;
-    if (set.SetGenre) wma.Genre = set.Genre;
+    if (set.SetGenre) {
+        // The genre id in parentheses follows the genre, and goes when the
+        // genre is not one of the table's.
+        wma.Genre = set.Genre;
+        const uint8_t index = GenreIndex(TrimControl(set.Genre));
+        wma.GenreId = index < kGenreCount ? u"(" + AsciiToWide(std::to_string(index)) + u")" : WideString();
+    }
     if (set.SetYear) wma.Year = set.Year;
     if (set.SetComment) wma.Comment = set.Comment;
     if (!wma.WriteTag(file))
@@ -193,6 +199,32 @@ bool WriteTagSet(const WideString& fileName, const TSetInfo& set, std::string* e
     } catch (const std::exception& e) {
         return Fail(error, file + ": " + e.what());
     }
+}
+
+std::vector<std::string> FallbacksStillShown(const WideString& fileName, const TSetInfo& set)
+{
+    const std::string file = WideToUtf8(fileName);
+    const TFileFormat format = DetectFileFormat(file);
+    std::vector<std::string> notices;
+    auto check = [&](bool cleared, const char* field, const char* fallback, const WideString& shown) {
+        if (cleared && !shown.empty())
+            notices.push_back(file + ": " + field + " cleared; it now shows " + fallback + " \"" +
+                              WideToUtf8(shown) + "\"");
+    };
+    if (format == TFileFormat::Mpeg || format == TFileFormat::Unknown) {
+        TID3v2 v2;
+        v2.ReadTag(file);
+        check(set.SetTitle && TrimControl(set.Title).empty(), "title", "TIT1", v2.Title);
+        check(set.SetArtist && TrimControl(set.Artist).empty(), "artist", "TOPE", v2.Artist);
+        check(set.SetAlbum && TrimControl(set.Album).empty(), "album", "TOAL", v2.Album);
+        check(set.SetYear && TrimControl(set.Year).empty(), "year", "TORY", v2.Year);
+    } else if (format == TFileFormat::OggVorbis) {
+        TOggVorbis ogg;
+        ogg.ReadTag(file);
+        check(set.SetArtist && TrimControl(set.Artist).empty(), "artist", "PERFORMER", ogg.Artist);
+        check(set.SetComment && TrimControl(set.Comment).empty(), "comment", "DESCRIPTION", ogg.Comment);
+    }
+    return notices;
 }
 
 }  // namespace ruvo::tags

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ruvo/common/WideString.h"
 
@@ -40,6 +41,12 @@ struct TSetInfo {
 // not handle (".aac" and the rest); the file is then as it was.
 bool WriteTagSet(const WideString& fileName, const TSetInfo& set, std::string* error = nullptr,
                  bool byContent = false);
+
+// After a write that cleared fields: the fields that still show a value,
+// read from a name other players keep as a field of its own (Vorbis
+// PERFORMER and DESCRIPTION, ID3v2 TIT1, TOPE, TOAL, TORY), which the write
+// leaves; one notice per field, naming the file, the name and the value.
+std::vector<std::string> FallbacksStillShown(const WideString& fileName, const TSetInfo& set);
 
 // True for a track text a tag may hold: "N", "N/M" or empty (which clears it).
 bool IsTrackText(const WideString& text);
