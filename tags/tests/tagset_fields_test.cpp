@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ruvo/common/Unicode.h"
+#include "ruvo/tags/FileInfo.h"
 #include "ruvo/tags/OggVorbis.h"
 #include "ruvo/tags/TagSet.h"
 #include "ruvo/tags/WmaFile.h"
@@ -141,6 +142,26 @@ TEST(TagSetFields, OggBitRateIgnoresTheComments)
     ASSERT_TRUE(tagged.ReadTag(ogg.string()));
     EXPECT_NEAR(tagged.BitRate(), plain.BitRate(), 1);
     EXPECT_LT(tagged.BitRate(), 100);
+}
+
+// ffmpeg writing FLAC to a pipe cannot go back to fill in the total: the
+// file says 0 samples, and is read (its length from the decoder) and tagged.
+TEST(TagSetFields, FlacOfUnknownLengthIsReadAndTagged)
+{
+    TempDir dir;
+    const fs::path flac = dir / "pipe.flac";
+    MustRun("ffmpeg -nostdin -loglevel error -f lavfi -i sine=d=2 -c:a flac -f flac - > " +
+            ShellQuote(flac.string()));
+    ASSERT_EQ(MustRun("metaflac --show-total-samples " + ShellQuote(flac.string())), "0\n");
+    RegisterStandardInfoReaders();
+    TFullInfo info;
+    ASSERT_TRUE(ReadFileInfo(flac.u16string(), info));
+    EXPECT_EQ(+info.Numbers.Duration, 2000u);
+    EXPECT_EQ(+info.Numbers.SampleRate, 44100u);
+    EXPECT_GT(+info.Numbers.Bitrate, 0u);
+    ASSERT_TRUE(WriteTagSet(flac.u16string(), Artist(u"Pipe")));
+    EXPECT_EQ(Values(flac, "artist"), "Pipe\n");
+    EXPECT_EQ(ruvo::test::Run("flac -t -s " + ShellQuote(flac.string()) + " 2>/dev/null"), 0);
 }
 
 }  // namespace
