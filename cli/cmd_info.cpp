@@ -55,12 +55,12 @@ void PrintInfo(const std::string& file, const TFullInfo& info, bool json)
 bool InfoFile(const std::string& file, bool json)
 {
     TFullInfo info;
-    if (tags::ReadFileInfo(Utf8ToWide(file), info)) {
+    if (tags::ReadFileInfo(PathFromNative(file), info)) {
         PrintInfo(file, info, json);
         return true;
     }
     const std::string error =
-        WideFileExists(Utf8ToWide(file)) ? "no reader knows this file" : "cannot open the file";
+        WideFileExists(PathFromNative(file)) ? "no reader knows this file" : "cannot open the file";
     if (json)
         std::printf("{\"file\":%s,\"ok\":false,\"error\":%s}\n", JsonString(file).c_str(),
                     JsonString(error).c_str());

@@ -40,12 +40,12 @@ public:
     {
         emulated = false;
         if (Classic(path)) return 0;
-        return audio::OpenAnyFile(WideToUtf8(path), BASS_STREAM_AUTOFREE);
+        return audio::OpenAnyFile(NativePath(path), BASS_STREAM_AUTOFREE);
     }
     bool ReadInfo(const WideString& path, TRuvoPlaylistEntry& entry) override
     {
         if (Classic(path)) return false;
-        const HSTREAM h = audio::OpenAnyFile(WideToUtf8(path), BASS_STREAM_DECODE);
+        const HSTREAM h = audio::OpenAnyFile(NativePath(path), BASS_STREAM_DECODE);
         if (!h) return false;
         BASS_CHANNELINFO ci{};
         BASS_ChannelGetInfo(h, &ci);
@@ -108,7 +108,7 @@ public:
     int Run()
     {
         bool address = false;
-        for (const auto& s : o_.sources) address |= SourceExists(Utf8ToWide(s), kSourceAddress);
+        for (const auto& s : o_.sources) address |= SourceExists(PathFromNative(s), kSourceAddress);
         TRuvoEngineSettings settings;
         if (o_.device == "null" || o_.device.rfind("wav:", 0) == 0) {
             BASS_SetConfigPtr(BASS_CONFIG_RUVO_DEVICE, o_.device.c_str());
@@ -153,7 +153,7 @@ public:
         };
         for (const auto& s : o_.sources) {
             entries_.emplace_back();
-            entries_.back().SetText(slFileName, Utf8ToWide(s));
+            entries_.back().SetText(slFileName, PathFromNative(s));
         }
         StartNext();
         Loop();

@@ -45,7 +45,7 @@ bool ParseField(const std::string& arg, Fields& fields)
 
 bool DumpFile(const std::string& file, bool json)
 {
-    if (!WideFileExists(Utf8ToWide(file))) {
+    if (!WideFileExists(PathFromNative(file))) {
         PrintError(file + ": cannot open the file");
         return false;
     }
@@ -104,10 +104,11 @@ bool SetFile(const std::string& file, const tags::TSetInfo& set)
     std::string error;
     // By extension where it names a writer, else by content; the writer
     // checks that the content agrees.
-    const bool ok = tags::WriteTagSet(Utf8ToWide(file), set, &error, true);
+    const bool ok = tags::WriteTagSet(PathFromNative(file), set, &error, true);
     if (!ok) PrintError(error.empty() ? file + ": not written" : error);
     if (ok)
-        for (const std::string& notice : tags::FallbacksStillShown(Utf8ToWide(file), set)) PrintError(notice);
+        for (const std::string& notice : tags::FallbacksStillShown(PathFromNative(file), set))
+            PrintError(notice);
     return ok;
 }
 

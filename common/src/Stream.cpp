@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 
 namespace ruvo {
@@ -187,7 +188,7 @@ mode_t CurrentUmask()
 
 TRuvoFileStreamW::TRuvoFileStreamW(const WideString& fileName, uint16_t mode)
 {
-    Open(WideToUtf8(fileName), mode);
+    Open(NativePath(fileName), mode);
 }
 
 TRuvoFileStreamW::TRuvoFileStreamW(const std::string& utf8FileName, uint16_t mode)
@@ -236,7 +237,9 @@ TRuvoFileStreamW::~TRuvoFileStreamW()
 
 int64_t TRuvoFileStreamW::Read(void* buffer, int64_t count)
 {
-    return FdRead(fd_, buffer, count);
+    const int64_t n = FdRead(fd_, buffer, count);
+    if (n < 0) readFailed_ = true;
+    return n;
 }
 int64_t TRuvoFileStreamW::Write(const void* buffer, int64_t count)
 {
@@ -270,7 +273,7 @@ bool IsReadOnlyFile(const std::string& utf8Path)
 
 TRuvoAtomicFileW::TRuvoAtomicFileW(const WideString& target)
 {
-    Open(WideToUtf8(target));
+    Open(NativePath(target));
 }
 TRuvoAtomicFileW::TRuvoAtomicFileW(const std::string& utf8Target)
 {

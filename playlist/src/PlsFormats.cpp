@@ -52,7 +52,9 @@ WideString OneLine(WideString text)
 }
 
 // A "|" would shift every later field: texts store it as "/", file names as
-// "%7C", which the reader turns back.
+// "%7C". So that a name holding "%7C" itself comes back, a "%" of a name is
+// stored as "%25" where "7C" or "25" follows it, and only there; every other
+// name (addresses with "%20" among them) is stored as it is.
 WideString PlcText(const WideString& text)
 {
     WideString out = OneLine(text);
@@ -61,14 +63,25 @@ WideString PlcText(const WideString& text)
     return out;
 }
 
+bool EscapeCodeAt(WideStringView name, size_t i)
+{
+    if (i + 1 >= name.size()) return false;
+    return (name[i] == u'7' && (name[i + 1] == u'C' || name[i + 1] == u'c')) ||
+           (name[i] == u'2' && name[i + 1] == u'5');
+}
+
 WideString PlcName(const WideString& name)
 {
+    const WideString line = OneLine(name);
     WideString out;
-    for (char16_t c : OneLine(name)) {
-        if (c == u'|')
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == u'|')
             out += u"%7C";
+        else if (line[i] == u'%' && EscapeCodeAt(line, i + 1))
+            out += u"%25";
         else
-            out.push_back(c);
+            out.push_back(line[i]);
     }
     return out;
 }
@@ -76,14 +89,22 @@ WideString PlcName(const WideString& name)
 WideString UnescapeName(WideStringView name)
 {
     WideString out;
+    out.reserve(name.size());
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == u'%' && i + 2 < name.size() && name[i + 1] == u'7' &&
-            (name[i + 2] == u'C' || name[i + 2] == u'c')) {
-            out.push_back(u'|');
-            i += 2;
-        } else {
-            out.push_back(name[i]);
+        if (name[i] == u'%' && EscapeCodeAt(name, i + 1)) {
+            const bool percent = name[i + 1] == u'2';
+            if (!percent) {
+                out.push_back(u'|');
+                i += 2;
+                continue;
+            }
+            if (EscapeCodeAt(name, i + 3)) {
+                out.push_back(u'%');
+                i += 2;
+                continue;
+            }
         }
+        out.push_back(name[i]);
     }
     return out;
 }

@@ -82,6 +82,34 @@ TEST(PlcFormat, WritesEveryFieldAndKeepsBarsOutOfTheFields)
     EXPECT_EQ(+back[0].Numbers.Track, 0);  // not stored
 }
 
+TEST(PlcFormat, EveryFileNameComesBackWhateverItsPercentSigns)
+{
+    struct Row {
+        const char16_t* name;
+        const char16_t* stored;  // null: as it is
+    } rows[] = {
+        {u"/m/a%7Cb.mp3", u"/m/a%257Cb.mp3"},
+        {u"/m/a%7cb.mp3", u"/m/a%257cb.mp3"},
+        {u"/m/a|b.mp3", u"/m/a%7Cb.mp3"},
+        {u"/m/100%25.mp3", u"/m/100%2525.mp3"},
+        {u"/m/%|.mp3", u"/m/%%7C.mp3"},
+        {u"http://host/a%20b.mp3", nullptr},
+        {u"/m/50%.mp3", nullptr},
+        {u"/m/%2.mp3", nullptr},
+        {u"/m/%7.mp3", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(WideToUtf8(r.name));
+        TRuvoPlaylistEntry e;
+        e.SetText(slFileName, r.name);
+        const std::string bytes = Write(u"/pl/x.plc", {e}, true);
+        EXPECT_EQ(bytes, Utf16("0|" + WideToUtf8(r.stored ? r.stored : r.name) + "|||||0|0|0||0|0|0|\r\n"));
+        const auto back = Parse(u"/pl/x.plc", bytes);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].GetText(slFileName), r.name);
+    }
+}
+
 TEST(PlcFormat, ReadingDamagedLines)
 {
     struct Row {

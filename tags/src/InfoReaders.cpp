@@ -70,7 +70,7 @@ bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
         // A WAV or MP4 file named ".mp3" is left to the readers of its own kind.
-        if (ContentIsOther(TFileFormat::Mpeg, DetectFileFormat(WideToUtf8(fileName)))) return false;
+        if (ContentIsOther(TFileFormat::Mpeg, DetectFileFormat(NativePath(fileName)))) return false;
         if (!DecoderFacts(fileName, info)) return false;
         TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
         HoldSharedLock(file);
@@ -100,7 +100,7 @@ bool ReadOggFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
         TOggVorbis ogg;
-        if (!ogg.ReadTag(WideToUtf8(fileName)) || !ogg.Valid()) return false;
+        if (!ogg.ReadTag(NativePath(fileName)) || !ogg.Valid()) return false;
         info.Artist = ogg.Artist;
         info.Album = ogg.Album;
         info.Title = ogg.Title;
@@ -119,7 +119,7 @@ bool ReadFlacFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
         TFLACfile flac;
-        if (!flac.ReadTag(WideToUtf8(fileName)) || !flac.Valid()) return false;
+        if (!flac.ReadTag(NativePath(fileName)) || !flac.Valid()) return false;
         info.Artist = flac.Field("ARTIST");
         info.Album = flac.Field("ALBUM");
         info.Title = flac.Field("TITLE");
@@ -148,7 +148,7 @@ bool ReadWmaFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
         TWMAFile wma;
-        if (!wma.ReadTag(WideToUtf8(fileName)) || !wma.Exists()) return false;
+        if (!wma.ReadTag(NativePath(fileName)) || !wma.Exists()) return false;
         info.Title = wma.Title;
         info.Artist = wma.Artist;
         info.Album = wma.Album;

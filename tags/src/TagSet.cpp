@@ -173,7 +173,7 @@ const TWriter kWriters[] = {
 
 bool WriteTagSet(const WideString& fileName, const TSetInfo& set, std::string* error, bool byContent)
 {
-    const std::string file = WideToUtf8(fileName);
+    const std::string file = NativePath(fileName);
     const TWriter* writer = nullptr;
     for (const TWriter& w : kWriters)
         if (!writer && FileInMaskList(fileName, w.masks)) writer = &w;
@@ -203,7 +203,7 @@ bool WriteTagSet(const WideString& fileName, const TSetInfo& set, std::string* e
 
 std::vector<std::string> FallbacksStillShown(const WideString& fileName, const TSetInfo& set)
 {
-    const std::string file = WideToUtf8(fileName);
+    const std::string file = NativePath(fileName);
     const TFileFormat format = DetectFileFormat(file);
     std::vector<std::string> notices;
     auto check = [&](bool cleared, const char* field, const char* fallback, const WideString& shown) {

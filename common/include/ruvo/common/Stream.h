@@ -102,10 +102,14 @@ public:
     int64_t Size() override;
     bool SetSize(int64_t size) override;
     bool Flush();
+    // True once a read has failed (an I/O error, which readers otherwise
+    // meet as the end of the file).
+    bool ReadFailed() const { return readFailed_; }
 
 private:
     void Open(const std::string& path, uint16_t mode);
     int fd_ = -1;
+    bool readFailed_ = false;
 };
 
 // Replaces a file atomically: the bytes go to a uniquely named temporary in

@@ -43,6 +43,9 @@ public:
     const WideString FileName;
     const bool Writing;
     const bool FullPath;
+    // Read mode: the file could not be read to its end (the entries parsed
+    // before the error are kept).
+    bool ReadFailed = false;
     // Called for each entry as it is parsed, so its final texts are built
     // while the parse allocates (a big list then reuses the memory it frees).
     std::function<void(TRuvoPlaylistEntry& entry)> OnEntryRead;
@@ -146,10 +149,12 @@ TRuvoPlaylistManager& PlaylistManager();
 using TPlaylistProgressHook = std::function<void(const WideString& text, int percent)>;
 void SetPlaylistProgressHook(TPlaylistProgressHook hook);
 
-// Appends the playlist's entries; returns how many were read.
+// Appends the playlist's entries; returns how many were read, or -1 when the
+// file could not be read (missing, not a playlist, a read error), which an
+// empty playlist (0) never is.
 int LoadPlaylist(const WideString& fileName, TPlaylistItems& items, bool withEntries);
 // Reads the playlist's entries straight into a document at the position (-1
-// appends), as AddList does; returns how many were read.
+// appends), as AddList does; returns how many were read, or -1 as above.
 int LoadPlaylistInto(const WideString& fileName, TRuvoPlaylist& playlist, int position, bool scan);
 // 1 when the file was written, 0 otherwise (the old file then stays).
 int SavePlaylist(const WideString& fileName, const TRuvoPlaylist& playlist, bool silent);
