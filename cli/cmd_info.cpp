@@ -1,11 +1,17 @@
 // ruvo info [--json] FILE...   the file information record of each file
+#include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
 #include "Host.h"
+#include "ruvo/audio/Tools.h"
+#include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
@@ -54,6 +60,40 @@ void PrintInfo(const std::string& file, const TFullInfo& info, bool json)
                 info.DataSize);
 }
 
+// The tags the audio library's decoder read (FFmpeg's metadata, as
+// "KEY=value" texts) into the fields the engine left empty.
+void AddStreamTags(const std::string& file, TFullInfo& info)
+{
+    const HSTREAM h = audio::OpenAnyFile(file, BASS_STREAM_DECODE);
+    if (!h) return;
+    const struct {
+        const char* key;
+        WideString TFullInfo::*field;
+    } fields[] = {{"TITLE", &TFullInfo::Title},
+                  {"ARTIST", &TFullInfo::Artist},
+                  {"ALBUM", &TFullInfo::Album},
+                  {"DATE", &TFullInfo::Year},
+                  {"GENRE", &TFullInfo::Genre},
+                  {"COMMENT", &TFullInfo::Comment},
+                  {"DESCRIPTION", &TFullInfo::Comment},
+                  {"ENCODER", &TFullInfo::Encoder},
+                  {"YEAR", &TFullInfo::Year}};
+    for (const char* p = BASS_ChannelGetTags(h, BASS_TAG_OGG); p && *p; p += std::strlen(p) + 1) {
+        const std::string item(p);
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = item.substr(0, eq);
+        for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+        const WideString value = Utf8ToWide(item.substr(eq + 1));
+        for (const auto& f : fields)
+            if (key == f.key && (info.*f.field).empty()) info.*f.field = value;
+        if ((key == "TRACK" || key == "TRACKNUMBER") && info.Numbers.Track == 0)
+            info.Numbers.Track = std::max(0L, std::strtol(item.c_str() + eq + 1, nullptr, 10));
+    }
+    BASS_StreamFree(h);
+    BASS_MusicFree(h);
+}
+
 // What the player knows of a file the tag readers do not: CD tracks (named
 // by the CD database), the audio library's formats and the input plug-ins.
 bool EngineInfo(const std::string& file, TFullInfo& info)
@@ -68,6 +108,9 @@ bool EngineInfo(const std::string& file, TFullInfo& info)
     info.Year = entry.GetText(slYear);
     info.Title = entry.GetText(slTitle);
     info.Numbers = entry.Numbers;
+    const TFullInfoNumbers n = info.Numbers;
+    info.DataSize = int64_t(n.Duration) * n.SampleRate / 1000 * n.Channels * 2;
+    if (WideFileExists(path)) AddStreamTags(file, info);
     return true;
 }
 
