@@ -10,6 +10,7 @@
 
 #include "Commands.h"
 #include "Host.h"
+#include "Input.h"
 #include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
@@ -114,18 +115,22 @@ bool EngineInfo(const std::string& file, TFullInfo& info)
     return true;
 }
 
-bool InfoFile(const std::string& file, bool json)
+bool InfoFile(const InputFile& input, bool json)
 {
+    const std::string& file = input.Path();
+    // A file that cannot be read is not handed to every reader in turn.
+    const bool cdTrack = IsCDTrackPath(PathFromNative(file));
+    std::string error = input.Error().empty() && !cdTrack ? InputProblem(file) : input.Error();
     TFullInfo info;
-    if (tags::ReadFileInfo(PathFromNative(file), info) || EngineInfo(file, info)) {
-        PrintInfo(file, info, json);
+    if (error.empty() && (tags::ReadFileInfo(PathFromNative(file), info) || EngineInfo(file, info))) {
+        PrintInfo(input.Name(), info, json);
         return true;
     }
-    const std::string error = UnreadableReason(file);
+    if (error.empty()) error = cdTrack ? "no such CD track" : UnreadableReason(file);
     if (json)
-        std::printf("{\"file\":%s,\"ok\":false,\"error\":%s}\n", JsonString(file).c_str(),
+        std::printf("{\"file\":%s,\"ok\":false,\"error\":%s}\n", JsonString(input.Name()).c_str(),
                     JsonString(error).c_str());
-    PrintError(file + ": " + error);
+    FileError(input.Name(), error);
     return false;
 }
 
@@ -133,29 +138,20 @@ bool InfoFile(const std::string& file, bool json)
 
 int RunInfo(const Args& args)
 {
-    bool json = false;
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--") {
-            files.insert(files.end(), args.begin() + i + 1, args.end());
-            break;
-        } else if (a.size() > 1 && a[0] == '-') {
-            PrintError("info: unknown option " + a);
-            return kExitUsage;
-        } else {
-            files.push_back(a);
-        }
-    }
-    if (files.empty()) {
-        PrintError("usage: ruvo info [--json] FILE...");
-        return kExitUsage;
-    }
+    ParsedArgs p;
+    std::string error;
+    if (!ParseArgs(FindCommand("info")->options, args, p, error)) return UsageError("info", error);
+    if (p.operands.empty()) return UsageError("info", "needs a FILE");
+    const bool json = p.Has("--json"), recursive = p.Has("--recursive");
     tags::RegisterStandardInfoReaders();
     bool allOk = true;
-    for (const std::string& f : files) allOk = InfoFile(f, json) && allOk;
+    for (const std::string& f :
+         ExpandFolders(p.operands, recursive, recursive ? ReadableMasks() : WideString())) {
+        const InputFile input(f);
+        allOk = InfoFile(input, json) && allOk;
+    }
+    // Output written as it comes; a pipe that closed early is no failure of ours.
+    std::fflush(stdout);
     return allOk ? kExitOk : kExitFileFailed;
 }
 

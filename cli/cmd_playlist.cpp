@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Input.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
@@ -43,8 +44,10 @@ bool Load(const std::string& file, TPlaylistItems& items)
         PrintError(file + ": not a playlist file (.plc, .pla, .m3u, .pls)");
         return false;
     }
-    if (!WideFileExists(name)) {
-        PrintError(file + ": no such file");
+    // An empty playlist is a playlist without entries.
+    if (const std::string problem = InputProblem(NativePath(name));
+        !problem.empty() && problem != kEmptyFile) {
+        FileError(file, problem);
         return false;
     }
     if (LoadPlaylist(name, items, true) < 0) {
@@ -57,7 +60,14 @@ bool Load(const std::string& file, TPlaylistItems& items)
 int Cat(const Args& args)
 {
     int status = kExitOk;
-    for (const std::string& file : args) {
+    ParsedArgs p;
+    std::string error;
+    if (!ParseArgs({{"--recursive", "-r", nullptr, ""}}, args, p, error))
+        return UsageError("playlist cat", error);
+    if (p.operands.empty()) return UsageError("playlist cat", "needs a FILE");
+    // The playlist manager's formats (IsPlaylistFile).
+    const WideString masks = u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;";
+    for (const std::string& file : ExpandFolders(p.operands, p.Has("--recursive"), masks)) {
         TPlaylistItems items;
         if (!Load(file, items)) {
             status = kExitFileFailed;
@@ -109,7 +119,7 @@ int Convert(const Args& args)
 
 int RunPlaylist(const Args& args)
 {
-    if (args.size() >= 2 && args[0] == "cat") return Cat(Args(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "cat") return Cat(Args(args.begin() + 1, args.end()));
     if (!args.empty() && args[0] == "convert") return Convert(Args(args.begin() + 1, args.end()));
     PrintError("usage: ruvo playlist cat FILE... | ruvo playlist convert [--relative] IN OUT");
     return kExitUsage;
