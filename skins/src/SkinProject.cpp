@@ -25,8 +25,11 @@ std::vector<WideString> SplitFields(const WideString& text)
     return out;
 }
 
-bool Number(const WideString& text, int32_t& value)
+// Skins written by hand have spaces around their numbers.
+bool Number(WideString text, int32_t& value)
 {
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t' || text.back() == u'\r'))
+        text.pop_back();
     return TryStrToInt(text, value);
 }
 
