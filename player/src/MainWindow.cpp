@@ -1048,11 +1048,10 @@ char16_t TRuvo_Classic::HandleCommandItem(const WideString& item, bool isLast, c
             else if (arg.size() == 1 && std::iswalpha(arg[0]))
                 drive = std::towupper(arg[0]) - u'A';
             else {
-                // An image or device path: the drive whose description names it.
-                const QString wanted = QFileInfo(ToQ(arg)).absoluteFilePath();
+                // A CD image's path: images are described by their file name.
+                const QString wanted = QFileInfo(ToQ(arg)).fileName();
                 for (DWORD d = 0; const char* desc = BASS_CD_GetDriveDescription(d); ++d) {
-                    const QString name = QString::fromUtf8(desc);
-                    if (name == ToQ(arg) || QFileInfo(name).absoluteFilePath() == wanted) {
+                    if (QString::fromUtf8(desc) == wanted && QFileInfo::exists(ToQ(arg))) {
                         drive = static_cast<int>(d);
                         break;
                     }

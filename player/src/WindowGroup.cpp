@@ -75,7 +75,8 @@ QPoint SnapPosition(const QRect& wanted, const std::vector<QRect>& windows, cons
 QPoint VisiblePosition(const QRect& window, const QRect& desktop)
 {
     if (desktop.isNull() || window.intersects(desktop)) return window.topLeft();
-    return desktop.center() - QPoint(window.width() / 2, window.height() / 2);
+    return QPoint(desktop.x() + (desktop.width() - window.width()) / 2,
+                  desktop.y() + (desktop.height() - window.height()) / 2);
 }
 
 TWindowGroup::TWindowGroup(QWidget* main, QWidget* eq, bool composed)
