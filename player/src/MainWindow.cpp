@@ -724,7 +724,6 @@ void TRuvo_Classic::OnStatusChange()
 void TRuvo_Classic::SetMode(int mode)
 {
     playerMode_ = mode;
-    settings_.System.Status = playerMode_;
     DisplayUpdate();
     emit StatusChanged(playerMode_);
 }

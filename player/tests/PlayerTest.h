@@ -103,10 +103,12 @@ public:
         }
         ResetConfigState();
         std::error_code ec;
-        std::filesystem::remove_all(TestHome() / "config" / "ruvo", ec);
+        if (!KeepConfig) std::filesystem::remove_all(TestHome() / "config" / "ruvo", ec);
     }
     TRuvo_Classic* operator->() { return window.get(); }
     std::unique_ptr<TRuvo_Classic> window;
+    // The next window starts from what this one saved.
+    bool KeepConfig = false;
 
 private:
     bool wav_;
