@@ -60,13 +60,13 @@ TEST(StartClose, WizardHasFivePagesAndItsLastButtonFinishes)
     defaults.FmtIndex = 3;
     TFirstStartWizard wizard(defaults);
     EXPECT_EQ(wizard.NextButton()->text(), QStringLiteral(">>"));
+    wizard.show();
     int clicks = 0;
-    while (wizard.isVisible() || clicks == 0) {
-        if (wizard.Page() == 4) EXPECT_EQ(wizard.NextButton()->text(), QStringLiteral("[Ok]"));
-        if (clicks == 0) wizard.show();
+    while (wizard.isVisible() && clicks < 10) {
+        EXPECT_EQ(wizard.NextButton()->text(),
+                  wizard.Page() == 4 ? QStringLiteral("[Ok]") : QStringLiteral(">>"));
         wizard.NextButton()->click();
         ++clicks;
-        if (clicks > 10) break;
     }
     EXPECT_EQ(clicks, 5);
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
