@@ -43,6 +43,7 @@
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/PlaylistView.h"
 #include "ruvo/player/SleepTimer.h"
+#include "ruvo/player/Visualisation.h"
 #include "ruvo/player/WindowGroup.h"
 #include "ruvo/playlist/Bookmarks.h"
 #include "ruvo/playlist/Formatting.h"
@@ -91,6 +92,14 @@ TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(op
     connect(&displayTimer_, &QTimer::timeout, this,
             [this] { RunGuarded("display update", [this] { DisplayUpdate(); }); });
     displayTimer_.start();
+    visualTimer_.setInterval(TimerInterval(settings_.VisSettings.VisSpeed));
+    connect(&visualTimer_, &QTimer::timeout, this, [this] {
+        RunGuarded("visual timer", [this] {
+            vis_->Tick(engine_->Channel);
+            if (visWindow_) visWindow_->Tick(engine_->Channel);
+        });
+    });
+    visualTimer_.start();
     qApp->installEventFilter(this);
 }
 
@@ -142,8 +151,11 @@ void TRuvo_Classic::BuildLayout()
     big.setPixelSize(22);
     big.setBold(true);
     timeLabel_->setFont(big);
+    vis_ = new TVisualisation(panel);
+    vis_->setFixedSize(96, 34);
     auto* top = new QHBoxLayout;
     top->addWidget(timeLabel_);
+    top->addWidget(vis_);
     top->addWidget(titleLabel_, 1);
     panelLayout->addLayout(top);
 
@@ -533,10 +545,38 @@ void TRuvo_Classic::BuildCommands()
         setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
         show();
     });
+    on("VisNext_", [this] {
+        vis_->Next(false);
+        if (visWindow_) visWindow_->SetKind(vis_->Kind());
+    });
+    on("VisPrev_", [this] {
+        vis_->Next(true);
+        if (visWindow_) visWindow_->SetKind(vis_->Kind());
+    });
+    on("Fullscreen", [this] { ShowVisWindow(true); });
+    on("Normal", [this] { ShowVisWindow(false); });
     on("RadioCap", [this] {
         // Only a playing internet stream can be captured.
         if (engine_->SourceKind != 2) commands_->Find(QStringLiteral("RadioCap"))->setChecked(false);
     });
+}
+
+void TRuvo_Classic::ShowVisWindow(bool full)
+{
+    // Esc (Normal) brings a large visualisation back to its normal size and
+    // does nothing while none is open.
+    if (!visWindow_) {
+        if (!full) return;
+        visWindow_ = new TVisualisation(this);
+        visWindow_->setWindowFlag(Qt::Window);
+        visWindow_->setWindowTitle(QStringLiteral("Ruvo Classic - Visualisation"));
+        visWindow_->addActions(actions());
+    }
+    visWindow_->SetKind(vis_->Kind());
+    const TRuvoVisSettings& v = settings_.VisSettings;
+    visWindow_->resize(full ? QSize(v.PB_F_W, v.PB_F_H) : QSize(v.PB_N_W, v.PB_N_H));
+    visWindow_->show();
+    visWindow_->raise();
 }
 
 void TRuvo_Classic::PlayButton()
@@ -1150,6 +1190,9 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
         engine_->Settings = TRuvoEngineSettings::From(settings_);
         view_->SetLook(TPlaylistLook::FromSettings(settings_));
         FillSortMenu();
+        visualTimer_.setInterval(TimerInterval(settings_.VisSettings.VisSpeed));
+        vis_->SetKind(TVisualisation::KindFromName(ToQ(settings_.System.Vis)));
+        vis_->Stereo = settings_.AnalogMeterStereo;
     });
     RunGuarded("plug-ins", [this] {
         if (!options_.LoadPlugins) return;
@@ -1212,6 +1255,7 @@ void TRuvo_Classic::SaveConfig(bool closing)
             s.Top = frameGeometry().top();
         }
         settings_.SysSettings.FStayOnTop = commands_->Find(QStringLiteral("StayOnTop2"))->isChecked();
+        s.Vis = FromQ(TVisualisation::KindName(vis_->Kind()));
     });
     RunGuarded("save playlists", [this, closing] {
         set_->SaveAll(GetPath(1), settings_.System.UserMode, settings_.Playlists, closing);

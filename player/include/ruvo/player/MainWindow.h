@@ -36,6 +36,7 @@ class IRuvoEngineClock;
 class TPlaylistView;
 class TEqualizerWindow;
 class TWindowGroup;
+class TVisualisation;
 
 struct TMainWindowOptions {
     // Null: the wall clock. Tests on the WAV-file device pass a manual clock.
@@ -106,6 +107,9 @@ public:
     TWindowGroup* Group() const { return group_; }
     TRuvoSettings& Settings() { return settings_; }
     QMenu* MainMenu() const { return mainMenu_; }
+    TVisualisation* Vis() const { return vis_; }
+    TVisualisation* VisWindow() const { return visWindow_; }
+    int VisualInterval() const { return visualTimer_.interval(); }
     QLabel* TimeLabel() const { return timeLabel_; }
     QLabel* SleepLabel() const { return sleepLabel_; }
     QSlider* SeekBar() const { return seekBar_; }
@@ -158,6 +162,7 @@ private:
     void HideToTray();
     void FillSortMenu();
     void FillBookmarksMenu();
+    void ShowVisWindow(bool full);
     void RunGuardedQueued(const char* where, std::function<void()> f);
     TRuvoClassicPLS* Active() const;
     uint64_t Ticks() const;
@@ -186,6 +191,8 @@ private:
     QMenu* bookmarksMenu_ = nullptr;
     QMenu* tabMenu_ = nullptr;
     TEqualizerWindow* eq_ = nullptr;
+    TVisualisation* vis_ = nullptr;
+    TVisualisation* visWindow_ = nullptr;
     TWindowGroup* group_ = nullptr;
     QTimer displayTimer_;
     QTimer visualTimer_;
