@@ -40,6 +40,7 @@
 #include "ruvo/playback/PlaySetEngine.h"
 #include "ruvo/playback/Player.h"
 #include "ruvo/playback/SourceFunctions.h"
+#include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/PlaylistView.h"
 #include "ruvo/player/SleepTimer.h"
@@ -83,6 +84,8 @@ TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(op
     commands_ = std::make_unique<TCommandSet>(this);
 
     BuildLayout();
+    eq_ = new TEqualizerWindow(*engine_, this);
+    group_ = new TWindowGroup(this, eq_, options_.ComposedGroup);
     BuildCommands();
     BuildMenus();
     ConnectEngine();
@@ -196,6 +199,15 @@ void TRuvo_Classic::BuildLayout()
     connect(volumeBar_, &QSlider::valueChanged, this,
             [this](int v) { RunGuarded("volume", [this, v] { engine_->SetVolume(v); }); });
     buttons->addWidget(volumeBar_);
+    eqButton_ = new QToolButton(panel);
+    eqButton_->setObjectName(QStringLiteral("EqSw"));
+    eqButton_->setText(QStringLiteral("EQ"));
+    eqButton_->setAccessibleName(QStringLiteral("Equalizer"));
+    eqButton_->setCheckable(true);
+    eqButton_->setFocusPolicy(Qt::TabFocus);
+    connect(eqButton_, &QToolButton::toggled, this,
+            [this](bool on) { RunGuarded("equalizer", [&] { ShowEqualizer(on); }); });
+    buttons->addWidget(eqButton_);
     auto* menuButton = new QToolButton(panel);
     menuButton->setObjectName(QStringLiteral("MenuButton"));
     menuButton->setText(QStringLiteral("Menu"));
@@ -579,6 +591,19 @@ void TRuvo_Classic::ShowVisWindow(bool full)
     visWindow_->raise();
 }
 
+void TRuvo_Classic::ShowEqualizer(bool show)
+{
+    eqButton_->blockSignals(true);
+    eqButton_->setChecked(show);
+    eqButton_->blockSignals(false);
+    if (!show) {
+        eq_->hide();
+        return;
+    }
+    eq_->show();
+    group_->Dock();
+}
+
 void TRuvo_Classic::PlayButton()
 {
     // PlayVisible falls back to the focused line, then line 0.
@@ -748,7 +773,8 @@ void TRuvo_Classic::ConnectEngine()
         UpdateTitle();
         emit TrackChanged();
     };
-    engine_->OnStart = [this](TRuvoClassicPlayer&, HCHANNEL) {
+    engine_->OnStart = [this](TRuvoClassicPlayer&, HCHANNEL channel) {
+        eq_->Attach(channel);
         // Capture is offered only while an internet stream plays.
         commands_->Find(QStringLiteral("RadioCap"))->setEnabled(engine_->SourceKind == 2);
     };
@@ -1224,6 +1250,12 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
         commands_->Find(QStringLiteral("StayOnTop2"))->setChecked(onTop);
         setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     });
+    RunGuarded("equalizer", [this] {
+        eq_->LoadState(settings_.System);
+        // The side the equalizer docks at (EQ/DockSide: 0 right, 1 left).
+        group_->SetSide(ReadIntegerSafe(MainConfig(), u"EQ", u"DockSide", 0) == 1 ? TDockSide::Left
+                                                                                  : TDockSide::Right);
+    });
     RunGuarded("playlists", [this, commandLineLength] {
         set_->RestoreAll(GetPath(1), settings_.Playlists, settings_.System.Status, settings_.System.SeekPos,
                          commandLineLength);
@@ -1256,12 +1288,15 @@ void TRuvo_Classic::SaveConfig(bool closing)
         }
         settings_.SysSettings.FStayOnTop = commands_->Find(QStringLiteral("StayOnTop2"))->isChecked();
         s.Vis = FromQ(TVisualisation::KindName(vis_->Kind()));
+        eq_->SaveState(s);
+        s.EQVIS = eq_->isVisible();
     });
     RunGuarded("save playlists", [this, closing] {
         set_->SaveAll(GetPath(1), settings_.System.UserMode, settings_.Playlists, closing);
     });
     RunGuarded("write options", [this] {
         settings_.Save(MainConfig());
+        MainConfig().WriteInteger(u"EQ", u"DockSide", group_->Side() == TDockSide::Left ? 1 : 0);
         SaveMainConfig();
     });
 }

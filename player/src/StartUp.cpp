@@ -146,6 +146,7 @@ int RunPlayer(int argc, char** argv)
         window->show();
         window->raise();
         window->activateWindow();
+        if (s.System.EQVIS) window->ShowEqualizer(true);
     }
     window->Engine().StartingUp = false;
     window->Engine().FadeIn();

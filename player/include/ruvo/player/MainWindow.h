@@ -104,6 +104,8 @@ public:
     TPlaylistView* View() const { return view_; }
     QTabBar* Tabs() const { return tabs_; }
     TEqualizerWindow* Equalizer() const { return eq_; }
+    // Shows or hides the equalizer against the main window.
+    void ShowEqualizer(bool show);
     TWindowGroup* Group() const { return group_; }
     TRuvoSettings& Settings() { return settings_; }
     QMenu* MainMenu() const { return mainMenu_; }
@@ -185,6 +187,7 @@ private:
     QLabel* countLabel_ = nullptr;
     QSlider* seekBar_ = nullptr;
     QSlider* volumeBar_ = nullptr;
+    QToolButton* eqButton_ = nullptr;
     QMenu* mainMenu_ = nullptr;
     QMenu* playlistMenu_ = nullptr;
     QMenu* sortMenu_ = nullptr;
