@@ -28,7 +28,9 @@ inline QApplication& App()
     static char name[] = "ruvo_player_tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: it must outlive every static of the test program.
+    // A program that made its own (on a real X server) keeps it.
     static QApplication* app = [] {
+        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
         auto* a = new QApplication(argc, argv);
         InstallQtPosting();
         return a;
