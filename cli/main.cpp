@@ -20,6 +20,7 @@ int RunPlay(const Args& args);
 int RunPlaylist(const Args& args);
 int RunConfig(const Args& args);
 int RunPlugins(const Args& args);
+int RunSkin(const Args& args);
 
 const std::vector<Command>& AllCommands()
 {
@@ -32,6 +33,10 @@ const std::vector<Command>& AllCommands()
         {"playlist", "playlist entries as JSON lines (cat FILE), or converted (convert IN OUT)", RunPlaylist},
         {"config", "folders and mode (paths); settings with defaults (defaults, show FILE)", RunConfig},
         {"plugins", "plug-ins of a folder and what loads ([--json] [--utils] [FOLDER])", RunPlugins},
+#ifdef RUVO_HAVE_SKINS
+        {"skin", "a skin package's contents (info [--json] FILE), or a window drawn from it (render)",
+         RunSkin},
+#endif
     };
     return commands;
 }

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ruvo/common/Unicode.h"
 #include "ruvo/skins/Vocabulary.h"
 #include "ruvo/skinwidgets/SkinControls.h"
 
@@ -223,6 +224,72 @@ void TSkinGauge::paintEvent(QPaintEvent*)
     }
     lit = lit.intersected(QRect(QPoint(0, 0), look_.Second.size()));
     DrawSkinPiece(p, lit, bitmap_, lit.translated(look_.Second.topLeft()));
+}
+
+}  // namespace ruvo::skins
+
+namespace ruvo::skins {
+
+TSkinLabel::TSkinLabel(QWidget* parent, const QString& name, Qt::Alignment align)
+    : QWidget(parent), align_(align)
+{
+    setObjectName(name);
+    setAccessibleName(name);
+}
+
+void TSkinLabel::BindSkin(const TSkinSource& source)
+{
+    const std::string name = objectName().toStdString();
+    const QRect bounds = source.Desc->Obj(name);
+    if (!bounds.isEmpty()) setGeometry(bounds);
+    font_ = source.Desc->ReadFont(vocab::kFonts, AsciiToWide(name));
+    update();
+}
+
+void TSkinLabel::SetText(const QString& text)
+{
+    text_ = text;
+    setAccessibleDescription(text);
+    update();
+}
+
+void TSkinLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(FontOr(font_, font()));
+    p.setPen(ColorOr(font_, palette().text().color()));
+    const QFontMetrics m(p.font());
+    p.drawText(rect(), static_cast<int>(align_), m.elidedText(text_, Qt::ElideRight, width()));
+}
+
+TSkinBorderBar::TSkinBorderBar(QWidget* parent, const QString& name) : QWidget(parent)
+{
+    setObjectName(name);
+}
+
+void TSkinBorderBar::SetLook(const TBarLook& look, const TSkinBitmap& bitmap)
+{
+    look_ = look;
+    bitmap_ = bitmap;
+    update();
+}
+
+void TSkinBorderBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int w = look_.Width, h = height();
+    const int top = std::min(look_.Top.height(), h);
+    const int bottom = std::min(look_.Bottom.height(), h - top);
+    DrawSkinPiece(p, QRect(0, 0, w, top), bitmap_, QRect(look_.Top.topLeft(), QSize(w, top)));
+    const QRect& c = look_.Center;
+    // A centre piece without height fills nothing.
+    if (!c.isEmpty())
+        for (int y = top; y < h - bottom; y += c.height()) {
+            const int part = std::min(c.height(), h - bottom - y);
+            DrawSkinPiece(p, QRect(0, y, w, part), bitmap_, QRect(c.topLeft(), QSize(w, part)));
+        }
+    DrawSkinPiece(p, QRect(0, h - bottom, w, bottom), bitmap_,
+                  QRect(look_.Bottom.left(), look_.Bottom.bottom() + 1 - bottom, w, bottom));
 }
 
 }  // namespace ruvo::skins

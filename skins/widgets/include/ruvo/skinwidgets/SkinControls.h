@@ -252,6 +252,40 @@ protected:
     int level_ = 0;
 };
 
+// A border bar of the main window: top and bottom pieces at their heights,
+// the centre piece repeated between them.
+class TSkinBorderBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSkinBorderBar(QWidget* parent = nullptr, const QString& name = {});
+    void SetLook(const TBarLook& look, const TSkinBitmap& bitmap);
+    const TBarLook& Look() const { return look_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    TBarLook look_;
+    TSkinBitmap bitmap_;
+};
+
+// A one-line text with bounds and font of the same name ("SizeLabel",
+// "iArtist", ...).
+class TSkinLabel : public QWidget, public ISkinBindable {
+    Q_OBJECT
+public:
+    explicit TSkinLabel(QWidget* parent = nullptr, const QString& name = {},
+                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+    void BindSkin(const TSkinSource& source) override;
+    void SetText(const QString& text);
+    QString Text() const { return text_; }
+    std::optional<TSkinFont> Font() const { return font_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    std::optional<TSkinFont> font_;
+    QString text_;
+    Qt::Alignment align_;
+};
+
 // The playlist tabs: active and inactive tab images stretched between their
 // ends, with scroll buttons "TCP" and "TCN" when the tabs do not fit.
 class TSkinTabStrip : public QWidget, public ISkinBindable {
