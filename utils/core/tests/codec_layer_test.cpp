@@ -18,6 +18,7 @@
 #include "ruvo/cd_image.h"
 #include "ruvo/plugins/PluginManager.h"
 #include "ruvo/testsupport.h"
+#include "ruvo/utils/CdDrive.h"
 #include "ruvo/utils/CodecHost.h"
 #include "ruvo/utils/CodecLayer.h"
 
@@ -251,6 +252,37 @@ TEST(OpenSource, CdImageTrackIsTheSourcePcm)
     for (const char16_t* bad :
          {u"cda://0/2/AudioTrack 3.cda", u"cda://5/0/AudioTrack 1.cda", u"cda://x/y/z.cda"})
         EXPECT_EQ(OpenSource(manager, bad), nullptr) << WideToUtf8(bad);
+    BASS_CD_RuvoSetImages(nullptr);
+}
+
+TEST(FindCdDrive, NumbersPathsAddressesLinksAndFolders)
+{
+    test::TempDir dir;
+    test::MakeCdImage(dir.path(), "a", {{75, "sine 440"}});
+    fs::create_directories(dir / "b");
+    test::MakeCdImage(dir / "b", "b", {{75, "sine 440"}});
+    fs::create_symlink(dir / "b" / "b.cue", dir / "link.cue");
+    const std::string a = (dir / "a.cue").string(), b = (dir / "b" / "b.cue").string();
+    ASSERT_TRUE(BASS_CD_RuvoSetImages((a + ":" + b).c_str()));
+    const struct {
+        std::string text;
+        int drive;
+    } cases[] = {
+        {"0", 0},
+        {"1", 1},
+        {"2", -1},
+        {a, 0},
+        {"cdda://" + b, 1},
+        {"cdda://" + b + "/", 1},
+        {(dir / "link.cue").string(), 1},
+        {(dir / "b").string(), 1},
+        {(dir / "b").string() + "/", 1},
+        {(dir / "a.bin").string(), -1},  // a file, but no drive
+        {(dir / "missing").string(), -1},
+        {"cdda://sr99", -1},
+        {"", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindCdDrive(Utf8ToWide(c.text)), c.drive) << c.text;
     BASS_CD_RuvoSetImages(nullptr);
 }
 
