@@ -1,7 +1,6 @@
-#include <QApplication>
+#include "UtilsStart.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    return ruvo::RunUtils(argc, argv);
 }

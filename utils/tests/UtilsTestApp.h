@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 
 namespace ruvo::test {
 
@@ -14,6 +15,13 @@ inline QApplication& App()
     // Never destroyed: it must outlive every static of the test program.
     static QApplication* app = new QApplication(argc, argv);
     return *app;
+}
+
+// Runs the event loop until the condition holds; false after the time-out.
+template <class Condition>
+bool WaitFor(Condition condition, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 }  // namespace ruvo::test
