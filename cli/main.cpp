@@ -20,6 +20,7 @@ int RunPlaylist(const Args& args);
 int RunConfig(const Args& args);
 int RunPlugins(const Args& args);
 int RunSkin(const Args& args);
+int RunCd(const Args& args);
 
 namespace {
 
@@ -95,6 +96,23 @@ const std::vector<Command>& AllCommands()
             {"--scale", nullptr, "1|2", "the bitmap scale"},
             {"--output", "-o", "OUT.png", "the PNG file to write"}}}}},
 #endif
+        {"cd",
+         "CD drives and images, a disc's tracks and names, tracks ripped to WAV",
+         RunCd,
+         "list|info|rip ...",
+         {},
+         {{"list", "[--json]", "the drives and images (number, description, path)", {kJson}},
+          {"info",
+           "[--json] [--offline] DRIVE",
+           "the table of contents with the CD database's names; DRIVE: a number, /dev/sr0, cdda://sr0 or a "
+           "cue sheet",
+           {kJson, {"--offline", nullptr, nullptr, "use the CD database cache only"}}},
+          {"rip",
+           "[-o FOLDER] [--offline] [--json] DRIVE [TRACK...]",
+           "tracks (numbers from 1; all audio tracks by default) to WAV files, never replacing one",
+           {kJson,
+            {"--offline", nullptr, nullptr, "use the CD database cache only"},
+            {"--output", "-o", "FOLDER", "where the WAV files go (default: the current folder)"}}}}},
     };
     return commands;
 }
