@@ -107,6 +107,18 @@ int ListDevices(bool json)
     return kExitOk;
 }
 
+// The wall clock, which also passes a stop signal on to a station being
+// connected: the engine's connection waits in its Wait.
+class StopAwareClock : public TRuvoWallClock {
+public:
+    void Wait(uint32_t ms) override
+    {
+        if (player && PlaySignals::Caught()) player->AbortConnecting = true;
+        TRuvoWallClock::Wait(ms);
+    }
+    TRuvoClassicPlayer* player = nullptr;
+};
+
 void OnDeviceFailure(HSYNC, DWORD, DWORD, void* user)
 {
     static_cast<std::atomic<bool>*>(user)->store(true);
@@ -147,9 +159,12 @@ private:
             settings.Device = n;
         }
         std::shared_ptr<IRuvoEngineClock> clock;
+        const auto wallClock = std::make_shared<StopAwareClock>();
         if (EffectiveDevice(o_.device).rfind("wav:", 0) == 0 && !address) {
             BASS_SetConfig(BASS_CONFIG_RUVO_MANUALCLOCK, 1);
             clock = std::make_shared<TRuvoManualClock>(10);
+        } else {
+            clock = wallClock;
         }
         player_ = std::make_unique<TRuvoClassicPlayer>(settings, clock);
         if (player_->CurrentDevice < 0) {
@@ -160,6 +175,7 @@ private:
             BASS_SetConfigPtr(BASS_CONFIG_RUVO_DEVICE, "null");
             player_ = std::make_unique<TRuvoClassicPlayer>(settings, clock);
         }
+        wallClock->player = player_.get();
         SetUpPlayOptions(o_, *player_);
         auto previous = player_->OnEnd;
         player_->OnEnd = [this, previous](TRuvoClassicPlayer& p) {
@@ -187,6 +203,7 @@ private:
              ++i)
             player_->Clock().Wait(100);
         terminal_.Clear();
+        wallClock->player = nullptr;
         player_.reset();  // finishes a capture file too
         BASS_SetConfig(BASS_CONFIG_RUVO_MANUALCLOCK, 0);
         BASS_SetConfigPtr(BASS_CONFIG_RUVO_MEDIANAME, nullptr);
@@ -328,8 +345,9 @@ private:
             const size_t i = next_++;
             const std::string& file = o_.sources[i];
             const int code = p.Open(&entries_[i]);
-            if (code != 0) {
-                Error(file, OpenReason(file, code));
+            if (PlaySignals::Caught()) break;  // a connection given up: no error of the source
+            if (code != 0 || !p.Channel) {
+                Error(file, code ? OpenReason(file, code) : "cannot be played");
                 continue;
             }
             current_ = static_cast<int>(i);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 namespace ruvo::cli {
 
@@ -99,22 +100,12 @@ PlayKey PlayTerminal::ReadKey()
             if (last == 'D') return PlayKey::Back;
             continue;
         }
-        switch (c) {
-            case ' ':
-                return PlayKey::Pause;
-            case 'n':
-                return PlayKey::Next;
-            case 'p':
-                return PlayKey::Previous;
-            case 'q':
-                return PlayKey::Quit;
-            case '/':
-                return PlayKey::VolumeDown;
-            case '*':
-                return PlayKey::VolumeUp;
-            default:
-                break;
-        }
+        static const std::pair<char, PlayKey> kKeys[] = {
+            {' ', PlayKey::Pause}, {'n', PlayKey::Next},       {'p', PlayKey::Previous},
+            {'q', PlayKey::Quit},  {'/', PlayKey::VolumeDown}, {'*', PlayKey::VolumeUp},
+        };
+        for (const auto& [key, action] : kKeys)
+            if (c == key) return action;
     }
     return PlayKey::None;
 }

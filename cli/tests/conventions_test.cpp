@@ -17,6 +17,7 @@
 
 #include "Commands.h"
 #include "CliTestSupport.h"
+#include "ruvo/scripted_server.h"
 
 namespace ruvo::test {
 namespace {
@@ -210,6 +211,37 @@ TEST(CliConventions, SignalsStopPlayWithTheirStatus)
         EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
         EXPECT_LT(took, std::chrono::seconds(3));
     }
+}
+
+// Ctrl-C while a station is still connecting: the connection is given up at
+// once and nothing is reported about the station.
+TEST(CliConventions, ASignalEndsAConnectionThatHangs)
+{
+    ScriptedServer server([](int, const std::string&, const std::atomic<bool>& alive) {
+        while (alive) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    TempDir dir;
+    const fs::path err = dir / "stderr";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string tool = BuiltTool(), url = server.Url();
+        freopen("/dev/null", "w", stdout);
+        freopen(err.c_str(), "w", stderr);
+        execl(tool.c_str(), tool.c_str(), "play", "--device", "null", url.c_str(), nullptr);
+        _exit(127);
+    }
+    for (int i = 0; i < 300 && server.Requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(ReadText(err), "");
 }
 
 }  // namespace

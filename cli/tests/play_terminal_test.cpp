@@ -35,18 +35,33 @@ std::string ReadFor(int fd, int ms)
     return out;
 }
 
-TEST(PlayTerminal, StatusLineAndKeysAndTheTerminalRestored)
+// ruvo play of a 30-second tone on a new pseudo-terminal; the child's id.
+pid_t PlayOnTerminal(const TempDir& dir, int& master)
 {
-    TempDir dir;
     WriteToneWav(dir / "long.wav", 30);
-    int master = -1;
     const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
     if (child == 0) {
         const std::string tool = BuiltTool(), file = (dir / "long.wav").string();
         execl(tool.c_str(), tool.c_str(), "play", "--device", "null", "--no-fade", file.c_str(), nullptr);
         _exit(127);
     }
+    return child;
+}
+
+// The terminal echoes and reads lines again as it did before.
+bool LineModeAsBefore(int master, const termios& before)
+{
+    termios after{};
+    return tcgetattr(master, &after) == 0 &&
+           (after.c_lflag & (ICANON | ECHO)) == (before.c_lflag & (ICANON | ECHO));
+}
+
+TEST(PlayTerminal, StatusLineAndKeysAndTheTerminalRestored)
+{
+    TempDir dir;
+    int master = -1;
+    const pid_t child = PlayOnTerminal(dir, master);
+    ASSERT_GE(child, 0);
     termios before{};
     ASSERT_EQ(tcgetattr(master, &before), 0);
     // The status line shows the title, elapsed and total time and a bar.
@@ -64,9 +79,7 @@ TEST(PlayTerminal, StatusLineAndKeysAndTheTerminalRestored)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    termios after{};
-    ASSERT_EQ(tcgetattr(master, &after), 0);
-    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), before.c_lflag & (ICANON | ECHO));
+    EXPECT_TRUE(LineModeAsBefore(master, before));
     close(master);
 }
 
@@ -74,15 +87,9 @@ TEST(PlayTerminal, StatusLineAndKeysAndTheTerminalRestored)
 TEST(PlayTerminal, ASignalRestoresTheTerminalToo)
 {
     TempDir dir;
-    WriteToneWav(dir / "long.wav", 30);
     int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
+    const pid_t child = PlayOnTerminal(dir, master);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        const std::string tool = BuiltTool(), file = (dir / "long.wav").string();
-        execl(tool.c_str(), tool.c_str(), "play", "--device", "null", "--no-fade", file.c_str(), nullptr);
-        _exit(127);
-    }
     termios before{};
     ASSERT_EQ(tcgetattr(master, &before), 0);
     ReadFor(master, 2000);
@@ -91,9 +98,7 @@ TEST(PlayTerminal, ASignalRestoresTheTerminalToo)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << status;
-    termios after{};
-    ASSERT_EQ(tcgetattr(master, &after), 0);
-    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), before.c_lflag & (ICANON | ECHO));
+    EXPECT_TRUE(LineModeAsBefore(master, before));
     close(master);
 }
 

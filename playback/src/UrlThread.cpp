@@ -111,7 +111,9 @@ void Execute(TURLJob& job)
     job.Post(rnConnecting, {});
 
     void* sink = reinterpret_cast<void*>(job.SinkId);
-    job.Stream = BASS_StreamCreateURL(job.URL.c_str(), 0, BASS_STREAM_STATUS, &OnDownload, sink);
+    // Ends within a tenth of a second once the owner gives up (a new Open, Ctrl-C).
+    job.Stream = BASS_RuvoStreamCreateURLAbortable(job.URL.c_str(), 0, BASS_STREAM_STATUS, &OnDownload, sink,
+                                                   &job.AbortFlag);
     job.Code = BASS_ErrorGetCode();
     if (!job.Stream && (job.Code == BASS_ERROR_FILEFORM || job.Code == BASS_ERROR_CODEC)) {
         job.Stream = BASS_WMA_StreamCreateFile(FALSE, job.URL.c_str(), 0, 0, 0);

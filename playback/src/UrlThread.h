@@ -25,6 +25,13 @@ struct TURLJob {
     // Sends a notice to the owner's thread; safe from any thread.
     std::function<void(int notice, const std::string& text)> Post;
     std::atomic<bool> Abort{false};
+    // The same as the audio library's abortable connect reads it.
+    volatile int AbortFlag = 0;
+    void RequestAbort()
+    {
+        Abort = true;
+        AbortFlag = 1;
+    }
 
     // Out, valid once Finished is set.
     int Code = 0;
