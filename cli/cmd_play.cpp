@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <list>
 #include <memory>
+#include <thread>
+#include <chrono>
+#include <cstring>
 
 #include "Commands.h"
 #include "Host.h"
@@ -118,6 +121,19 @@ public:
     }
     TRuvoClassicPlayer* player = nullptr;
 };
+
+// What the end sync saw, while the channel still existed (it frees itself
+// after its end).
+struct EndSeen {
+    std::atomic<bool> ended{false}, early{false};
+};
+
+void OnEndEarly(HSYNC, DWORD channel, DWORD, void* user)
+{
+    auto* seen = static_cast<EndSeen*>(user);
+    seen->early = BASS_RuvoChannelEndedEarly(channel) != FALSE;
+    seen->ended = true;
+}
 
 void OnDeviceFailure(HSYNC, DWORD, DWORD, void* user)
 {
@@ -358,6 +374,8 @@ private:
                 BASS_ChannelSetSync(p.Channel, BASS_SYNC_META, 0, &OnMeta, &titles_.back());
             }
             BASS_ChannelSetSync(p.Channel, BASS_SYNC_DEV_FAIL, 0, &OnDeviceFailure, &deviceFailed_);
+            end_.ended = end_.early = false;
+            BASS_ChannelSetSync(p.Channel, BASS_SYNC_END, 0, &OnEndEarly, &end_);
             if (BASS_ChannelIsActive(p.Channel) != BASS_ACTIVE_PLAYING) p.Play();
             startedAt_ = p.Clock().NowMs();
             return;
@@ -368,8 +386,11 @@ private:
     {
         if (current_ < 0) return;
         terminal_.Clear();
-        // A file shorter than its headers say plays to its last frame.
-        const bool early = player_->Channel && BASS_RuvoChannelEndedEarly(player_->Channel);
+        // A file shorter than its headers say plays to its last frame. The
+        // engine's end and ours come on the same thread, ours second.
+        for (int i = 0; i < 100 && std::strcmp(reason, "eof") == 0 && !end_.ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const bool early = end_.early;
         if (o_.json)
             std::printf("{\"event\":\"end\",\"file\":%s,\"reason\":\"%s\"%s}\n", JsonString(Source()).c_str(),
                         reason, early ? ",\"early\":true" : "");
@@ -425,6 +446,7 @@ private:
     int stuckPolls_ = 0;
     int status_ = kExitOk;
     bool quit_ = false;
+    EndSeen end_;  // of the current entry
     std::atomic<bool> deviceFailed_{false};
 };
 

@@ -115,6 +115,28 @@ TEST(PluginWiring, APlayerPluginFromTheSkeletonPlaysItsFormat)
     EXPECT_EQ(plain.err, "ruvo: " + raw.string() + ": not an audio file\n");
 }
 
+// An MP3 cut in half plays what it holds and says that it ended early.
+TEST(PlayEvents, ACutFileSaysItEndedEarly)
+{
+    if (!HaveTool("lame")) GTEST_SKIP() << "no lame";
+    TempDir dir;
+    const fs::path wav = dir / "tone.wav", mp3 = dir / "cut.mp3";
+    WriteToneWav(wav, 4);
+    ASSERT_EQ(test::Run("lame --quiet -V4 " + ShellQuote(wav.string()) + " " + ShellQuote(mp3.string())), 0);
+    fs::resize_file(mp3, fs::file_size(mp3) / 2);
+    // Through the WAV-file device, which mixes as fast as it can.
+    const std::string play =
+        "play --no-fade --device " + ShellQuote("wav:" + (dir / "out.wav").string()) + " ";
+    const Result json = RunTool(BuiltTool(), play + "--json " + ShellQuote(mp3.string()), "/dev/null",
+                                "env -u RUVO_AUDIO_DEVICE");
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"reason\":\"eof\",\"early\":true}"), std::string::npos) << json.out;
+    const Result text =
+        RunTool(BuiltTool(), play + ShellQuote(mp3.string()), "/dev/null", "env -u RUVO_AUDIO_DEVICE");
+    EXPECT_EQ(text.err,
+              "ruvo: " + mp3.string() + ": ended early: the file is shorter than its headers say\n");
+}
+
 TEST(PluginWiring, CdTracksAreNamedByTheConfiguredServer)
 {
     TempDir dir;
