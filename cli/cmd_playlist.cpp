@@ -1,4 +1,4 @@
-// ruvo playlist cat FILE           the entries as JSON lines
+// ruvo playlist cat [--code-page CP] FILE   the entries as JSON lines
 // ruvo playlist convert IN OUT     to another playlist format (by OUT's
 //                                  extension) or a track list (.txt, .html)
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Messages.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
@@ -40,15 +41,15 @@ bool Load(const std::string& file, TPlaylistItems& items)
 {
     const WideString name = FileArgument(file);
     if (!TRuvoPlaylistManager::IsPlaylistFile(name)) {
-        PrintError(file + ": not a playlist file (.plc, .pla, .m3u, .pls)");
+        FileError(file, "not a playlist file (.plc, .pla, .m3u, .m3u8, .pls, .xspf)");
         return false;
     }
     if (!WideFileExists(name)) {
-        PrintError(file + ": no such file");
+        FileError(file, WideDirectoryExists(name) ? kIsFolder : kNoSuchFile);
         return false;
     }
     if (LoadPlaylist(name, items, true) < 0) {
-        PrintError(file + ": cannot be read");
+        FileError(file, "cannot be read");
         return false;
     }
     return true;
@@ -57,7 +58,18 @@ bool Load(const std::string& file, TPlaylistItems& items)
 int Cat(const Args& args)
 {
     int status = kExitOk;
-    for (const std::string& file : args) {
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--code-page") {
+            files.push_back(args[i]);
+            continue;
+        }
+        // Lines that are not UTF-8 are read in the tag code page.
+        if (i + 1 >= args.size() || !KnownCodePage(args[i + 1]))
+            return UsageError("playlist cat", "--code-page needs a code page iconv knows");
+        SetTagCodePage(args[++i]);
+    }
+    for (const std::string& file : files) {
         TPlaylistItems items;
         if (!Load(file, items)) {
             status = kExitFileFailed;
@@ -95,7 +107,7 @@ int Convert(const Args& args)
     else if (TRuvoPlaylistManager::IsPlaylistFile(out))
         ok = SaveEntries(out, entries, !relative, true) == 1;
     else {
-        PrintError(files[1] + ": unknown output format (.plc, .pla, .m3u, .pls, .txt, .html)");
+        PrintError(files[1] + ": unknown output format (.plc, .pla, .m3u, .m3u8, .pls, .xspf, .txt, .html)");
         return kExitUsage;
     }
     if (!ok) {

@@ -374,6 +374,15 @@ bool IsUtf8CodePage(const std::string& codePage)
     return IsUtf8Name(codePage);
 }
 
+bool KnownCodePage(const std::string& name)
+{
+    if (name.empty()) return false;
+    iconv_t cd = ::iconv_open("UTF-16LE", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    ::iconv_close(cd);
+    return true;
+}
+
 WideString CodePageToWide(std::string_view text, const std::string& codePage)
 {
     if (IsUtf8Name(codePage)) return Utf8ToWide(text);

@@ -53,6 +53,8 @@ WideString CodePageToWide(std::string_view text, const std::string& codePage);
 std::string WideToCodePage(WideStringView text, const std::string& codePage);
 // True for the names of UTF-8 ("UTF-8", "utf8", "CP65001").
 bool IsUtf8CodePage(const std::string& codePage);
+// True when iconv knows the code page.
+bool KnownCodePage(const std::string& name);
 
 // The system code page of 8-bit exchange files (M3U, PLS, lib.ini, exports);
 // UTF-8 unless a setting says otherwise.
