@@ -50,6 +50,12 @@ public:
 
     // True while a network source has nothing buffered.
     virtual bool Stalled() const { return false; }
+    // True when the headers count more than the file holds (a cut file):
+    // the length is what it holds, as far as that is known.
+    virtual bool Cut() const { return false; }
+
+    // True for a source fed from the network (its pace is the sender's).
+    virtual bool IsNetwork() const { return false; }
 
     void SetEventSink(std::function<void(SourceEvent)> sink) { eventSink_ = std::move(sink); }
 

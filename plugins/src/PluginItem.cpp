@@ -183,6 +183,14 @@ TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant vari
         Refuse(u"cannot be loaded: " + Utf8ToWide(e ? e : "unknown error"));
         return;
     }
+    // Built for a newer interface than this host's: its records may hold
+    // entries this host would not call as they mean.
+    if (auto abi = Entry<TRuvoAbiVersionFunc>(this, RUVO_ENTRY_ABI_VERSION);
+        abi && abi() > RUVO_PLUGIN_ABI_VERSION) {
+        Refuse(u"built for plug-in interface version " + Utf8ToWide(std::to_string(abi())) +
+               u", this program has " + Utf8ToWide(std::to_string(RUVO_PLUGIN_ABI_VERSION)));
+        return;
+    }
     Kinds = RecognizeKinds([this](const char* n) { return Function(n) != nullptr; });
     const bool player = variant == TRuvoPluginVariant::Player;
     const TRuvoPluginHooks& hooks = PluginHooks();

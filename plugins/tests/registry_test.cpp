@@ -279,6 +279,18 @@ TEST_F(Registry, AnotherThreadAsksWhileTheMainThreadLoadsAndUnloads)
     EXPECT_EQ(reg.Count(), 1);
 }
 
+// The optional interface version: the SDK's skeleton declares the current
+// one and loads; a newer one is refused before any record is asked for.
+TEST_F(Registry, APluginForANewerInterfaceIsRefused)
+{
+    dir.Add("skeleton_player");
+    dir.Add("future_abi");
+    auto reg = Player();
+    EXPECT_TRUE(reg.Load(u"skeleton_player.so"));
+    EXPECT_FALSE(reg.Load(u"future_abi.so"));
+    EXPECT_TRUE(Told("future_abi.so: built for plug-in interface version 2, this program has 1"));
+}
+
 TEST_F(Registry, InputLibrariesStayMappedOthersAreUnloaded)
 {
     const auto sinePath = dir.Add("player_sine");
