@@ -307,6 +307,19 @@ bool SetCollationLocale(const char* name)
     return true;
 }
 
+std::wstring WideCollationKey(WideStringView text)
+{
+    std::wstring wide;
+    ToWchar(WideFoldText(text), wide);
+    const CollationHandle loc = CollationLocale();
+    if (!loc) return wide;
+    const size_t n = wcsxfrm_l(nullptr, wide.c_str(), 0, loc.get());
+    std::wstring key(n + 1, L'\0');
+    wcsxfrm_l(key.data(), wide.c_str(), n + 1, loc.get());
+    key.resize(n);
+    return key;
+}
+
 int WideCompareStr(WideStringView a, WideStringView b)
 {
     if (a == b) return 0;

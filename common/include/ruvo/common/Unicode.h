@@ -42,6 +42,10 @@ int WideCompareText(WideStringView a, WideStringView b);
 // Case-sensitive ordering by the user's collation (LC_COLLATE of the
 // environment); falls back to code point order where no collation exists.
 int WideCompareStr(WideStringView a, WideStringView b);
+// A key whose plain order (operator<) is the user's collation of the text
+// ignoring case (WideFoldText), so a sort folds and collates each text once;
+// code point order of the folded text where no collation exists.
+std::wstring WideCollationKey(WideStringView text);
 // Selects the collation by locale name ("" = the environment's); false when
 // the system has no such locale.
 bool SetCollationLocale(const char* name);
