@@ -11,22 +11,15 @@ inline WideString MarkupEscape(WideStringView text)
     WideString out;
     out.reserve(text.size());
     for (char16_t c : text) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += u"&gt;";
-                break;
-            case u'"':
-                out += u"&quot;";
-                break;
-            default:
-                out.push_back(c);
-        }
+        const char16_t* entity = c == u'&'   ? u"&amp;"
+                                 : c == u'<' ? u"&lt;"
+                                 : c == u'>' ? u"&gt;"
+                                 : c == u'"' ? u"&quot;"
+                                             : nullptr;
+        if (entity)
+            out += entity;
+        else
+            out.push_back(c);
     }
     return out;
 }
