@@ -242,7 +242,7 @@ private:
         if (!opening_ || !req_.abort) return cv_.wait_for(lock, limit, done);
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
-            if (*req_.abort != 0) {
+            if (__atomic_load_n(req_.abort, __ATOMIC_ACQUIRE) != 0) {
                 aborted_ = true;
                 return false;
             }

@@ -111,8 +111,11 @@ void Execute(TURLJob& job)
     job.Post(rnConnecting, {});
 
     void* sink = reinterpret_cast<void*>(job.SinkId);
-    job.Stream = BASS_StreamCreateURL(job.URL.c_str(), 0, BASS_STREAM_STATUS, &OnDownload, sink);
+    // The abort flag ends the connect itself, not only the waits around it.
+    job.Stream = BASS_RuvoStreamCreateURLAbortable(job.URL.c_str(), 0, BASS_STREAM_STATUS, &OnDownload, sink,
+                                                   job.Abort.Word());
     job.Code = BASS_ErrorGetCode();
+    if (!job.Stream && job.Abort) return;  // given up, not failed: no notice
     if (!job.Stream && (job.Code == BASS_ERROR_FILEFORM || job.Code == BASS_ERROR_CODEC)) {
         job.Stream = BASS_WMA_StreamCreateFile(FALSE, job.URL.c_str(), 0, 0, 0);
         // The first error tells more than the second attempt's.
