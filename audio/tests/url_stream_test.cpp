@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "AudioTestUtil.h"
@@ -319,6 +320,36 @@ TEST(UrlStream, AnOwnersAbortFlagEndsTheConnectionWithinATenthOfASecond)
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     EXPECT_NEAR(DecodeStream(h).size() / 2.0, 3 * 44100, 2400);
     BASS_StreamFree(h);
+}
+
+TEST(UrlStream, AFileDeviceIsPacedByRealTimeWhileAStationStalls)
+{
+    // A second of sound, then the station holds the line and sends nothing.
+    const std::string mp3 = ToneMp3().substr(0, 16000);
+    ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>& alive) {
+        ScriptedServer::Send(fd, "ICY 200 OK\r\nicy-br:128\r\n\r\n" + mp3);
+        while (alive) std::this_thread::sleep_for(10ms);
+    });
+    ruvo::test::TempDir dir;
+    const auto out = dir / "out.wav";
+    setenv("RUVO_AUDIO_DEVICE", ("wav:" + out.string()).c_str(), 1);
+    BASS_SetConfig(BASS_CONFIG_RUVO_MANUALCLOCK, 0);
+    const bool init = BASS_Init(-1, 44100, 0, nullptr, nullptr) != 0;
+    setenv("RUVO_AUDIO_DEVICE", "null", 1);
+    ASSERT_TRUE(init);
+    NetSettings net(1000, 1000, 50);
+    const HSTREAM h = BASS_StreamCreateURL(server.Url().c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    std::this_thread::sleep_for(2500ms);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto size = static_cast<double>(std::filesystem::file_size(out));
+    BASS_StreamFree(h);
+    BASS_Free();
+    // At most what real time allows (plus a block), never the disk's speed.
+    EXPECT_LT(size, (seconds + 0.1) * 44100 * 4) << "bytes after " << seconds << " s";
+    EXPECT_GT(size, 0.5 * 44100 * 4);
 }
 
 TEST(UrlStream, NoAddressAndNoServer)
