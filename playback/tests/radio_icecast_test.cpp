@@ -110,7 +110,8 @@ class RadioIcecast : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const std::string why = ice_.Start(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = IcecastServer::Missing(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_EQ(ice_.Start(), "");
         settings_.PreBuf = 1000;
         settings_.TimeOut = 5000;
         settings_.CapFolder = Utf8ToWide(dir_.path().string());
