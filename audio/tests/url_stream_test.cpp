@@ -303,7 +303,7 @@ TEST(UrlStream, AnOwnersAbortFlagEndsTheConnectionWithinATenthOfASecond)
         std::jthread owner([&] {
             std::this_thread::sleep_for(300ms);
             raised = std::chrono::steady_clock::now();
-            abort = 1;
+            __atomic_store_n(&abort, 1, __ATOMIC_RELEASE);  // as an owner on another thread must
         });
         const HSTREAM h = BASS_RuvoStreamCreateURLAbortable(server.Url().c_str(), 0, BASS_STREAM_DECODE,
                                                             nullptr, nullptr, &abort);
