@@ -168,6 +168,8 @@ public:
             value = req_.offset + downloaded_;
         else if (mode == BASS_FILEPOS_RUVO_ERROR)
             value = done_ ? static_cast<uint64_t>(error_) : 0;
+        else if (mode == BASS_FILEPOS_RUVO_LOST)
+            value = done_ && error_ != BASS_OK && !opening_ ? 1 : 0;
         else
             return false;
         return true;

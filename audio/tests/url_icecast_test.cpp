@@ -181,6 +181,7 @@ TEST(UrlIcecast, ServerGoneMidStreamStallsThenTheStreamEnds)
     EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_STOPPED});
     const QWORD why = BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR);
     EXPECT_TRUE(why == BASS_ERROR_TIMEOUT || why == BASS_ERROR_NONET) << why;
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_LOST), 1u);
     BASS_StreamFree(h);
 }
 

@@ -128,6 +128,7 @@ TEST(UrlStream, IcyAnswerGivesHeaderTagsAndEachNewTitleOnce)
     EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_CURRENT), mp3.size());
     // The server closed a live stream: that is an error, not a whole file.
     EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR), QWORD{BASS_ERROR_NONET});
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_LOST), 1u);  // lost, not "could not connect"
     BASS_StreamFree(h);
 }
 
@@ -444,6 +445,7 @@ TEST(UrlStream, FtpAddressesPlay)
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     EXPECT_NEAR(DecodeStream(h).size() / 2.0, 3 * 44100, 2400);
     EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR), 0u);  // arrived whole
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_LOST), 0u);
     BASS_StreamFree(h);
 }
 
