@@ -167,6 +167,12 @@ public:
         if (!dec_) return BASS_ERROR_MEM;
         if (avcodec_parameters_to_context(dec_, st_->codecpar) < 0) return BASS_ERROR_FILEFORM;
         dec_->pkt_timebase = st_->time_base;
+        // Where the codec decodes frames on threads of its own (FLAC), it
+        // does, as ffmpeg's own command does.
+        if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) {
+            dec_->thread_count = 0;
+            dec_->thread_type = FF_THREAD_FRAME;
+        }
         if (avcodec_open2(dec_, codec, nullptr) < 0) return BASS_ERROR_CODEC;
         rate_ = dec_->sample_rate;
         chans_ = dec_->ch_layout.nb_channels;
