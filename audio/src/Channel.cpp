@@ -178,7 +178,7 @@ bool Channel::Seek(int64_t frame)
     const int64_t len = source_->LengthFrames();
     if (len >= 0 && frame > len) return false;
     if (!source_->SeekFrame(frame)) return false;
-    position_ = basePosition_ = frame;
+    position_ = basePosition_ = source_->LandedFrame(frame);
     ended_ = drained_ = endSent_ = false;
     ResetResampler();  // drops the sound buffered in it
     DropAhead();       // and what was decoded ahead

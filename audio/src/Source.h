@@ -33,6 +33,9 @@ public:
 
     // Moves to a frame; false when the source cannot seek there.
     virtual bool SeekFrame(int64_t frame) = 0;
+    // Where the last seek that succeeded landed: the frame asked for, unless
+    // the source could only get near it.
+    virtual int64_t LandedFrame(int64_t asked) const { return asked; }
 
     // The channel type value of the channel information record.
     virtual uint32_t ChannelType() const = 0;

@@ -222,7 +222,14 @@ typedef struct {
     /* Asked before a sync is set on the stream; FALSE refuses it (the creator
      * sets the error code with BASS_SetErrorCode). */
     BOOL (*setsync)(HSTREAM handle, DWORD type, QWORD param, void* user);
-    void (*release)(HSTREAM handle, void* user); /* the stream is being freed */
+    /* The stream is being freed: called once for every stream that
+     * BASS_StreamCreateUser returned, never when it returned 0 (the creator
+     * still owns `user` then). */
+    void (*release)(HSTREAM handle, void* user);
+    /* In place of seek when set: moves as near the byte position as it can
+     * and returns the position reached, or (QWORD)-1 to refuse (the position
+     * is then unchanged). */
+    QWORD (*seekto)(HSTREAM handle, QWORD pos, void* user);
 } BASS_STREAMFUNCS;
 
 /* Output and configuration. Device 0 is "no sound" (time runs, nothing is
