@@ -282,6 +282,11 @@ TEST_F(RadioIcecast, PlaylistAddressIsDownloadedFirst)
     EXPECT_EQ(std::count_if(notices_.begin(), notices_.end(),
                             [](const auto& n) { return n.first == rnConnecting; }),
               2);
+    // A list address with a query string is a list too.
+    player_.Stop(true);
+    const TRuvoPlaylistEntry queried = Address(jazz.Url() + ".m3u?x=1");
+    ASSERT_EQ(player_.Open(&queried), 0);
+    EXPECT_EQ(player_.StreamInfo.GetText(slFileName), Utf8ToWide(jazz.Url()));
 
     // A list that cannot be downloaded: notice 2 and an error.
     notices_.clear();
