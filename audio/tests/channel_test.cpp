@@ -113,6 +113,29 @@ TEST(Devices, NumberingAndTheNoOutputCases)
     EXPECT_TRUE(BASS_Free());
 }
 
+TEST(Devices, TheCurrentDeviceMayChangeWhileStreamsAreMade)
+{
+    // Two devices, switched on one thread while another makes streams on the
+    // current one (the thread sanitizer watches the current device).
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    std::atomic<bool> done{false};
+    std::thread switcher([&] {
+        for (int i = 0; !done; ++i) BASS_SetDevice(static_cast<DWORD>(i % 2));
+    });
+    for (int i = 0; i < 200; ++i) {
+        const HSTREAM h = BASS_StreamCreate(44100, 2, 0, &Silence, nullptr);
+        EXPECT_NE(h, 0u);
+        BASS_StreamFree(h);
+    }
+    done = true;
+    switcher.join();
+    for (DWORD d : {0u, 1u}) {
+        BASS_SetDevice(d);
+        BASS_Free();
+    }
+}
+
 TEST(Config, BufferAndUpdatePeriod)
 {
     EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 40), 40u);
