@@ -79,17 +79,21 @@ bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
         ReadID3v1(file, v1);
         TID3v2 v2;
         v2.ReadTag(file);
+        TAPETag ape;
+        ReadAPETag(file, ape);
 
         TFullInfoNumbers& n = info.Numbers;
         n.FileSize = file.Size();
-        const int64_t audioBytes = n.FileSize - v1.Size - (v2.Exists ? v2.Size : 0);
+        const int64_t audioBytes =
+            n.FileSize - v1.Size - (v2.Exists ? v2.Size : 0) - (ape.Exists ? ape.Size : 0);
         if (n.Duration > 0)
             n.Bitrate = ClampU32(RoundHalfEven(8.0 * double(audioBytes) / (n.Duration / 1000.0) / 1000));
 
         // ID3v1 first, so it keeps a tie; ID3v2 replaces what is shorter.
         MergeTagFields(info, v1);
         MergeTagFields(info, v2);
-        n.Track = std::max(int32_t(v1.Track), int32_t(v2.Track));
+        MergeTagFields(info, ape);
+        n.Track = std::max({int32_t(v1.Track), int32_t(v2.Track), TrackOf(FindAPEValue(ape, "Track"))});
         return true;
     } catch (...) {
         return false;
