@@ -50,7 +50,7 @@ public:
     TRuvoPluginManager& Get()
     {
         std::call_once(loaded_, [this] {
-            audio::LoadAddons(WideToUtf8(PluginFolder()));
+            audio::LoadAddons(NativePath(PluginFolder()));
             if (!SoundFontSet() && !UserSoundFontSet()) ApplyFolderSoundFont(PluginFolder());
             registry_.LoadAll();
         });
@@ -120,7 +120,7 @@ public:
         if (const HSTREAM h = audio::OpenAnyFile(NativePath(path), BASS_STREAM_AUTOFREE)) return h;
         if (const uint32_t h = PlayerRegistry().Get().CreatePluginStream(path, entry, false, emulated, 0))
             return h;
-        return OpenCodecStream(WideToUtf8(path), BASS_STREAM_AUTOFREE).Channel;
+        return OpenCodecStream(NativePath(path), BASS_STREAM_AUTOFREE).Channel;
     }
     bool ReadInfo(const WideString& path, TRuvoPlaylistEntry& entry) override
     {
@@ -133,7 +133,7 @@ public:
         }
         bool emulated = false;
         if (PlayerRegistry().Get().CreatePluginStream(path, entry, true, emulated)) return true;
-        const TCodecStream codec = OpenCodecStream(WideToUtf8(path), BASS_STREAM_DECODE);
+        const TCodecStream codec = OpenCodecStream(NativePath(path), BASS_STREAM_DECODE);
         if (!codec.Channel) return false;
         FillEntryFromChannel(codec.Channel, path, entry);
         entry.Numbers.Duration = codec.DurationMs;
@@ -162,7 +162,7 @@ void InstallPlayerHost()
 TCodecStream OpenCodecStream(const std::string& path, uint32_t flags)
 {
     TRuvoPluginManager& reg = CodecRegistry().Get();
-    const WideString file = Utf8ToWide(path);
+    const WideString file = PathFromNative(path);
     for (int i = 0; i < reg.Count(); ++i) {
         const auto* plugin = dynamic_cast<const TRuvoCodecPlugin*>(reg.Items(i)->Slot(psCodec));
         if (!plugin) continue;

@@ -15,7 +15,7 @@ namespace ruvo::cli {
 InputFile::InputFile(const std::string& argument) : name_(argument), path_(argument)
 {
     if (argument != "-") return;
-    std::string pattern = WideToUtf8(TempFolder()) + "ruvo-stdin-XXXXXX";
+    std::string pattern = NativePath(TempFolder()) + "ruvo-stdin-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         error_ = ErrnoReason(errno);

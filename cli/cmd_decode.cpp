@@ -13,6 +13,7 @@
 #include "Commands.h"
 #include "Host.h"
 #include "Input.h"
+#include "wav_out.h"
 #include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
@@ -29,7 +30,7 @@ namespace {
 // classic formats always).
 HSTREAM Open(const std::string& path, std::string& decoder)
 {
-    const WideString file = Utf8ToWide(path);
+    const WideString file = PathFromNative(path);
     const bool builtIn = SupportedExtensions(seFlagAudio | seFlagCD, "")
                              .find(WideLowerCase(u"*" + WideExtractFileExt(file) + u";")) != WideString::npos;
     if (!builtIn)
@@ -39,30 +40,6 @@ HSTREAM Open(const std::string& path, std::string& decoder)
         }
     decoder = "the audio library";
     return audio::OpenAnyFile(path, BASS_STREAM_DECODE);
-}
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// A canonical 44-byte header; an unknown size (a pipe) is written as the
-// largest, which readers of streamed WAV take as "to the end".
-void WavHeader(uint8_t* h, uint32_t rate, uint16_t chans, uint64_t dataBytes)
-{
-    const uint32_t data = dataBytes > 0xFFFFFFD3u ? 0xFFFFFFD3u : static_cast<uint32_t>(dataBytes);
-    std::memcpy(h, "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0", 22);
-    Put32(h + 4, 36 + data);
-    h[22] = static_cast<uint8_t>(chans);
-    h[23] = 0;
-    Put32(h + 24, rate);
-    Put32(h + 28, rate * chans * 2);
-    h[32] = static_cast<uint8_t>(chans * 2);
-    h[33] = 0;
-    h[34] = 16;
-    h[35] = 0;
-    std::memcpy(h + 36, "data", 4);
-    Put32(h + 40, data);
 }
 
 // Standard output as a stream; it can seek only when it is a file.
@@ -126,7 +103,7 @@ int RunDecode(const Args& args)
         return UsageError("decode",
                           p.operands.size() > 1 ? "one SOURCE only" : "needs SOURCE and -o OUT.wav");
     const std::string out = p.Value("--output");
-    if (out != "-" && WideLowerCase(WideExtractFileExt(Utf8ToWide(out))) != u".wav")
+    if (out != "-" && WideLowerCase(WideExtractFileExt(PathFromNative(out))) != u".wav")
         return UsageError("decode", out + ": writes WAV files only (OUT.wav, or - for standard output)");
 
     const InputFile input(p.operands[0]);

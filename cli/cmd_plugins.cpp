@@ -60,7 +60,7 @@ Listing Examine(TRuvoPluginManager& reg, const WideString& dir, const std::strin
 {
     Listing l;
     l.file = name;
-    const WideString wide = Utf8ToWide(name);
+    const WideString wide = PathFromNative(name);
     std::vector<std::string> exports;
     const TElfReadResult r = ReadElfExportsFromFile(dir + wide, exports);
     const uint32_t bits = r == TElfReadResult::Ok ? ProbeKinds(dir + wide) : 0;
@@ -114,8 +114,9 @@ int RunPlugins(const Args& args)
     if (p.operands.size() > 1) return UsageError("plugins", "one folder only");
     const bool json = p.Has("--json"), utils = p.Has("--utils");
     const std::string folder = p.operands.empty() ? std::string() : p.operands[0];
-    const WideString dir =
-        folder.empty() ? GetPath(4) : WideIncludeTrailingBackslash(WideExpandFileName(Utf8ToWide(folder)));
+    const WideString dir = folder.empty()
+                               ? GetPath(4)
+                               : WideIncludeTrailingBackslash(WideExpandFileName(PathFromNative(folder)));
     if (!WideDirectoryExists(dir)) {
         const std::string shown = folder.empty() ? WideToUtf8(dir) : folder;
         return FileError(shown, UnreadableReason(NativePath(dir), "not a folder"));
@@ -127,7 +128,7 @@ int RunPlugins(const Args& args)
                            utils ? u"ruvo_utils" : u"cRuvo");
     int status = kExitOk;
     for (const WideString& wide : SortedFileNames(dir)) {
-        const Listing l = Examine(reg, dir, WideToUtf8(wide), utils, refusals);
+        const Listing l = Examine(reg, dir, NativePath(wide), utils, refusals);
         if (l.state == "refused" || l.reason == ElfReason(TElfReadResult::Corrupt)) status = kExitFileFailed;
         if (json) {
             std::string line = "{\"file\":" + JsonString(l.file) + ",\"kinds\":[";

@@ -19,6 +19,8 @@ int RunPlay(const Args& args);
 int RunPlaylist(const Args& args);
 int RunConfig(const Args& args);
 int RunPlugins(const Args& args);
+int RunSkin(const Args& args);
+int RunCd(const Args& args);
 
 namespace {
 
@@ -79,6 +81,39 @@ const std::vector<Command>& AllCommands()
          RunPlugins,
          "[--json] [--utils] [FOLDER]",
          {kJson, {"--utils", nullptr, nullptr, "as the utilities program loads them (codec records too)"}}},
+#ifdef RUVO_HAVE_SKINS
+        {"skin",
+         "a skin package's contents, or a window drawn from it",
+         RunSkin,
+         "info|render ...",
+         {},
+         {{"info", "[--json] FILE.rskn", "name, author, entries with sizes, themes and fonts", {kJson}},
+          {"render",
+           "FILE.rskn --window main|equalizer|tray [--theme N] [--scale 1|2] [--no-playlist] -o OUT.png",
+           "the window drawn off screen, its shape as alpha",
+           {{"--window", nullptr, "WINDOW", "main, equalizer or tray"},
+            {"--theme", nullptr, "N", "the theme value"},
+            {"--scale", nullptr, "1|2", "the bitmap scale"},
+            {"--no-playlist", nullptr, nullptr, "the main window without its playlist part"},
+            {"--output", "-o", "OUT.png", "the PNG file to write"}}}}},
+#endif
+        {"cd",
+         "CD drives and images, a disc's tracks and names, tracks ripped to WAV",
+         RunCd,
+         "list|info|rip ...",
+         {},
+         {{"list", "[--json]", "the drives and images (number, description, path)", {kJson}},
+          {"info",
+           "[--json] [--offline] DRIVE",
+           "the table of contents with the CD database's names; DRIVE: a number, /dev/sr0, cdda://sr0 or a "
+           "cue sheet",
+           {kJson, {"--offline", nullptr, nullptr, "use the CD database cache only"}}},
+          {"rip",
+           "[-o FOLDER] [--offline] [--json] DRIVE [TRACK...]",
+           "tracks (numbers from 1; all audio tracks by default) to WAV files, never replacing one",
+           {kJson,
+            {"--offline", nullptr, nullptr, "use the CD database cache only"},
+            {"--output", "-o", "FOLDER", "where the WAV files go (default: the current folder)"}}}}},
     };
     return commands;
 }

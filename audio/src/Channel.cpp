@@ -1,10 +1,6 @@
 #include "Channel.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "FfmpegDecode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,18 @@
 #pragma once
 // The packet/frame loop both FFmpeg-backed decoders share.
+// Every FFmpeg header the library uses comes first, then the list that
+// makes their functions open FFmpeg at first use.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
 }
+
+#include "FfmpegLazy.h"
 
 #include <mutex>
 #include <vector>

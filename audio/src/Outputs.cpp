@@ -5,6 +5,7 @@
 #include <pulse/mainloop.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
+#include "PulseLazy.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,12 +2,6 @@
 
 #include "FfmpegDecode.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
-
 #include <mutex>
 
 namespace ruvo::audio {

@@ -1,11 +1,6 @@
 // WMA encoding through FFmpeg's wmav2 encoder in an ASF file:
 // BASS_WMA_EncodeGetRates, BASS_WMA_EncodeOpenFile, BASS_WMA_EncodeWrite,
 // BASS_WMA_EncodeClose.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-}
 
 #include <algorithm>
 #include <cstring>

@@ -21,6 +21,7 @@ std::recursive_mutex g_pathMutex;
 WideString g_programFolder;  // empty: the executable's folder
 bool g_pathsFresh = false;
 WideString g_configFile;
+WideString g_configName = u"RUVO.INI";  // the utilities program's is "RUVO_U.INI"
 WideString g_paths[2];
 bool g_portable = false;
 bool g_firstStartChecked = false;
@@ -151,6 +152,13 @@ void SetUserMode(bool perUser)
     MarkConfigPathStale();
 }
 
+void SetConfigFileBaseName(const WideString& name)
+{
+    std::lock_guard lock(g_pathMutex);
+    g_configName = name.empty() ? WideString(u"RUVO.INI") : name;
+    g_pathsFresh = false;
+}
+
 void MarkConfigPathStale()
 {
     std::lock_guard lock(g_pathMutex);
@@ -165,7 +173,7 @@ WideString ConfigFileName()
         std::lock_guard lock(g_pathMutex);
         if (g_pathsFresh) return g_configFile;
         const WideString folder = CurrentConfigFolder();
-        file = folder + u"RUVO.INI";
+        file = folder + g_configName;
         WideForceDirectories(folder + u"PLS/");
         g_configFile = file;
         g_paths[0] = folder;

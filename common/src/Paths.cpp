@@ -213,16 +213,16 @@ WideString XdgRuntimeDir()
     return AbsoluteEnv("XDG_RUNTIME_DIR");
 }
 
-WideString MyDocumentsFolder()
+WideString XdgUserFolder(std::string_view name)
 {
     const WideString home = HomeFolder();
-    // user-dirs.dirs holds shell assignments: XDG_DOCUMENTS_DIR="$HOME/Documents".
+    // user-dirs.dirs holds shell assignments: XDG_MUSIC_DIR="$HOME/Music".
     const WideString config = XdgConfigHome();
     if (!config.empty()) {
         std::ifstream in(NativePath(config + u"/user-dirs.dirs"));
         std::string line;
         while (std::getline(in, line)) {
-            const std::string key = "XDG_DOCUMENTS_DIR=";
+            const std::string key = std::string(name) + "=";
             size_t start = line.find_first_not_of(" \t");
             if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
             std::string value = line.substr(start + key.size());
@@ -239,6 +239,16 @@ WideString MyDocumentsFolder()
     }
     if (home.empty()) return u"/";
     return WideIncludeTrailingBackslash(home);
+}
+
+WideString MyDocumentsFolder()
+{
+    return XdgUserFolder("XDG_DOCUMENTS_DIR");
+}
+
+WideString MyMusicFolder()
+{
+    return XdgUserFolder("XDG_MUSIC_DIR");
 }
 
 WideString TempFolder()

@@ -36,13 +36,14 @@ std::unique_ptr<TCustomPlsManager> CreatePlsHandler(const WideString& fileName, 
     if (ext == u".PLC") return std::make_unique<TPLC_PlsManager>(fileName, writing, fullPath);
     if (ext == u".PLA") return std::make_unique<TPLA_PlsManager>(fileName, writing, fullPath);
     if (ext == u".M3U") return std::make_unique<TM3U_PlsManager>(fileName, writing, fullPath);
+    if (ext == u".M3U8") return std::make_unique<TM3U_PlsManager>(fileName, writing, fullPath, true);
     if (ext == u".PLS") return std::make_unique<TPLS_PlsManager>(fileName, writing, fullPath);
     return nullptr;
 }
 
 bool TRuvoPlaylistManager::IsPlaylistFile(WideStringView name)
 {
-    return FileInMaskList(name, u"*.plc;*.pls;*.pla;*.m3u;");
+    return FileInMaskList(name, u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;");
 }
 
 int TRuvoPlaylistManager::SlotOf(const TCustomPlsManager* handler) const

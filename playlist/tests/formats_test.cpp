@@ -240,9 +240,9 @@ TEST(PlsFormat, ReadsKeysIgnoringCaseAndSurvivesBadNumbers)
     EXPECT_EQ(+e[2].Numbers.Duration, 30000u);
     EXPECT_EQ(U8(e[3], slFileName), "/abs/e.mp3");
     EXPECT_FALSE(e[3].Available);
-    // A count far beyond what the file holds is capped by its lines.
+    // The count is not needed: the "FileN" keys present are the entries.
     EXPECT_EQ(Parse(pls, "[playlist]\nNumberOfEntries=2000000000\nFile1=/a.mp3\n").size(), 1u);
-    EXPECT_EQ(Parse(pls, "[playlist]\nFile1=/a.mp3\n").size(), 0u);
+    EXPECT_EQ(Parse(pls, "[playlist]\nFile1=/a.mp3\n").size(), 1u);
 }
 
 TEST(PlaylistPaths, RelativeAndResolved)
@@ -306,7 +306,8 @@ TEST(PlaylistManager, HandlerSlotsAndExtensions)
     EXPECT_EQ(m.OpenRead(Utf8ToWide((dir / "missing.pls").string()), count), nullptr);
     for (const char16_t* n : {u"x.PLC", u"y.pls", u"z.Pla", u"w.m3u"})
         EXPECT_TRUE(TRuvoPlaylistManager::IsPlaylistFile(n));
-    EXPECT_FALSE(TRuvoPlaylistManager::IsPlaylistFile(u"w.m3u8"));
+    for (const char16_t* n : {u"w.M3U8"}) EXPECT_TRUE(TRuvoPlaylistManager::IsPlaylistFile(n));
+    EXPECT_FALSE(TRuvoPlaylistManager::IsPlaylistFile(u"w.m3u9"));
 }
 
 TEST(PlaylistManager, FailedSaveReturnsZeroAndKeepsTheOldFile)

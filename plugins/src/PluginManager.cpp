@@ -258,7 +258,9 @@ void TRuvoPluginManager::StartPlugins(TRuvoIniFileW& config,
         Visuals.LoadCurrent(config);
         WriteShellPlayerLists(ShellIniFile, InputExtensions());
     } else {
-        BASS_Init(1, 44100, 0, nullptr, nullptr);
+        // Device 0 (no sound): the utilities only decode, and a real device would
+        // hold a sound-server stream open for the whole session.
+        BASS_Init(0, 44100, 0, nullptr, nullptr);
         BASS_Start();
         for (const TRuvoCodecRecordW* r : builtIns) RegisterBuiltIn(r);
         WriteShellUtilsLists(ShellIniFile, DecoderExtensions());

@@ -74,6 +74,10 @@ WideString ConfigFileName();
 WideString GetPath(int index);
 // Marks the cached paths stale; the next use recomputes them.
 void MarkConfigPathStale();
+// The configuration file's name in its folder: "RUVO.INI" (the player, the
+// default), "RUVO_U.INI" (the utilities program). Set it before the first
+// use; an empty name restores the default.
+void SetConfigFileBaseName(const WideString& name);
 
 // ---- Stores ----
 

@@ -54,6 +54,12 @@ bool CopyFolderFiles(const WideString& from, const WideString& to);
 // The user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else
 // $HOME) with a trailing "/"; "/" when not even a home is known.
 WideString MyDocumentsFolder();
+// The same for the music folder (XDG_MUSIC_DIR), where the utilities program
+// puts its output by default.
+WideString MyMusicFolder();
+// A folder of user-dirs.dirs by its variable name ("XDG_MUSIC_DIR"), else
+// $HOME, with a trailing "/".
+WideString XdgUserFolder(std::string_view name);
 // $TMPDIR when it names a folder, else "/tmp", with a trailing "/".
 WideString TempFolder();
 // Free bytes for an unprivileged user on the file system holding path; -1

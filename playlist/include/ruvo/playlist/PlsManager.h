@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "ruvo/common/Stream.h"
@@ -86,27 +87,35 @@ protected:
     void WriteEntry(const TRuvoPlaylistEntry& entry) override;
 };
 
+// M3U in the system code page, or ".m3u8" (utf8) always in UTF-8.
 class TM3U_PlsManager : public TPLC_PlsManager {
 public:
-    using TPLC_PlsManager::TPLC_PlsManager;
+    TM3U_PlsManager(const WideString& fileName, bool writing, bool fullPath, bool utf8 = false)
+        : TPLC_PlsManager(fileName, writing, fullPath), utf8_(utf8)
+    {
+    }
+    void ReadFrom(TRuvoStream& stream) override;
+    void WriteTo(TRuvoStream& stream) override;
 
 protected:
     void ReadLine(WideString& line) override;
     void WriteEntry(const TRuvoPlaylistEntry& entry) override;
-    bool AnsiFile() const override { return true; }
-    WideString Header() const override { return u"#EXTM3U\r\n"; }
 
 private:
+    std::string Encode(const WideString& text) const;
+    const bool utf8_;
     WideString pending_;  // the last "#EXTINF" information, carried forward
+    std::string bytes_;   // what is written, names as their bytes on the disk
 };
 
-class TPLS_PlsManager : public TM3U_PlsManager {
+class TPLS_PlsManager : public TPLC_PlsManager {
 public:
-    using TM3U_PlsManager::TM3U_PlsManager;
+    using TPLC_PlsManager::TPLC_PlsManager;
     void ReadFrom(TRuvoStream& stream) override;
 
 protected:
     void WriteEntry(const TRuvoPlaylistEntry& entry) override;
+    bool AnsiFile() const override { return true; }
     WideString Header() const override;
 };
 
@@ -117,7 +126,8 @@ class TRuvoPlaylistManager {
 public:
     static constexpr int kMaxHandlers = 10;
 
-    // The extension is one of "*.plc;*.pls;*.pla;*.m3u;", ignoring case.
+    // The extension is one of "*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;",
+    // ignoring case.
     static bool IsPlaylistFile(WideStringView name);
 
     // A handler with the whole file read, or null for another extension, a
