@@ -69,12 +69,12 @@ bool DecoderFacts(const WideString& fileName, TFullInfo& info)
 bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
-        // A WAV or MP4 file named ".mp3" is left to the readers of its own kind.
-        if (ContentIsOther(TFileFormat::Mpeg, DetectFileFormat(NativePath(fileName)))) return false;
-        if (!DecoderFacts(fileName, info)) return false;
         TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
         HoldSharedLock(file);
         if (!file.Valid()) return false;
+        // A WAV or MP4 file named ".mp3" is left to the readers of its own kind.
+        if (ContentIsOther(TFileFormat::Mpeg, DetectFileFormat(file))) return false;
+        if (!DecoderFacts(fileName, info)) return false;
         TID3v1Info v1;
         ReadID3v1(file, v1);
         TID3v2 v2;
