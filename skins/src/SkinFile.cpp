@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -264,10 +265,17 @@ QImage TRSKNFile::LoadBitmap(const std::string& entry, bool themed, bool& broken
 void TRSKNFile::LoadParts()
 {
     partsBroken_ = false;
-    Main = LoadBitmap(kMainBmp, true, partsBroken_);
-    Mask = LoadBitmap(kMaskBmp, false, partsBroken_);
+    // A bitmap that is there but does not decode breaks the skin.
+    auto part = [this](const char* entry) {
+        TSkinBitmap b = Bitmap(entry, 1.0);
+        if (b.IsNull() && FindEntry(entry, true)) partsBroken_ = true;
+        return b.Image;
+    };
+    Main = part(kMainBmp);
+    Equa = part(kEquaBmp);
+    Mask = RawBitmap(kMaskBmp);
+    if (Mask.isNull() && FindEntry(kMaskBmp, true)) partsBroken_ = true;
     MaskOneBit = Mask.depth() == 1;
-    Equa = LoadBitmap(kEquaBmp, true, partsBroken_);
     parent_ = LoadProject(kParentIni);
     equa_ = LoadProject(kEquaIni);
 }
@@ -280,14 +288,13 @@ void TRSKNFile::AfterLoad()
     trayParent_.reset();
     trayFallback_.reset();
     // Every entry feeds the key, so a changed skin of the same name misses.
-    QCryptographicHash h(QCryptographicHash::Sha1);
+    size_t h = 0;
     for (int i = 0; i < EntryCount(); ++i) {
         const TSkinEntry& e = EntryAt(i);
-        h.addData(QByteArrayView(e.Name.data(), static_cast<qsizetype>(e.Name.size())));
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(e.Data.data()),
-                                 static_cast<qsizetype>(e.Data.size())));
+        h = qHashBits(e.Name.data(), e.Name.size(), h);
+        h = qHashBits(e.Data.data(), e.Data.size(), h);
     }
-    cacheKey_ = QString::fromLatin1(h.result().toHex());
+    cacheKey_ = QString::number(h, 16) + QLatin1Char('-') + QString::number(EntryCount());
     LoadParts();
     if (partsBroken_ && !IsDefault()) {
         // Never a half-loaded skin: the built-in one instead.
