@@ -178,7 +178,8 @@ int Render(const Args& args)
         PrintError(file + ": the skin has no theme " + std::to_string(theme) + "; its own colours are used");
     std::unique_ptr<skins::TSkinWindow> w = skins::BuildPreview(skin, which, scale, playlist);
     const QImage image = w->Render(scale);
-    if (!image.save(QString::fromStdString(out), "PNG")) {
+    // PNG quality 0 is the strongest compression.
+    if (!image.save(QString::fromStdString(out), "PNG", 0)) {
         PrintError(out + ": cannot be written");
         return kExitFileFailed;
     }
