@@ -322,6 +322,17 @@ TSkinBitmap TRSKNFile::Bitmap(const std::string& entry, double devicePixelRatio)
     return {img, scale};
 }
 
+TSkinBitmap TRSKNFile::ImageList(double devicePixelRatio)
+{
+    if (FindEntry(kImgList, true)) return Bitmap(kImgList, devicePixelRatio);
+    QImage img = QImage::fromData(BuiltinSkinResource("LST"), "BMP");
+    if (img.isNull()) return {};
+    img = img.convertToFormat(QImage::Format_RGB32);
+    ApplyTheme(img);
+    KeyToTransparent(img);
+    return {img, 1};
+}
+
 TSkinProject* TRSKNFile::Tray()
 {
     if (!trayResolved_) {

@@ -168,6 +168,16 @@ TEST(SkinFile, TrayFallbacks)
     ASSERT_TRUE(Load(own, WritePackage(2, {{"tray.bmp", Bmp(Solid(30, 20, qRgb(1, 2, 3)))},
                                            {"tray.ini", Bytes("[SKIN_OBJS]\ntrayplay=1,2,3,4\n")}})));
     EXPECT_EQ(own.Tray()->Obj("trayplay"), QRect(1, 2, 2, 2));
+
+    // Without "imglist.bmp" the built-in strip, its magenta transparent.
+    const TSkinBitmap list = none.ImageList();
+    ASSERT_FALSE(list.IsNull());
+    EXPECT_EQ(list.Image.height(), 16);
+    EXPECT_EQ(qAlpha(list.Image.pixel(0, 0)), 0);
+    EXPECT_EQ(own.ImageList().Image.size(), list.Image.size());
+    TRSKNFile withList;
+    ASSERT_TRUE(Load(withList, WritePackage(2, {{"imglist.bmp", Bmp(Solid(32, 16, qRgb(9, 9, 9)))}})));
+    EXPECT_EQ(withList.ImageList().Image.size(), QSize(32, 16));
 }
 
 // Fonts are added from memory, the same data once however often a skin loads.

@@ -167,6 +167,10 @@ public:
     // The raw bitmap of an entry as stored (no theme, no transparency).
     QImage RawBitmap(const std::string& entry) const;
 
+    // The playlist's image strip of 16 x 16 icons: "imglist.bmp", or the
+    // built-in one when the skin has none.
+    TSkinBitmap ImageList(double devicePixelRatio = 1.0);
+
     TSkinProject* Parent() const { return parent_.get(); }
     TSkinProject* Equalizer() const { return equa_.get(); }
     // The tray's description: "tray.ini", the built-in one when the skin has
