@@ -92,7 +92,9 @@ void TRSKNCustomFile::Clear()
 bool TRSKNCustomFile::LoadFromStream(TRuvoStream& stream)
 {
     notice_.clear();
+    loadError_.clear();
     if (!TRuvoCustomFile::LoadFromStream(stream)) {
+        loadError_ = error_;
         notice_ = u"The skin cannot be read (" + Utf8ToWide(error_) + u"); the built-in skin is used.";
         LoadDefault();
         return true;
@@ -116,6 +118,7 @@ bool TRSKNCustomFile::LoadFromFile(const WideString& fileName)
 {
     TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead);
     if (!file.Valid()) {
+        loadError_ = "cannot be opened";
         notice_ = u"The skin " + fileName + u" cannot be opened; the built-in skin is used.";
         Clear();
         LoadDefault();
@@ -298,6 +301,7 @@ void TRSKNFile::AfterLoad()
     LoadParts();
     if (partsBroken_ && !IsDefault()) {
         // Never a half-loaded skin: the built-in one instead.
+        loadError_ = "a bitmap of the skin is broken";
         notice_ = u"The skin has a broken bitmap; the built-in skin is used.";
         LoadDefault();
         return;
