@@ -33,6 +33,8 @@ bool Number(WideString text, int32_t& value)
     return TryStrToInt(text, value);
 }
 
+constexpr int32_t kMaxCoordinate = 1 << 24;
+
 // What ReadString returns for a missing key: a noncharacter no text file
 // holds, so one look-up tells missing from empty.
 const WideString kMissing(1, u'\uFFFF');
@@ -47,6 +49,10 @@ std::optional<QRect> ParseRect(const WideString& text)
     for (int i = 0; i < 4; ++i)
         if (!Number(f[static_cast<size_t>(i)], v[i])) return std::nullopt;
     if (v[2] < v[0] || v[3] < v[1]) return std::nullopt;
+    // Coordinates no bitmap or screen has would overflow the arithmetic of
+    // the rectangle; such a value is not a rectangle.
+    for (int32_t c : v)
+        if (c < -kMaxCoordinate || c > kMaxCoordinate) return std::nullopt;
     // Widths above the cap are no real skin's; the bitmap clip does the rest.
     const int64_t w = std::min<int64_t>(int64_t(v[2]) - v[0], kMaxControlSize);
     const int64_t h = std::min<int64_t>(int64_t(v[3]) - v[1], kMaxControlSize);
