@@ -5,7 +5,9 @@
 #include <map>
 #include <mutex>
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImageReader>
 #include <QHashFunctions>
 #include <QFile>
 #include <QFontDatabase>
@@ -244,10 +246,14 @@ QImage TRSKNFile::RawBitmap(const std::string& entry) const
 {
     const std::vector<uint8_t>* data = FindEntry(entry, true);
     if (!data || data->empty()) return {};
-    QImage img =
-        QImage::fromData(data->data(), static_cast<int>(std::min<size_t>(data->size(), INT32_MAX)), "BMP");
-    if (img.width() > kMaxControlSize || img.height() > kMaxControlSize) return {};
-    return img;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data->data()),
+                                               static_cast<qsizetype>(data->size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "BMP");
+    // The header's size is checked before any pixel memory is taken.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxControlSize || size.height() > kMaxControlSize) return {};
+    return reader.read();
 }
 
 QImage TRSKNFile::LoadBitmap(const std::string& entry, bool themed, bool& broken)

@@ -85,13 +85,21 @@ TEST(SkinFile, FallsBackToTheDefaultSkin)
     const std::vector<uint8_t> brokenBmp =
         WritePackage(0, {{"main.ini", Bytes("[SKIN_OBJS]\n")}, {"main.bmp", Bytes("BM not really")}});
     const std::vector<uint8_t> cut(good.begin(), good.end() - 10);
+    // A bitmap header that claims 100000 x 100000 pixels is refused unread.
+    std::vector<uint8_t> hugeBmp = Bmp(Solid(8, 8, qRgb(1, 2, 3)));
+    for (size_t at : {size_t(18), size_t(22)}) {
+        hugeBmp[at] = 0xA0, hugeBmp[at + 1] = 0x86, hugeBmp[at + 2] = 0x01, hugeBmp[at + 3] = 0;
+    }
+    const std::vector<uint8_t> huge =
+        WritePackage(0, {{"main.ini", Bytes("[SKIN_OBJS]\n")}, {"main.bmp", hugeBmp}});
     struct Case {
         const char* what;
         const std::vector<uint8_t>& bytes;
         bool isDefault;
     };
-    for (const Case& c : {Case{"method 1", method1, true}, Case{"cut", cut, true},
-                          Case{"broken bitmap", brokenBmp, true}, Case{"good", good, false}}) {
+    for (const Case& c :
+         {Case{"method 1", method1, true}, Case{"cut", cut, true}, Case{"broken bitmap", brokenBmp, true},
+          Case{"huge bitmap", huge, true}, Case{"good", good, false}}) {
         SCOPED_TRACE(c.what);
         TRSKNFile skin;
         EXPECT_TRUE(Load(skin, c.bytes));
