@@ -9,7 +9,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include "Commands.h"
 #include "ruvo/common/IniFile.h"
