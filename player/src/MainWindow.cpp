@@ -43,6 +43,7 @@
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/PlaylistView.h"
+#include "ruvo/player/SkinLayout.h"
 #include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/Visualisation.h"
 #include "ruvo/player/WindowGroup.h"
@@ -52,6 +53,7 @@
 #include "ruvo/playlist/PlsManager.h"
 #include "ruvo/playlist/Settings.h"
 #include "ruvo/plugins/PluginManager.h"
+#include "ruvo/skins/Package.h"
 
 namespace ruvo {
 
@@ -88,6 +90,7 @@ TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(op
     group_ = new TWindowGroup(this, eq_, options_.ComposedGroup);
     BuildCommands();
     BuildMenus();
+    ApplySkin = [this](const WideString& file) { LoadSkin(WideExtractFileName(file)); };
     ConnectEngine();
     ConnectSet();
 
@@ -136,11 +139,17 @@ void TRuvo_Classic::RunGuardedQueued(const char* where, std::function<void()> f)
 
 void TRuvo_Classic::BuildLayout()
 {
-    auto* root = new QVBoxLayout(this);
+    // The plain layout, shown while no skin is loaded.
+    plain_ = new QWidget(this);
+    plain_->setObjectName(QStringLiteral("PlainLayout"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(plain_);
+    auto* root = new QVBoxLayout(plain_);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
 
-    auto* panel = new QWidget(this);
+    auto* panel = new QWidget(plain_);
     panel->setObjectName(QStringLiteral("MainPanel"));
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(6, 6, 6, 6);
@@ -200,7 +209,7 @@ void TRuvo_Classic::BuildLayout()
             [this](int v) { RunGuarded("volume", [this, v] { engine_->SetVolume(v); }); });
     buttons->addWidget(volumeBar_);
     eqButton_ = new QToolButton(panel);
-    eqButton_->setObjectName(QStringLiteral("EqSw"));
+    eqButton_->setObjectName(QStringLiteral("EqButton"));
     eqButton_->setText(QStringLiteral("EQ"));
     eqButton_->setAccessibleName(QStringLiteral("Equalizer"));
     eqButton_->setCheckable(true);
@@ -229,7 +238,7 @@ void TRuvo_Classic::BuildLayout()
     panelLayout->addLayout(info);
     root->addWidget(panel);
 
-    tabs_ = new QTabBar(this);
+    tabs_ = new QTabBar(plain_);
     tabs_->setObjectName(QStringLiteral("PlaylistTabs"));
     tabs_->setAccessibleName(QStringLiteral("Playlists"));
     tabs_->setExpanding(false);
@@ -244,7 +253,7 @@ void TRuvo_Classic::BuildLayout()
     });
     root->addWidget(tabs_);
 
-    view_ = new TPlaylistView(this);
+    view_ = new TPlaylistView(plain_);
     view_->SetQueue(&set_->Queue());
     view_->setMinimumHeight(120);
     connect(view_, &TPlaylistView::LineActivated, this, [this](int line) {
@@ -278,11 +287,11 @@ void TRuvo_Classic::BuildLayout()
     root->addWidget(view_, 1);
 
     auto* labels = new QHBoxLayout;
-    sizeLabel_ = new QLabel(this);
+    sizeLabel_ = new QLabel(plain_);
     sizeLabel_->setObjectName(QStringLiteral("SizeLabel"));
-    progressLabel_ = new QLabel(this);
+    progressLabel_ = new QLabel(plain_);
     progressLabel_->setObjectName(QStringLiteral("DurationLabel"));
-    countLabel_ = new QLabel(this);
+    countLabel_ = new QLabel(plain_);
     countLabel_->setObjectName(QStringLiteral("CountLabel"));
     labels->addWidget(sizeLabel_);
     labels->addStretch(1);
@@ -591,6 +600,33 @@ void TRuvo_Classic::ShowVisWindow(bool full)
     visWindow_->raise();
 }
 
+bool TRuvo_Classic::LoadSkin(const WideString& file)
+{
+    std::unique_ptr<skins::TRSKNFile> skin = TSkinLayout::Load(file);
+    if (!skin) return false;
+    const bool wasVisible = isVisible();
+    if (skin_) delete skin_;
+    plain_->hide();
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    skin_ = new TSkinLayout(*this, std::move(skin));
+    setFixedWidth(skin_->Layout().WindowWidth);
+    setFixedHeight(skin_->Height(settings_.System.RollHeight));
+    skin_->Arrange();
+    SyncTabs();
+    UpdateTitle();
+    UpdateLabels();
+    DisplayUpdate();
+    if (wasVisible) show();
+    return true;
+}
+
+void TRuvo_Classic::resizeEvent(QResizeEvent* event)
+{
+    TRuvoForm::resizeEvent(event);
+    if (skin_) skin_->Arrange();
+}
+
 void TRuvo_Classic::ShowEqualizer(bool show)
 {
     eqButton_->blockSignals(true);
@@ -642,6 +678,7 @@ int TRuvo_Classic::Volume() const
 void TRuvo_Classic::SetVolume(int volume)
 {
     volumeBar_->setValue(std::clamp(volume, 0, 100));
+    if (skin_) skin_->SetVolume(volumeBar_->value());
 }
 
 bool TRuvo_Classic::Repeat() const
@@ -884,6 +921,11 @@ void TRuvo_Classic::SyncTabs()
     }
     tabs_->setCurrentIndex(set_->IndexOf(set_->Visible()));
     syncingTabs_ = false;
+    if (skin_) {
+        QStringList names;
+        for (int i = 0; i < set_->Count(); ++i) names << ToQ(set_->Playlist(i)->Name);
+        skin_->SetTabs(names, set_->IndexOf(set_->Visible()));
+    }
     ShowVisible();
 }
 
@@ -903,6 +945,7 @@ void TRuvo_Classic::UpdateLabels()
     sizeLabel_->setText(l.Size);
     progressLabel_->setText(l.Progress);
     countLabel_->setText(l.Count);
+    if (skin_) skin_->SetLabels(l.Size, l.Progress, l.Count);
 }
 
 QString TRuvo_Classic::PlayingTitle() const
@@ -931,6 +974,7 @@ void TRuvo_Classic::UpdateTitle()
 {
     const QString title = PlayingTitle();
     titleLabel_->setText(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
+    if (skin_) skin_->SetTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic")
                                    : title + QStringLiteral(" - Ruvo Classic"));
 }
@@ -951,6 +995,13 @@ void TRuvo_Classic::DisplayUpdate()
     } else {
         seekBar_->setEnabled(false);
         seekBar_->setValue(0);
+    }
+    if (skin_) {
+        skin_->SetTime(timeLabel_->text());
+        skin_->SetPosition(seekBar_->value(), seekBar_->isEnabled());
+        skin_->SetStatus(playerMode_);
+        skin_->SetSwitches(set_->Settings.Repeat, set_->Settings.Shuffle, engine_->SoundOn == 0,
+                           eq_->isVisible());
     }
     const TSleepTick tick = SleepTimerText(SleepTimer(), QDateTime::currentDateTime());
     sleepLabel_->setText(tick.Text);
@@ -1220,6 +1271,7 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
         vis_->SetKind(TVisualisation::KindFromName(ToQ(settings_.System.Vis)));
         vis_->Stereo = settings_.AnalogMeterStereo;
     });
+    RunGuarded("skin", [this] { LoadSkin(settings_.Skins.DefaultSkin); });
     RunGuarded("plug-ins", [this] {
         if (!options_.LoadPlugins) return;
         plugins_ = std::make_unique<TRuvoPluginManager>(TRuvoPluginVariant::Player, GetPath(4), u"cRuvo");

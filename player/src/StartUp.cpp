@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
+#include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/SleepTimer.h"
@@ -111,15 +113,15 @@ int RunPlayer(int argc, char** argv)
     InstallQtHooks();
     InstallWizard();
 
-    // Reading Logon is the first use of the configuration: the first-start
-    // dialogs run here, before the logo shows.
+    // The language comes first: the first use of the configuration runs the
+    // first-start dialogs (language, wizard), before the logo shows.
+    InitLanguage();
     std::unique_ptr<TLogoWindow> logo;
     if (MainConfig().ReadBool(u"System", u"Logon", true)) {
         logo = std::make_unique<TLogoWindow>();
         logo->show();
         logo->Progress(QStringLiteral("Initializing"));
     }
-    InitLanguage();
     // The process priority (System/p: 32 normal; lower numbers run nicer).
     if (ReadIntegerSafe(MainConfig(), u"System", u"p", 32) < 32) setpriority(PRIO_PROCESS, 0, 10);
 
@@ -151,6 +153,18 @@ int RunPlayer(int argc, char** argv)
     window->Engine().StartingUp = false;
     window->Engine().FadeIn();
 
+    // RUVO_SCREENSHOT=FILE.png: the windows as they show after start-up are
+    // saved and the program ends (scripts/screenshots).
+    if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
+        const QString file = QString::fromLocal8Bit(shot);
+        QTimer::singleShot(1500, window.get(), [w = window.get(), file] {
+            QRect area = w->frameGeometry();
+            if (w->Equalizer() && w->Equalizer()->isVisible()) area |= w->Equalizer()->frameGeometry();
+            if (QScreen* screen = w->screen())
+                screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
+            w->close();
+        });
+    }
     const int status = app.exec();
     const bool shutdown = window->ShutdownAfterExit();
     window.reset();

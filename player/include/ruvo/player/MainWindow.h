@@ -37,6 +37,7 @@ class TPlaylistView;
 class TEqualizerWindow;
 class TWindowGroup;
 class TVisualisation;
+class TSkinLayout;
 
 struct TMainWindowOptions {
     // Null: the wall clock. Tests on the WAV-file device pass a manual clock.
@@ -109,6 +110,13 @@ public:
     TWindowGroup* Group() const { return group_; }
     TRuvoSettings& Settings() { return settings_; }
     QMenu* MainMenu() const { return mainMenu_; }
+    QMenu* PlaylistMenu() const { return playlistMenu_; }
+    QMenu* SortMenu() const { return sortMenu_; }
+    // The skinned layout; null while the plain one shows (no skin loaded).
+    TSkinLayout* Skin() const { return skin_; }
+    // Loads a skin of the skins folder (empty: the built-in default) and lays
+    // the window out from it; false (the layout unchanged) when none loads.
+    bool LoadSkin(const WideString& file);
     TVisualisation* Vis() const { return vis_; }
     TVisualisation* VisWindow() const { return visWindow_; }
     int VisualInterval() const { return visualTimer_.interval(); }
@@ -132,6 +140,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void TranslateHook() override;
 
 private:
@@ -195,6 +204,8 @@ private:
     QMenu* tabMenu_ = nullptr;
     TEqualizerWindow* eq_ = nullptr;
     TVisualisation* vis_ = nullptr;
+    TSkinLayout* skin_ = nullptr;
+    QWidget* plain_ = nullptr;
     TVisualisation* visWindow_ = nullptr;
     TWindowGroup* group_ = nullptr;
     QTimer displayTimer_;
