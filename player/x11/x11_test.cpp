@@ -11,6 +11,8 @@
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/PlaylistView.h"
+#include "ruvo/player/SkinLayout.h"
+#include "ruvo/skins/Package.h"
 #include "ruvo/player/WindowGroup.h"
 #include "ruvo/playlist/PlaylistSet.h"
 
@@ -98,6 +100,33 @@ TEST_F(OnX, TheEqualizerDocksAndFollowsAMove)
                   std::string::npos)
             << out;
     }
+}
+
+// The window the X server shows has the skin's shape: the rectangles of its
+// bounding shape, read back from the server, cover what the skin's mask
+// says for the window's height.
+TEST_F(OnX, TheWindowHasTheShapeOfTheSkinsMask)
+{
+    ASSERT_NE(w->Skin(), nullptr);
+    Show();
+    QTest::qWait(100);
+    const skins::TMaskSpec spec = skins::ReadMaskSpec(*w->Skin()->Skin().Project());
+    const QImage& mask = w->Skin()->Skin().Mask;
+    ASSERT_FALSE(mask.isNull());
+    const QRegion expected =
+        skins::MaskRegion(skins::ComposeMask(mask, spec, w->height()), spec, mask.depth() == 1);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_NE(expected, QRegion(w->rect())) << "a mask that cuts nothing shows no shape";
+
+    const QRegion shown = test::XShape(w->winId());
+    EXPECT_EQ(shown, expected);
+
+    // Rolled up (the playlist part hidden) the shape follows the new height.
+    w->Skin()->SetPlaylistShown(false);
+    QTest::qWait(100);
+    EXPECT_LT(w->height(), 200);
+    EXPECT_EQ(w->mask(),
+              skins::MaskRegion(skins::ComposeMask(mask, spec, w->height()), spec, mask.depth() == 1));
 }
 
 }  // namespace
