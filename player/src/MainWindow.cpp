@@ -88,6 +88,7 @@ TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(op
     BuildLayout();
     eq_ = new TEqualizerWindow(*engine_, this);
     group_ = new TWindowGroup(this, eq_, options_.ComposedGroup);
+    eq_->OnClose = [this] { ShowEqualizer(false); };
     BuildCommands();
     BuildMenus();
     ApplySkin = [this](const WideString& file) { LoadSkin(WideExtractFileName(file)); };
@@ -611,6 +612,7 @@ bool TRuvo_Classic::LoadSkin(const WideString& file)
     setAttribute(Qt::WA_TranslucentBackground);
     skin_ = new TSkinLayout(*this, std::move(skin));
     setFixedWidth(skin_->Layout().WindowWidth);
+    eq_->ApplySkin(skin_->Skin());
     setFixedHeight(skin_->Height(settings_.System.RollHeight));
     skin_->Arrange();
     SyncTabs();
