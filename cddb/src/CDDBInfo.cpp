@@ -12,7 +12,6 @@ namespace {
 
 // A look-up can hold up the player, so neither step may take long.
 constexpr long kConnectTimeoutMs = 5000;
-constexpr long kTotalTimeoutMs = 15000;
 
 size_t Collect(char* data, size_t size, size_t count, void* user)
 {
@@ -24,7 +23,7 @@ size_t Collect(char* data, size_t size, size_t count, void* user)
 }
 
 // The whole answer in memory; false for any failure, an HTTP error status included.
-bool Download(const std::string& url, std::string& answer)
+bool Download(const std::string& url, long timeoutMs, std::string& answer)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -37,8 +36,8 @@ bool Download(const std::string& url, std::string& answer)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(kConnectTimeoutMs, timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "RuvoClassic/1778");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
@@ -67,7 +66,7 @@ bool TCDDBInfo::Request(const std::vector<WideString>& words)
 {
     Lines.clear();
     std::string answer;
-    if (!Download(CDDBRequestUrl(*this, words), answer)) return false;
+    if (!Download(CDDBRequestUrl(*this, words), TimeoutMs > 0 ? TimeoutMs : 15000, answer)) return false;
     Lines = SplitCDDBAnswer(answer);
     return true;
 }

@@ -37,8 +37,9 @@ int HexValue(char c)
     return -1;
 }
 
-// "file:///a%20b" or "file://localhost/a" to "/a b"; empty when not local.
-std::string LocalPath(const std::string& url)
+}  // namespace
+
+std::string LocalPathOfUrl(const std::string& url)
 {
     std::string_view rest = url;
     if (rest.substr(0, 5) == "file:") {
@@ -68,6 +69,8 @@ std::string LocalPath(const std::string& url)
     if (rest.empty() || rest.front() != '/' || rest.find('\0') != std::string_view::npos) return {};
     return url;
 }
+
+namespace {
 
 // "$HOME/..." and "~/..." in the home folder; other variables stay as text.
 std::string ExpandHome(const std::string& value)
@@ -110,7 +113,7 @@ std::string DesktopLinkTarget(std::string_view text)
         if (key == "URL[$e]") url = ExpandHome(Unescape(value));
     }
     if (!isLink || url.empty()) return {};
-    return LocalPath(url);
+    return LocalPathOfUrl(url);
 }
 
 }  // namespace ruvo

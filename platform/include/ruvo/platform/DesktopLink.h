@@ -13,4 +13,9 @@ namespace ruvo {
 // for anything else.
 std::string DesktopLinkTarget(std::string_view text);
 
+// A "file:" URL ("file:///a%20b", "file://localhost/a") or an absolute path
+// as a local path ("/a b"); empty for other hosts, other schemes, relative
+// names and names holding NUL.
+std::string LocalPathOfUrl(const std::string& url);
+
 }  // namespace ruvo
