@@ -636,10 +636,35 @@ void TRuvo_Classic::ShowEqualizer(bool show)
     eqButton_->blockSignals(false);
     if (!show) {
         eq_->hide();
+        if (group_->Composed() && skin_) {
+            setFixedWidth(skin_->Layout().WindowWidth);
+            skin_->Arrange();
+        }
+        return;
+    }
+    if (group_->Composed() && skin_) {
+        // One surface for both (native Wayland): the equalizer is a part of
+        // this window at the main part's right side.
+        const int mainWidth = skin_->Layout().WindowWidth;
+        if (eq_->parentWidget() != this || eq_->isWindow()) eq_->setParent(this, Qt::Widget);
+        eq_->move(mainWidth, 0);
+        eq_->show();
+        setFixedWidth(mainWidth + eq_->width());
+        skin_->Arrange();
         return;
     }
     eq_->show();
     group_->Dock();
+}
+
+void TRuvo_Classic::ApplyShape(const QRegion& mainShape)
+{
+    QRegion shape = mainShape;
+    if (group_ && group_->Composed() && eq_->isVisible() && !eq_->isWindow()) {
+        const QRegion eqShape = eq_->mask().isEmpty() ? QRegion(eq_->rect()) : eq_->mask();
+        shape += eqShape.translated(eq_->pos());
+    }
+    setMask(shape);
 }
 
 void TRuvo_Classic::PlayButton()
@@ -1336,7 +1361,8 @@ void TRuvo_Classic::SaveConfig(bool closing)
         s.Status = playerMode_;
         s.SeekPos = playerMode_ != 0 ? static_cast<int32_t>(engine_->PositionMs()) : 0;
         s.LangFile = ActiveLanguageFile();
-        if (!isMinimized() && isVisible()) {
+        // Native Wayland places windows itself: positions are not saved there.
+        if (!isMinimized() && isVisible() && !group_->Composed()) {
             s.Left = frameGeometry().left();
             s.Top = frameGeometry().top();
         }

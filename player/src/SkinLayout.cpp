@@ -336,7 +336,7 @@ void TSkinLayout::Arrange()
     const TMaskSpec spec = ReadMaskSpec(*skin_->Project());
     if (!skin_->Mask.isNull() && !spec.Top.isEmpty()) {
         shape_ = MaskRegion(ComposeMask(skin_->Mask, spec, height), spec, skin_->Mask.depth() == 1);
-        window_.setMask(shape_);
+        window_.ApplyShape(shape_);
     }
 }
 

@@ -159,8 +159,13 @@ int RunPlayer(int argc, char** argv)
         const QString file = QString::fromLocal8Bit(shot);
         QTimer::singleShot(1500, window.get(), [w = window.get(), file] {
             QRect area = w->frameGeometry();
-            if (w->Equalizer() && w->Equalizer()->isVisible()) area |= w->Equalizer()->frameGeometry();
-            if (QScreen* screen = w->screen())
+            if (w->Equalizer() && w->Equalizer()->isWindow() && w->Equalizer()->isVisible())
+                area |= w->Equalizer()->frameGeometry();
+            // Composed windows (native Wayland) draw themselves; elsewhere the
+            // screen shows both windows as placed.
+            if (ComposedWindows())
+                w->grab().save(file);
+            else if (QScreen* screen = w->screen())
                 screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
             w->close();
         });

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QRegion>
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
@@ -107,6 +108,9 @@ public:
     TEqualizerWindow* Equalizer() const { return eq_; }
     // Shows or hides the equalizer against the main window.
     void ShowEqualizer(bool show);
+    // The window's shape: the skin's for the main part and, when both
+    // windows are composed in this one, the equalizer's beside it.
+    void ApplyShape(const QRegion& mainShape);
     TWindowGroup* Group() const { return group_; }
     TRuvoSettings& Settings() { return settings_; }
     QMenu* MainMenu() const { return mainMenu_; }
