@@ -1,5 +1,6 @@
 #!/bin/sh
-# Start-up of the player to a mapped window with a 10,000-entry playlist
+# Start-up of the player to a mapped window (polled every 10 ms with
+# xdotool search --onlyvisible: its --sync waits in steps of half a second) with a 10,000-entry playlist
 # restored (aim: under 300 ms here), against audacious started the same way
 # with the same files in its playlist, in one hyperfine run on a private X
 # server; then the player's resident memory with 100,000 entries (aim: under
@@ -47,7 +48,7 @@ cat >"$TMP/ruvo.sh" <<SH
 #!/bin/sh
 h=$TMP/home-big
 HOME=\$h XDG_CONFIG_HOME=\$h/config XDG_RUNTIME_DIR=\$h/runtime "$BIN/cRuvo" >/dev/null 2>&1 &
-xdotool search --sync --onlyvisible --name "Ruvo Classic" >/dev/null
+until xdotool search --onlyvisible --name "Ruvo Classic" >/dev/null; do sleep 0.01; done
 kill \$!; wait \$! 2>/dev/null || true
 SH
 mkdir -p "$TMP/aud/runtime" "$TMP/aud/config"
@@ -55,7 +56,7 @@ chmod 700 "$TMP/aud/runtime"
 cat >"$TMP/audacious.sh" <<SH
 #!/bin/sh
 HOME=$TMP/aud XDG_CONFIG_HOME=$TMP/aud/config XDG_RUNTIME_DIR=$TMP/aud/runtime audacious -q "$TMP/Big.m3u" >/dev/null 2>&1 &
-xdotool search --sync --onlyvisible --class audacious >/dev/null
+until xdotool search --onlyvisible --class audacious >/dev/null; do sleep 0.01; done
 kill \$!; wait \$! 2>/dev/null || true
 SH
 chmod +x "$TMP/ruvo.sh" "$TMP/audacious.sh"
