@@ -1,17 +1,16 @@
+// The table of the ruvo tool's commands and the dispatch from the command
+// line. A new command adds one row here (and its file); --help, the manual
+// page, the shell completion and the convention tests follow the table.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "Commands.h"
+#include "play_options.h"
 #include "ruvo/common/FileUtils.h"
 
 namespace ruvo::cli {
-
-void PrintError(const std::string& text)
-{
-    std::fprintf(stderr, "ruvo: %s\n", text.c_str());
-}
 
 int RunInfo(const Args& args);
 int RunTags(const Args& args);
@@ -20,63 +19,153 @@ int RunPlay(const Args& args);
 int RunPlaylist(const Args& args);
 int RunConfig(const Args& args);
 int RunPlugins(const Args& args);
+int RunSkin(const Args& args);
+int RunCd(const Args& args);
+
+namespace {
+
+const Option kJson{"--json", nullptr, nullptr, "one JSON object per line"};
+const Option kRecursive{"--recursive", "-r", nullptr, "descend into folders (no symbolic links to folders)"};
+
+}  // namespace
 
 const std::vector<Command>& AllCommands()
 {
     static const std::vector<Command> commands = {
-        {"info", "file information of files as JSON lines (info [--json] FILE...)", RunInfo},
-        {"tags", "every tag block of files, raw; --set FIELD=VALUE writes fields", RunTags},
-        {"decode", "a file decoded to a WAV file (decode SOURCE -o OUT.wav)", RunDecode},
-        {"play", "plays through the engine ([--device default|null|wav:PATH|N] [--json] [options] SOURCE...)",
-         RunPlay},
-        {"playlist", "playlist entries as JSON lines (cat FILE), or converted (convert IN OUT)", RunPlaylist},
-        {"config", "folders and mode (paths); settings with defaults (defaults, show FILE)", RunConfig},
-        {"plugins", "plug-ins of a folder and what loads ([--json] [--utils] [FOLDER])", RunPlugins},
+        {"info",
+         "file information of files as JSON lines",
+         RunInfo,
+         "[--json] [-r] FILE...",
+         {kJson, kRecursive}},
+        {"tags",
+         "every tag block of files, raw; --set FIELD=VALUE writes fields",
+         RunTags,
+         "[--json] [-r] FILE... | --set FIELD=VALUE... FILE...",
+         {kJson,
+          kRecursive,
+          {"--set", nullptr, "FIELD=VALUE",
+           "write a field: title, artist, album, year, genre, comment, track"}}},
+        {"decode",
+         "a file decoded to a WAV file",
+         RunDecode,
+         "[-v] SOURCE -o OUT.wav",
+         {{"--output", "-o", "OUT", "the WAV file to write (- for standard output)"},
+          {"--verbose", "-v", nullptr, "say on standard error which decoder is used"}}},
+        {"play",
+         "plays through the engine",
+         RunPlay,
+         "[--device default|null|wav:PATH|N|list] [--json] [options] SOURCE...",
+         {},
+         {},
+         PlayTableOptions},
+        {"playlist",
+         "playlist entries as JSON lines, or converted",
+         RunPlaylist,
+         "cat|convert ...",
+         {},
+         {{"cat", "[-r] FILE...", "the entries of playlist files as JSON lines", {kRecursive}},
+          {"convert",
+           "[--relative] IN OUT",
+           "to the format of OUT's extension, or a track list (.txt, .html)",
+           {{"--relative", nullptr, nullptr, "write paths relative to the playlist"}}}}},
+        {"config",
+         "folders and mode; settings with defaults",
+         RunConfig,
+         "paths|defaults|show ...",
+         {},
+         {{"paths", "", "where the player keeps its files"},
+          {"defaults", "", "every setting with its default"},
+          {"show", "RUVO.INI", "the settings of a configuration file, defaults filled in"}}},
+        {"plugins",
+         "plug-ins of a folder and what loads",
+         RunPlugins,
+         "[--json] [--utils] [FOLDER]",
+         {kJson, {"--utils", nullptr, nullptr, "as the utilities program loads them (codec records too)"}}},
+#ifdef RUVO_HAVE_SKINS
+        {"skin",
+         "a skin package's contents, or a window drawn from it",
+         RunSkin,
+         "info|render ...",
+         {},
+         {{"info", "[--json] FILE.rskn", "name, author, entries with sizes, themes and fonts", {kJson}},
+          {"render",
+           "FILE.rskn --window main|equalizer|tray [--theme N] [--scale 1|2] -o OUT.png",
+           "the window drawn off screen, its shape as alpha",
+           {{"--window", nullptr, "WINDOW", "main, equalizer or tray"},
+            {"--theme", nullptr, "N", "the theme value"},
+            {"--scale", nullptr, "1|2", "the bitmap scale"},
+            {"--output", "-o", "OUT.png", "the PNG file to write"}}}}},
+#endif
+        {"cd",
+         "CD drives and images, a disc's tracks and names, tracks ripped to WAV",
+         RunCd,
+         "list|info|rip ...",
+         {},
+         {{"list", "[--json]", "the drives and images (number, description, path)", {kJson}},
+          {"info",
+           "[--json] [--offline] DRIVE",
+           "the table of contents with the CD database's names; DRIVE: a number, /dev/sr0, cdda://sr0 or a "
+           "cue sheet",
+           {kJson, {"--offline", nullptr, nullptr, "use the CD database cache only"}}},
+          {"rip",
+           "[-o FOLDER] [--offline] [--json] DRIVE [TRACK...]",
+           "tracks (numbers from 1; all audio tracks by default) to WAV files, never replacing one",
+           {kJson,
+            {"--offline", nullptr, nullptr, "use the CD database cache only"},
+            {"--output", "-o", "FOLDER", "where the WAV files go (default: the current folder)"}}}}},
     };
     return commands;
 }
 
-namespace {
-
-void PrintHelp()
+int RunTool(int argc, char** argv)
 {
-    std::printf(
-        "Usage: ruvo COMMAND [OPTIONS] [ARGUMENTS]\n"
-        "       ruvo --help | --version\n"
-        "\n"
-        "The command-line companion of Ruvo Classic: file information, tags,\n"
-        "decoding, playback and playlists from scripts.\n");
-    if (!AllCommands().empty()) {
-        std::printf("\nCommands:\n");
-        for (const Command& c : AllCommands()) std::printf("  %-10s %s\n", c.name, c.summary);
-    }
-    std::printf("\nExit status: 0 success, 1 a file could not be handled, 2 bad usage.\n");
-}
-
-}  // namespace
-}  // namespace ruvo::cli
-
-int main(int argc, char** argv)
-{
-    using namespace ruvo::cli;
-    std::setlocale(LC_ALL, "");
-    ruvo::SetCommandLineArgs(argc, argv);
     if (argc < 2) {
-        PrintHelp();
+        std::fputs(ToolHelp().c_str(), stderr);
         return kExitUsage;
     }
     const std::string first = argv[1];
     if (first == "--help" || first == "-h" || first == "help") {
-        PrintHelp();
+        const Command* c = argc > 2 && first == "help" ? FindCommand(argv[2]) : nullptr;
+        std::fputs(c ? CommandHelp(*c).c_str() : ToolHelp().c_str(), stdout);
         return kExitOk;
     }
-    if (first == "--version") {
+    if (first == "--version" || first == "-V") {
         std::printf("ruvo %s\n", RUVO_VERSION);
         return kExitOk;
     }
-    for (const Command& c : AllCommands()) {
-        if (first == c.name) return c.run(Args(argv + 2, argv + argc));
+    // Made at build time from the table; not listed in the help.
+    if (first == "--man-page") return std::fputs(ManPage().c_str(), stdout), kExitOk;
+    if (first == "--completion" && argc == 3) {
+        const std::string script = CompletionScript(argv[2]);
+        if (script.empty()) return UsageError("--completion", "bash or zsh");
+        return std::fputs(script.c_str(), stdout), kExitOk;
     }
-    PrintError("unknown command: " + first + " (see ruvo --help)");
-    return kExitUsage;
+    const Command* c = FindCommand(first);
+    if (!c) {
+        PrintError(first.rfind('-', 0) == 0 ? "unknown option " + first + " (see ruvo --help)"
+                                            : "unknown command " + first + " (see ruvo --help)");
+        return kExitUsage;
+    }
+    const Args args(argv + 2, argv + argc);
+    const Subcommand* sub = nullptr;
+    for (const Subcommand& s : c->subcommands)
+        if (!args.empty() && args[0] == s.name) sub = &s;
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            std::fputs(CommandHelp(*c, sub).c_str(), stdout);
+            return kExitOk;
+        }
+    }
+    // Every option is checked against the table here, so an unknown one is
+    // reported the same way by every command.
+    std::vector<Option> table = c->AllOptions();
+    if (sub) table.insert(table.end(), sub->options.begin(), sub->options.end());
+    ParsedArgs parsed;
+    std::string error;
+    if (!ParseArgs(table, sub ? Args(args.begin() + 1, args.end()) : args, parsed, error))
+        return UsageError(sub ? std::string(c->name) + " " + sub->name : c->name, error);
+    return c->run(args);
 }
+
+}  // namespace ruvo::cli

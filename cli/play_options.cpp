@@ -150,4 +150,15 @@ std::string PlayUsage()
     return text;
 }
 
+std::vector<Option> PlayTableOptions()
+{
+    std::vector<Option> all = {
+        {"--device", nullptr, "DEVICE", "default, null, wav:PATH, a device number, or list to show them"},
+        {"--json", nullptr, nullptr, "one JSON object per event and line"},
+    };
+    for (const Group& g : Groups())
+        for (const PlayOption& o : g.options) all.push_back({o.name, nullptr, o.arg, o.help});
+    return all;
+}
+
 }  // namespace ruvo::cli

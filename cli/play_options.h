@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Commands.h"
 #include "ruvo/common/Json.h"
 
 namespace ruvo {
@@ -51,6 +52,8 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
 void SetUpPlayOptions(const PlayOptions& options, TRuvoClassicPlayer& player);
 // The usage line and one line per option.
 std::string PlayUsage();
+// The options of the table, with --device and --json, for the help.
+std::vector<Option> PlayTableOptions();
 
 // Checks for the table: an integer in [low, high].
 std::function<bool(const std::string&, std::string&)> IntegerIn(int low, int high);

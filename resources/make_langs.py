@@ -3,7 +3,9 @@
 
 The files are UTF-16 LE with a byte-order mark and CR LF line ends, laid out
 as the INI store writes them. Add new texts to both tables (numbered messages
-under "MSG", window texts under the window's name) and run this script again.
+under "MSG", window texts under the window's name) and run this script again;
+the "languages" test (check_langs.py) fails while a numbered message the
+sources use is missing or a file is not what this script writes.
 """
 import os
 import struct
@@ -31,20 +33,84 @@ LANGS = {
         "File": {"Name": "English", "Author": "Ruvo Classic team", "Version": "1.0",
                  "Icon": stripes_icon([(0, 36, 125), (255, 255, 255), (207, 20, 43)])},
         "MSG": {
+            "3": "Playback error",
             "17": "On",
             "18": "Off",
+            "46": "Connecting...",
+            "47": "Radio capture",
         },
     },
     "Russian.lng": {
         "File": {"Name": "Русский", "Author": "Ruvo Classic team", "Version": "1.0",
                  "Icon": stripes_icon([(255, 255, 255), (0, 57, 166), (213, 43, 30)])},
         "MSG": {
+            "3": "Ошибка воспроизведения",
             "17": "Вкл",
             "18": "Выкл",
+            "46": "Подключение...",
+            "47": "Захват радио",
         },
     },
 }
 
+
+# The utilities program: its frame, the report and plug-in windows, and the
+# captions of the three child windows. Merged into the tables above.
+UTILS_TEXTS = {
+    "English.lng": {
+        "RuvoMain": {
+            "mnUtilities.c": "&Utilities", "miConverter.c": "Audio Converter", "miRecorder.c": "Sound Recorder",
+            "miEditor.c": "Tag Editor", "mnWindows.c": "&Windows", "miExplorer.c": "File manager",
+            "mnLanguage.c": "&Language", "mnAbout.c": "&About",
+            "btConverter.c": "Audio Converter", "btConverter.h": "Convert files and CD tracks",
+            "btRecorder.c": "Sound Recorder", "btRecorder.h": "Record from the sound card",
+            "btTagEditor.c": "Tag Editor", "btTagEditor.h": "Edit tags and rename files",
+            "btPlugins.c": "Plug-ins", "btPlugins.h": "The loaded plug-ins",
+            "btExplorer.c": "File manager", "btExplorer.h": "Open the folder in the file manager",
+            "btPlayer.c": "Player", "btPlayer.h": "Start the player",
+            "btAbout.c": "About", "btAbout.h": "About the program",
+            "btCloseChild.c": "Close", "btCloseChild.h": "Close the window",
+            "trRestore.c": "Restore", "trConverter.c": "Audio Converter", "trRecorder.c": "Sound Recorder",
+            "trEditor.c": "Tag Editor", "trExit.c": "Exit",
+            "About.c": "About",
+            "About.text": "Converts files and CD tracks, edits tags and names of many files at once, "
+                          "and records from the sound card.",
+        },
+        "ConverterForm": {"ConverterForm.c": "Audio Converter"},
+        "RecorderForm": {"RecorderForm.c": "Sound Recorder"},
+        "EditorForm": {"EditorForm.c": "Tag Editor"},
+        "ReportForm": {"ReportForm.c": "Report", "OkBtn.c": "Ok"},
+        "PluginsForm": {"PluginsForm.c": "Plug-ins"},
+    },
+    "Russian.lng": {
+        "RuvoMain": {
+            "mnUtilities.c": "&Утилиты", "miConverter.c": "Аудиоконвертер", "miRecorder.c": "Звукозапись",
+            "miEditor.c": "Редактор тегов", "mnWindows.c": "&Окна", "miExplorer.c": "Файловый менеджер",
+            "mnLanguage.c": "&Язык", "mnAbout.c": "&О программе",
+            "btConverter.c": "Аудиоконвертер", "btConverter.h": "Преобразовать файлы и дорожки CD",
+            "btRecorder.c": "Звукозапись", "btRecorder.h": "Запись со звуковой карты",
+            "btTagEditor.c": "Редактор тегов", "btTagEditor.h": "Правка тегов и переименование файлов",
+            "btPlugins.c": "Модули", "btPlugins.h": "Загруженные модули",
+            "btExplorer.c": "Файловый менеджер", "btExplorer.h": "Открыть папку в файловом менеджере",
+            "btPlayer.c": "Плеер", "btPlayer.h": "Запустить плеер",
+            "btAbout.c": "О программе", "btAbout.h": "О программе",
+            "btCloseChild.c": "Закрыть", "btCloseChild.h": "Закрыть окно",
+            "trRestore.c": "Восстановить", "trConverter.c": "Аудиоконвертер", "trRecorder.c": "Звукозапись",
+            "trEditor.c": "Редактор тегов", "trExit.c": "Выход",
+            "About.c": "О программе",
+            "About.text": "Преобразует файлы и дорожки CD, правит теги и имена многих файлов сразу "
+                          "и записывает со звуковой карты.",
+        },
+        "ConverterForm": {"ConverterForm.c": "Аудиоконвертер"},
+        "RecorderForm": {"RecorderForm.c": "Звукозапись"},
+        "EditorForm": {"EditorForm.c": "Редактор тегов"},
+        "ReportForm": {"ReportForm.c": "Отчёт", "OkBtn.c": "Ок"},
+        "PluginsForm": {"PluginsForm.c": "Модули"},
+    },
+}
+for _file, _sections in UTILS_TEXTS.items():
+    for _name, _keys in _sections.items():
+        LANGS[_file].setdefault(_name, {}).update(_keys)
 
 def render(sections):
     text = ""

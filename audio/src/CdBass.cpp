@@ -43,6 +43,13 @@ const char* BASS_CD_GetDriveDescription(DWORD drive)
     return Ok(Text(CdDriveDescription(drives[drive])));
 }
 
+const char* BASS_CD_RuvoGetDrivePath(DWORD drive)
+{
+    const auto drives = ListCdDrives();
+    if (drive >= drives.size()) return Fail(BASS_ERROR_DEVICE, static_cast<const char*>(nullptr));
+    return Ok(Text(drives[drive].path));
+}
+
 DWORD BASS_CD_GetTracks(DWORD drive)
 {
     int error = BASS_OK;

@@ -25,6 +25,11 @@ void NoteProgress(long, paranoia_cb_mode_t mode)
     if (mode == PARANOIA_CB_READERR || mode == PARANOIA_CB_SKIP) t_readFailed = true;
 }
 
+bool IsImageDriver(driver_id_t id)
+{
+    return id == DRIVER_BINCUE || id == DRIVER_CDRDAO || id == DRIVER_NRG;
+}
+
 DWORD ConfigOr(DWORD option, DWORD fallback)
 {
     const DWORD v = BASS_GetConfig(option);
@@ -50,7 +55,12 @@ public:
         cdda_ =
             cdio_cddap_identify_cdio(static_cast<CdIo_t*>(disc_->Handle()), CDDA_MESSAGE_FORGETIT, &messages);
         if (messages) cdio_cddap_free_messages(messages);
-        if (!cdda_ || cdio_cddap_open(cdda_) != 0) return false;
+        if (!cdda_) return false;
+        // An image holds CD-DA as it is on the disc, little-endian. Left to
+        // guess, paranoia reads the byte order from the audio itself and swaps
+        // every sample of some discs (a square wave fools it).
+        if (IsImageDriver(cdio_get_driver_id(static_cast<CdIo_t*>(disc_->Handle())))) cdda_->bigendianp = 0;
+        if (cdio_cddap_open(cdda_) != 0) return false;
         paranoia_ = cdio_paranoia_init(cdda_);
         if (!paranoia_) return false;
         // At most 20 retries, so a scratched sector cannot hold a read for long;

@@ -11,12 +11,11 @@ namespace {
 
 // A look-up can hold up the player, so neither step may take long.
 constexpr long kConnectTimeoutMs = 5000;
-constexpr long kTotalTimeoutMs = 15000;
 
 // The whole answer in memory; false for any failure, an HTTP error status included.
-bool Download(const std::string& url, std::string& answer)
+bool Download(const std::string& url, long timeoutMs, std::string& answer)
 {
-    return HttpGet(url, {kCDDBMaxAnswer, kConnectTimeoutMs, kTotalTimeoutMs}, answer);
+    return HttpGet(url, {kCDDBMaxAnswer, std::min(kConnectTimeoutMs, timeoutMs), timeoutMs}, answer);
 }
 
 std::vector<WideString> Words(std::string_view text)
@@ -37,7 +36,7 @@ bool TCDDBInfo::Request(const std::vector<WideString>& words)
 {
     Lines.clear();
     std::string answer;
-    if (!Download(CDDBRequestUrl(*this, words), answer)) return false;
+    if (!Download(CDDBRequestUrl(*this, words), TimeoutMs > 0 ? TimeoutMs : 15000, answer)) return false;
     Lines = SplitCDDBAnswer(answer);
     return true;
 }

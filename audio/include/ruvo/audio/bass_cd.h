@@ -30,6 +30,9 @@ DWORD BASS_CD_GetDriveLetter(DWORD drive);
 /* "VENDOR MODEL REVISION" of a device, the file name of an image; null when
  * there is no such drive. */
 const char* BASS_CD_GetDriveDescription(DWORD drive);
+/* Our own: the device path of a drive ("/dev/sr0") or the path of an image
+ * as it was named; null when there is no such drive. */
+const char* BASS_CD_RuvoGetDrivePath(DWORD drive);
 /* Number of tracks, audio and data; -1 without a disc. */
 DWORD BASS_CD_GetTracks(DWORD drive);
 /* Bytes of 44.1 kHz 16-bit stereo PCM; 0 for a data track, -1 when there is

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ruvo/common/Unicode.h"  // NativePath, PathFromNative
 #include "ruvo/common/WideString.h"
 
 namespace ruvo {
@@ -53,6 +54,12 @@ bool CopyFolderFiles(const WideString& from, const WideString& to);
 // The user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else
 // $HOME) with a trailing "/"; "/" when not even a home is known.
 WideString MyDocumentsFolder();
+// The same for the music folder (XDG_MUSIC_DIR), where the utilities program
+// puts its output by default.
+WideString MyMusicFolder();
+// A folder of user-dirs.dirs by its variable name ("XDG_MUSIC_DIR"), else
+// $HOME, with a trailing "/".
+WideString XdgUserFolder(std::string_view name);
 // $TMPDIR when it names a folder, else "/tmp", with a trailing "/".
 WideString TempFolder();
 // Free bytes for an unprivileged user on the file system holding path; -1
@@ -115,8 +122,5 @@ TWideStrArr SplitString(WideStringView text, char16_t sep);
 // Ignoring case, the pattern's pieces between "*" occur in the text in
 // order, anywhere (unanchored; "?" is an ordinary character).
 bool MatchWildcard(WideStringView pattern, WideStringView text);
-
-// UTF-8 form of a name for the system calls.
-std::string NativePath(WideStringView name);
 
 }  // namespace ruvo

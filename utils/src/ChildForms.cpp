@@ -1,0 +1,52 @@
+#include "ChildForms.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace ruvo {
+
+TMDIForm::TMDIForm(const QString& name, const QString& caption, QWidget* parent) : TRuvoForm(parent)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    caption_ = caption;
+}
+
+void TMDIForm::TranslateHook()
+{
+    TranslateForm(this);
+    setWindowTitle(LangTextQ(objectName(), objectName() + QStringLiteral(".c"), caption_));
+    if (sub_) sub_->setAccessibleName(windowTitle());
+}
+
+void TMDIForm::ShowChild(QMdiArea& area)
+{
+    if (!sub_) {
+        sub_ = area.addSubWindow(this, Qt::FramelessWindowHint);
+        sub_->setAttribute(Qt::WA_DeleteOnClose);
+        sub_->setAccessibleName(windowTitle());
+    }
+    // Hidden, shown, then maximised, so it fills the area at once.
+    sub_->hide();
+    sub_->show();
+    sub_->showMaximized();
+    area.setActiveSubWindow(sub_);
+}
+
+TConverterWindow::TConverterWindow(QWidget* parent)
+    : TMDIForm(QStringLiteral("ConverterForm"), QStringLiteral("Audio Converter"), parent)
+{
+}
+
+TRecorderWindow::TRecorderWindow(QWidget* parent)
+    : TMDIForm(QStringLiteral("RecorderForm"), QStringLiteral("Sound Recorder"), parent)
+{
+}
+
+TEditorWindow::TEditorWindow(QWidget* parent)
+    : TMDIForm(QStringLiteral("EditorForm"), QStringLiteral("Tag Editor"), parent)
+{
+}
+
+}  // namespace ruvo

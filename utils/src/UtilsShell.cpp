@@ -1,0 +1,102 @@
+#include "UtilsShell.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Lang.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/platform/Desktop.h"
+#include "ruvo/platform/QtText.h"
+#include "ruvo/plugins/PluginManager.h"
+#include "ruvo/utils/Commands.h"
+
+namespace ruvo {
+
+namespace {
+WideString g_lastDir;
+}
+
+WideString LastDir()
+{
+    return g_lastDir;
+}
+
+void SetLastDir(const WideString& folder)
+{
+    g_lastDir = folder;
+}
+
+int ClassifyPath(const WideString& given, const WideString& inputs)
+{
+    const WideString target = ResolveShortcut(given);
+    const WideString path = target.empty() ? given : target;
+    if (WideDirectoryExists(path)) return 1;
+    if (FileInMaskList(WideLowerCase(path), WideLowerCase(inputs))) return 0;
+    if (FileInMaskList(path, u"*.plc;*.pls;*.pla;*.m3u;")) return 2;
+    return 3;
+}
+
+void ShowReport(QWidget* parent, const WideString& text)
+{
+    QDialog dialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    dialog.setObjectName(QStringLiteral("ReportForm"));
+    dialog.setWindowTitle(ToQ(LangText(u"ReportForm", u"ReportForm.c", u"Report")));
+    dialog.resize(386, 210);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* memo = new QPlainTextEdit(ToQ(text), &dialog);
+    memo->setReadOnly(true);
+    memo->setAccessibleName(dialog.windowTitle());
+    memo->setBackgroundRole(QPalette::Button);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* rule = new QFrame(&dialog);
+    rule->setFrameShape(QFrame::HLine);
+    auto* ok = new QPushButton(ToQ(LangText(u"ReportForm", u"OkBtn.c", u"Ok")), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(memo);
+    layout->addWidget(rule);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    QApplication::beep();
+    dialog.exec();
+}
+
+void ShowPluginList(QWidget* parent, const TRuvoPluginManager* manager)
+{
+    static bool open = false;
+    if (open || !manager) return;
+    open = true;
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("PluginsForm"));
+    dialog.setWindowTitle(ToQ(LangText(u"PluginsForm", u"PluginsForm.c", u"Plug-ins")));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setAccessibleName(dialog.windowTitle());
+    for (int i = 0; i < manager->Count(); ++i) list->addItem(ToQ(manager->Items(i)->Name));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.exec();
+    open = false;
+}
+
+void ShowAbout(QWidget* parent)
+{
+    QMessageBox::about(
+        parent, ToQ(LangText(u"RuvoMain", u"About.c", u"About")),
+        QStringLiteral("Ruvo Classic Utilities\n\n") +
+            ToQ(LangText(u"RuvoMain", u"About.text",
+                         u"Converts files and CD tracks, edits tags and names of many files at "
+                         u"once, and records from the sound card.")));
+}
+
+}  // namespace ruvo

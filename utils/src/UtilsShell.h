@@ -1,0 +1,33 @@
+// Small services the child windows of the utilities program share: the
+// folder shown first by their file dialogs, what a path given to the
+// converter is, the report window, and the frame's plug-in and about boxes.
+#pragma once
+
+#include "ruvo/common/WideString.h"
+
+class QWidget;
+
+namespace ruvo {
+
+class TRuvoPluginManager;
+
+// The folder every open and save dialog starts in; set from the folder of
+// the file chosen last.
+WideString LastDir();
+void SetLastDir(const WideString& folder);
+
+// 1 an existing folder, 0 a file of a decodable extension (inputs: the
+// SupportedInputs list), 2 a playlist ("*.plc;*.pls;*.pla;*.m3u;"), 3
+// anything else. A .desktop link or a symbolic link is replaced by its
+// target first.
+int ClassifyPath(const WideString& path, const WideString& inputs);
+
+// A modal window "Report" with the text in a read-only box and an "Ok"
+// button, after a warning beep.
+void ShowReport(QWidget* parent, const WideString& text);
+
+// The loaded plug-ins of the codec host (one such window at a time).
+void ShowPluginList(QWidget* parent, const TRuvoPluginManager* manager);
+void ShowAbout(QWidget* parent);
+
+}  // namespace ruvo

@@ -1,0 +1,226 @@
+// The utilities frame under Qt's offscreen platform, in an empty home with a
+// program folder of its own (the languages of the build, no plug-ins): its
+// toolbar, the empty children, the caption, the language menu, the close
+// rule, the saved bounds, and commands that come over the instance socket.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+#include <filesystem>
+#include <thread>
+
+#include "MainWindow.h"
+#include "UtilsTestApp.h"
+#include "ruvo/common/Config.h"
+#include "ruvo/common/Lang.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/platform/Form.h"
+#include "ruvo/platform/QtText.h"
+#include "ruvo/platform/SingleInstance.h"
+#include "ruvo/testsupport.h"
+
+namespace ruvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UtilsFrame : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::App();
+        InstallLanguageHooks();
+        fs::create_directories(dir_ / "Langs");
+        fs::create_directories(dir_ / "Plugins");
+        for (const char* lang : {"English.lng", "Russian.lng"})
+            fs::copy_file(fs::path(RUVO_PROGRAM_DIR) / "Langs" / lang, dir_ / "Langs" / lang);
+        ResetConfigState();
+        SetConfigFileBaseName(u"RUVO_U.INI");
+        SetProgramFolder(Utf8ToWide(dir_.path().string()));
+        SetLanguage(u"English.lng", false);
+    }
+    void TearDown() override
+    {
+        FreeLanguage();
+        ResetConfigState();
+        SetConfigFileBaseName({});
+        SetProgramFolder({});
+    }
+    static QString Caption(TRuvoMain& main)
+    {
+        main.MDICheck();
+        return main.windowTitle();
+    }
+    QMenu* Menu(TRuvoMain& main, const char* name) { return main.menuBar()->findChild<QMenu*>(name); }
+    test::TempDir dir_;
+};
+
+TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
+{
+    TRuvoMain main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    EXPECT_TRUE(fs::exists(WideToUtf8(GetPath(0)) + "RUVO_SHELL.INI"));
+    EXPECT_EQ(Caption(main), "Ruvo Classic Utilities");
+    for (int b = TRuvoMain::btConverter; b <= TRuvoMain::btCloseChild; ++b) {
+        TMySkinButton* button = main.ToolButton(b);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_FALSE(button->text().isEmpty()) << b;  // its accessible name
+        EXPECT_EQ(button->size(), QSize(48, 49));
+    }
+    EXPECT_FALSE(main.ToolButton(TRuvoMain::btCloseChild)->isEnabled());
+    EXPECT_EQ(main.ToolButton(TRuvoMain::btCloseChild)->x(), main.centralWidget()->width() - 52);
+
+    struct Child {
+        void (TRuvoMain::*open)();
+        QString caption;
+    };
+    const Child children[] = {{&TRuvoMain::RunConverterClick, "Audio Converter"},
+                              {&TRuvoMain::RunRecorderClick, "Sound Recorder"},
+                              {&TRuvoMain::RunTagEditClick, "Tag Editor"}};
+    for (const Child& c : children) {
+        (main.*c.open)();
+        (main.*c.open)();  // at most once
+        QMdiSubWindow* active = main.Area()->activeSubWindow();
+        ASSERT_NE(active, nullptr);
+        EXPECT_TRUE(active->isMaximized());
+        EXPECT_TRUE(active->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(Caption(main), "Ruvo Classic Utilities [" + c.caption + "]");
+        EXPECT_TRUE(main.ToolButton(TRuvoMain::btCloseChild)->isEnabled());
+    }
+    EXPECT_EQ(main.Area()->subWindowList().size(), 3);
+
+    // The close button closes the active child, which clears its reference.
+    main.ToolButton(TRuvoMain::btCloseChild)->click();
+    EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow == nullptr; }));
+    EXPECT_EQ(main.Area()->subWindowList().size(), 2);
+    main.close();
+}
+
+TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
+{
+    TRuvoMain main;
+    main.show();
+    QMenu* languages = main.LanguageMenu();
+    QStringList names;
+    for (QAction* a : languages->actions()) names << a->text();
+    EXPECT_EQ(names, (QStringList{"English", "Русский"}));
+    for (QAction* a : languages->actions()) EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+
+    QMenu* utilities = Menu(main, "mnUtilities");
+    ASSERT_NE(utilities, nullptr);
+    languages->actions()[1]->trigger();
+    EXPECT_TRUE(test::WaitFor([&] { return utilities->title() == QString("&Утилиты"); }))
+        << (utilities->title()).toStdString();
+    EXPECT_EQ(main.ToolButton(TRuvoMain::btPlayer)->toolTip(), "Запустить плеер");
+    main.RunConverterClick();
+    EXPECT_TRUE(test::WaitFor([&] {
+        return Caption(main) == QString("Ruvo Classic Utilities [Аудиоконвертер]");
+    })) << (Caption(main)).toStdString();
+    EXPECT_EQ(MainConfig().ReadString(u"System", u"LangFile", u""), u"Russian.lng");
+
+    main.LanguageMenu()->actions()[0]->trigger();
+    EXPECT_TRUE(test::WaitFor([&] { return utilities->title() == QString("&Utilities"); }))
+        << (utilities->title()).toStdString();
+    main.close();
+}
+
+TEST_F(UtilsFrame, ChildThatRefusesKeepsTheProgramOpen)
+{
+    TRuvoMain main;
+    main.show();
+    main.RunConverterClick();
+    main.RunTagEditClick();
+    bool allow = false;
+    main.ConverterWindow->CloseQueryHook = [&] { return allow; };
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_NE(main.ConverterWindow, nullptr);
+    EXPECT_NE(main.EditorWindow, nullptr);
+    EXPECT_TRUE(main.CodecHost().Started());
+    allow = true;
+    EXPECT_TRUE(main.close());
+    EXPECT_FALSE(main.CodecHost().Started());
+}
+
+TEST_F(UtilsFrame, BoundsAndStateRoundTripThroughTheConfiguration)
+{
+    const QRect bounds(40, 50, 700, 520);
+    {
+        TRuvoMain main;
+        main.setGeometry(bounds);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.close();
+    }
+    const std::string ini = WideToUtf8(GetPath(0)) + "RUVO_U.INI";
+    ASSERT_TRUE(fs::exists(ini));
+    EXPECT_EQ(MainConfig().ReadInteger(u"sys_u", u"width", 0), 700);
+    EXPECT_EQ(MainConfig().ReadInteger(u"sys_u", u"state", -1), 0);
+    {
+        TRuvoMain main;
+        EXPECT_EQ(main.geometry(), bounds);
+        main.show();
+        main.showMaximized();
+        EXPECT_TRUE(test::WaitFor([&] { return main.isMaximized(); }));
+        main.close();
+    }
+    // Maximised: state 2, the last normal bounds kept.
+    EXPECT_EQ(MainConfig().ReadInteger(u"sys_u", u"state", -1), 2);
+    EXPECT_EQ(MainConfig().ReadInteger(u"sys_u", u"left", 0), 40);
+    EXPECT_EQ(MainConfig().ReadInteger(u"sys_u", u"height", 0), 520);
+    TRuvoMain again;
+    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+    again.close();
+}
+
+TEST_F(UtilsFrame, CommandsArriveOverTheInstanceSocket)
+{
+    // This test is the running copy; starts of the program and the player's
+    // execute hand their lines to it.
+    TRuvoSingleInstance instance({TRuvoMain::kApplicationTitle, TRuvoMain::kService});
+    ASSERT_EQ(instance.BecomeOrHandOver(TInstanceFrame{}), TInstanceStart::Primary);
+    ASSERT_TRUE(instance.Listen()) << instance.Error();
+    TRuvoMain main;
+    main.show();
+    instance.SetCommandHandler([&](const TWideStrArr& lines) { main.ExecuteLines(lines); });
+
+    // ruvo_utils --command, as the desktop's AutoPlay handler runs it.
+    const std::string utils = std::string(RUVO_PROGRAM_DIR) + "/ruvo_utils";
+    std::string out;
+    QProcess second;
+    second.start(QString::fromStdString(utils), {"--command", "T /music/a.mp3\n/music/b.mp3\n/music/c.mp3"});
+    ASSERT_TRUE(second.waitForStarted());
+    EXPECT_TRUE(test::WaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow != nullptr; }));
+    EXPECT_EQ(main.EditorWindow->Files, (TWideStrArr{u"/music/a.mp3", u"/music/b.mp3", u"/music/c.mp3"}));
+    EXPECT_EQ(main.EditorWindow->TagReads, 1);
+
+    // The player's TagEditor command: an execute for service ruvo_utils.
+    TSendResult sent = TSendResult::NoPeer;
+    std::thread player([&] {
+        sent = ExecuteInstanceCommand(TRuvoMain::kApplicationTitle, u"ruvo_utils", u"T /music/d.mp3");
+    });
+    EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow->Files.size() == size_t(4); }));
+    player.join();
+    EXPECT_EQ(sent, TSendResult::Accepted);
+    EXPECT_EQ(main.EditorWindow->TagReads, 2);
+
+    // A plain second start hands nothing over and ends.
+    QProcess plain;
+    plain.start(QString::fromStdString(utils), {});
+    EXPECT_TRUE(test::WaitFor([&] { return plain.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(plain.exitCode(), 0);
+    EXPECT_EQ(main.ConverterWindow, nullptr);
+    main.close();
+}
+
+}  // namespace
+}  // namespace ruvo
