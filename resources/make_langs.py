@@ -38,6 +38,8 @@ LANGS = {
             "18": "Off",
             "46": "Connecting...",
             "47": "Radio capture",
+            "53": "New version was found on web-site, download it?",
+            "54": "Impossible to get info",
         },
     },
     "Russian.lng": {
@@ -49,6 +51,8 @@ LANGS = {
             "18": "Выкл",
             "46": "Подключение...",
             "47": "Захват радио",
+            "53": "На сайте найдена новая версия. Загрузить её?",
+            "54": "Не удалось получить сведения",
         },
     },
 }
