@@ -13,8 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "ruvo/player/desktop/Mpris.h"
 #include "ruvo/testsupport.h"
+
+namespace fs = std::filesystem;
 
 namespace ruvo {
 namespace {
@@ -241,6 +246,75 @@ TEST_F(Mpris, ChangesAreAnnounced)
     EXPECT_TRUE(seen.contains(QStringLiteral("Metadata")));
     monitor.kill();
     monitor.waitForFinished();
+}
+
+// The real player: a second start hands it two files, and playerctl drives
+// it while it plays them through the WAV-file device.
+TEST_F(Mpris, PlayerctlDrivesTheRunningPlayer)
+{
+    const std::string program = std::string(RUVO_PROGRAM_DIR) + "/cRuvo";
+    if (access(program.c_str(), X_OK) != 0 || !test::HaveTool("sox")) GTEST_SKIP() << "no cRuvo or sox";
+    mpris_.reset();  // the name belongs to the player now
+    test::TempDir home;
+    fs::create_directories(home / "config" / "ruvo");
+    fs::create_directories(home / "runtime");
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    test::WriteBytes(home / "config" / "ruvo" / "RUVO.INI",
+                     test::Utf16Bytes(u"[System]\r\nLangFile=English.lng\r\nLogon=0\r\n"));
+    for (const char* name : {"one", "two"})
+        ASSERT_EQ(test::Run("sox -n -r 44100 -c 2 " + (home / (std::string(name) + ".wav")).string() +
+                            " synth 30 sine 440 2>/dev/null"),
+                  0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto set = [&](const char* key, const std::string& value) {
+        env.insert(QString::fromLatin1(key), QString::fromStdString(value));
+    };
+    set("HOME", home.path().string());
+    set("XDG_CONFIG_HOME", (home / "config").string());
+    set("XDG_DATA_HOME", (home / "data").string());
+    set("XDG_RUNTIME_DIR", (home / "runtime").string());
+    set("DBUS_SESSION_BUS_ADDRESS", address_);
+    set("QT_QPA_PLATFORM", "offscreen");
+    set("RUVO_AUDIO_DEVICE", "wav:" + (home / "out.wav").string());
+    QProcess player;
+    player.setProcessEnvironment(env);
+    player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    player.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(player.waitForStarted());
+    auto until = [&](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    };
+    EXPECT_TRUE(until([&] { return Ctl({"status"}) == "Stopped"; }));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QString::fromStdString(program), {QString::fromStdString((home / "one.wav").string()),
+                                                   QString::fromStdString((home / "two.wav").string())});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(until([&] { return Ctl({"status"}) == "Playing"; }));
+    EXPECT_EQ(Ctl({"metadata", "title"}), "one");
+    EXPECT_EQ(Ctl({"metadata", "mpris:length"}), "30000000");
+    Ctl({"next"});
+    EXPECT_TRUE(until([&] { return Ctl({"metadata", "title"}) == "two"; }));
+    Ctl({"previous"});
+    EXPECT_TRUE(until([&] { return Ctl({"metadata", "title"}) == "one"; }));
+    Ctl({"pause"});
+    EXPECT_TRUE(until([&] { return Ctl({"status"}) == "Paused"; }));
+    Ctl({"position", "12"});
+    EXPECT_EQ(Ctl({"position"}).substr(0, 3), "12.");
+    Ctl({"volume", "0.3"});
+    EXPECT_EQ(Ctl({"volume"}).substr(0, 3), "0.3");
+    Ctl({"play"});
+    EXPECT_TRUE(until([&] { return Ctl({"status"}) == "Playing"; }));
+    Ctl({"stop"});
+    EXPECT_TRUE(until([&] { return Ctl({"status"}) == "Stopped"; }));
+    player.terminate();
+    if (!player.waitForFinished(10000)) player.kill();
+    player.waitForFinished();
 }
 
 }  // namespace
