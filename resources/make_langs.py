@@ -42,6 +42,8 @@ LANGS = {
             "43": "Default",
             "46": "Connecting...",
             "47": "Radio capture",
+            "53": "New version was found on web-site, download it?",
+            "54": "Impossible to get info",
         },
     },
     "Russian.lng": {
@@ -57,6 +59,8 @@ LANGS = {
             "43": "По умолчанию",
             "46": "Подключение...",
             "47": "Захват радио",
+            "53": "На сайте найдена новая версия. Загрузить её?",
+            "54": "Не удалось получить сведения",
         },
     },
 }

@@ -31,6 +31,7 @@
 #include "ruvo/common/HotkeyTable.h"
 #include "ruvo/common/Lang.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/platform/InstanceFrame.h"
 #include "ruvo/platform/Desktop.h"
 #include "ruvo/platform/DesktopLink.h"
 #include "ruvo/platform/FileManager.h"
@@ -1081,36 +1082,14 @@ void TRuvo_Classic::HandleCommandLines(const QStringList& lines)
 
 char16_t TRuvo_Classic::HandleCommandItem(const WideString& item, bool isLast, char16_t letter)
 {
-    WideString arg;
-    if (item.size() >= 2 && item.front() == u'[' && item.back() == u']') {
-        // A macro: "[Open(path)]".
-        const size_t open = item.find(u'(');
-        const size_t close = item.rfind(u")]");
-        if (open != WideString::npos && close != WideString::npos && close > open)
-            arg = item.substr(open + 1, close - open - 1);
-    } else if (item.size() >= 2 && item[1] == u' ') {
-        letter = item[0];
-        arg = item.substr(2);
-    } else {
-        arg = item;
-    }
+    TCommandItem parsed = ParseCommandItem(item, letter);
+    letter = parsed.Letter;
+    WideString arg = std::move(parsed.Argument);
     if (letter == 0 || letter == u' ' || letter == u'S') {
-        switch (SourceClass(arg)) {
-            case 0:
-                letter = u'F';
-                break;
-            case 1:
-                letter = u'D';
-                break;
-            case 2:
-                letter = u'P';
-                break;
-            case 3:
-                letter = u'S';
-                break;
-            default:
-                break;
-        }
+        static constexpr TArgumentKind kKinds[] = {TArgumentKind::Playable, TArgumentKind::Folder,
+                                                   TArgumentKind::Playlist, TArgumentKind::Skin};
+        const int kind = SourceClass(arg);
+        letter = InferCommandLetter(letter, kind >= 0 && kind < 4 ? kKinds[kind] : TArgumentKind::Other);
     }
     letter = static_cast<char16_t>(std::towupper(letter));
     const uint64_t now = Ticks();

@@ -16,7 +16,10 @@
 #include "ruvo/common/Lang.h"
 #include "ruvo/common/StartUp.h"
 #include "ruvo/common/Unicode.h"
+#include "MprisBridge.h"
+#include "ruvo/platform/Associations.h"
 #include "ruvo/platform/QtHooks.h"
+#include "ruvo/platform/SingleInstance.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
@@ -25,6 +28,7 @@
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/Wizard.h"
+#include "ruvo/player/desktop/Mpris.h"
 
 namespace ruvo {
 
@@ -105,9 +109,28 @@ int RunPlayer(int argc, char** argv)
     ChoosePlatform();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     SetCommandLineArgs(argc, argv);
+    InstallAssociationHook();
     if (HandleCommandLineSwitches() == TStartUpResult::Exit) return 0;
 
+    // A player already runs: it gets this start's arguments, and this start
+    // ends before any window or display is touched.
+    TWideStrArr arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(Utf8ToWide(argv[i]));
+    TRuvoSingleInstance instance({u"Ruvo Classic", u"cRuvo"});
+    switch (instance.BecomeOrHandOver(StartUpFrame(arguments))) {
+        case TInstanceStart::HandedOver:
+            return 0;
+        case TInstanceStart::Failed:
+            std::fprintf(stderr, "cRuvo: %s\n", instance.Error().c_str());
+            return 1;
+        case TInstanceStart::Primary:
+            break;
+    }
+
     QApplication app(argc, argv);
+    // Later starts queue their lines from here on, even while first-start
+    // dialogs run, so none of them waits for the window.
+    if (!instance.Listen()) std::fprintf(stderr, "cRuvo: %s\n", instance.Error().c_str());
     QApplication::setApplicationName(QStringLiteral("Ruvo Classic"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvoclassic.Player"));
     InstallQtHooks();
@@ -153,6 +176,22 @@ int RunPlayer(int argc, char** argv)
     window->Engine().StartingUp = false;
     window->Engine().FadeIn();
 
+    // Media keys, panel applets and playerctl reach the window's commands.
+    TMainWindowRemote remote(*window);
+    auto mpris = std::make_unique<TRuvoMpris>(remote, QDBusConnection::sessionBus());
+
+    // What arrived while the window was being made is handled now.
+    instance.SetCommandHandler([&window](const TWideStrArr& lines) {
+        QStringList list;
+        for (const WideString& line : lines) list << QString::fromStdU16String(line);
+        window->HandleCommandLines(list);
+    });
+    // The desktop lets a window come forward with the token of the start
+    // that asked for it ("R " raises it).
+    QObject::connect(&instance, &TRuvoSingleInstance::activationRequested, [](const QString& token) {
+        if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    });
+
     // RUVO_SCREENSHOT=FILE.png: the windows as they show after start-up are
     // saved and the program ends (scripts/screenshots).
     if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
@@ -172,6 +211,8 @@ int RunPlayer(int argc, char** argv)
     }
     const int status = app.exec();
     const bool shutdown = window->ShutdownAfterExit();
+    mpris.reset();
+    instance.SetCommandHandler({});
     window.reset();
     if (shutdown) ShutdownSystem(ShutdownKind());
     FreeMainConfig();
