@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -103,6 +105,17 @@ void TLogoWindow::Progress(const QString& text)
     label_->setText(text);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+namespace {
+
+std::atomic<bool> g_endRequested{false};
+
+void OnEndSignal(int)
+{
+    g_endRequested = true;
+}
+
+}  // namespace
 
 int RunPlayer(int argc, char** argv)
 {
@@ -209,6 +222,15 @@ int RunPlayer(int argc, char** argv)
             w->close();
         });
     }
+    // A session that ends (SIGTERM, SIGHUP) closes the window the normal
+    // way, so the configuration and the playlists are saved.
+    std::signal(SIGTERM, OnEndSignal);
+    std::signal(SIGHUP, OnEndSignal);
+    QTimer endWatch;
+    QObject::connect(&endWatch, &QTimer::timeout, window.get(), [w = window.get()] {
+        if (g_endRequested.exchange(false)) w->close();
+    });
+    endWatch.start(200);
     const int status = app.exec();
     const bool shutdown = window->ShutdownAfterExit();
     mpris.reset();
