@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QFileInfo>
@@ -37,6 +38,7 @@
 #include "ruvo/platform/FileManager.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
+#include "ruvo/platform/SingleInstance.h"
 #include "ruvo/platform/Translate.h"
 #include "ruvo/playback/PlaySetEngine.h"
 #include "ruvo/playback/Player.h"
@@ -553,6 +555,18 @@ void TRuvo_Classic::BuildCommands()
         if (!name.empty()) FilesToClipboard(name);
     });
     on("Jump2time", [this] { JumpToTime(); });
+    on("AudioConv_", [this] { StartUtils(u'E', {}); });
+    on("Recorder", [this] { StartUtils(u'S', {}); });
+    on("TagEditor_", [this] { StartUtils(u'T', {}); });
+    auto selection = [this] {
+        WideString names;
+        if (TRuvoClassicPLS* p = Active())
+            for (int i = 0; i < p->Count(); ++i)
+                if (p->Entry(i)->Selected) names += p->Entry(i)->GetText(slFileName) + u"\r\n";
+        return names;
+    };
+    on("TagEditor", [this, selection] { StartUtils(u'T', selection()); });
+    on("AudioConverter", [this, selection] { StartUtils(u'E', selection()); });
     on("AutoShutdown", [this] {
         TSleepTimerDialog dialog(this);
         dialog.Load(QDateTime::currentDateTime());
@@ -578,9 +592,12 @@ void TRuvo_Classic::BuildCommands()
     });
     on("Fullscreen", [this] { ShowVisWindow(true); });
     on("Normal", [this] { ShowVisWindow(false); });
+    // Only a playing internet stream can be captured.
+    commands_->Find(QStringLiteral("RadioCap"))->setEnabled(false);
     on("RadioCap", [this] {
-        // Only a playing internet stream can be captured.
-        if (engine_->SourceKind != 2) commands_->Find(QStringLiteral("RadioCap"))->setChecked(false);
+        QAction* cap = commands_->Find(QStringLiteral("RadioCap"));
+        if (engine_->SourceKind != 2) cap->setChecked(false);
+        cap->setToolTip(cap->text() + QStringLiteral(": ") + ToQ(LangOnOff(cap->isChecked())));
     });
 }
 
@@ -666,6 +683,26 @@ void TRuvo_Classic::ApplyShape(const QRegion& mainShape)
         shape += eqShape.translated(eq_->pos());
     }
     setMask(shape);
+}
+
+void TRuvo_Classic::StartUtils(char16_t letter, const WideString& argument)
+{
+    const WideString text = WideString(1, letter) + u" " + argument;
+    auto send = [text] {
+        return ExecuteInstanceCommand(u"Ruvo Classic Utils", u"ruvo_utils", text, 3000) ==
+               TSendResult::Accepted;
+    };
+    if (send()) return;
+    QProcess::startDetached(ToQ(ProgramFolder()) + QStringLiteral("ruvo_utils"), {});
+    // It needs a moment to listen: ask again every 250 ms for 5 seconds.
+    auto* retry = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(retry, &QTimer::timeout, this, [retry, tries, send] {
+        RunGuarded("utilities", [&] {
+            if (send() || ++*tries >= 20) retry->deleteLater();
+        });
+    });
+    retry->start(250);
 }
 
 void TRuvo_Classic::PlayButton()

@@ -130,6 +130,10 @@ public:
     // What the handlers of the dialogs of other parts call (search, options,
     // tag editor...); a command without one does nothing.
     void SetDialogHandler(const QString& command, std::function<void()> handler);
+    // Starts the utilities program's part: a letter, a space and the
+    // argument, over the local IPC; when nothing answers, ruvo_utils is
+    // started and asked again for a few seconds.
+    void StartUtils(char16_t letter, const WideString& argument);
     // Files dropped on the main window: the tab "Default" gets them.
     void FilesDrop(const QStringList& names);
     // The display update (position, time, seek bar, sleep countdown).
