@@ -36,6 +36,7 @@
 #include "ruvo/platform/Desktop.h"
 #include "ruvo/platform/DesktopLink.h"
 #include "ruvo/platform/FileManager.h"
+#include "ruvo/platform/Notifications.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/platform/SingleInstance.h"
@@ -110,6 +111,15 @@ TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(op
         });
     });
     visualTimer_.start();
+    // The hint of a new track waits a moment, so skipping through tracks
+    // shows only the one that stays.
+    trayTimer_.setSingleShot(true);
+    trayTimer_.setInterval(TimerInterval(settings_.TraySettings.TrayTimer));
+    connect(&trayTimer_, &QTimer::timeout, this, [this] {
+        RunGuarded("track hint", [this] {
+            if (!isVisible() || isMinimized()) ShowTrackHint();
+        });
+    });
     qApp->installEventFilter(this);
 }
 
@@ -555,6 +565,7 @@ void TRuvo_Classic::BuildCommands()
         if (!name.empty()) FilesToClipboard(name);
     });
     on("Jump2time", [this] { JumpToTime(); });
+    on("CurFileInfo", [this] { ShowTrackHint(); });
     on("AudioConv_", [this] { StartUtils(u'E', {}); });
     on("Recorder", [this] { StartUtils(u'S', {}); });
     on("TagEditor_", [this] { StartUtils(u'T', {}); });
@@ -683,6 +694,18 @@ void TRuvo_Classic::ApplyShape(const QRegion& mainShape)
         shape += eqShape.translated(eq_->pos());
     }
     setMask(shape);
+}
+
+void TRuvo_Classic::ShowTrackHint()
+{
+    TRuvoPlaylistEntry info = engine_->CurrentInfo();
+    if (info.TextEmpty(slFileName)) return;
+    const QString summary = ToQ(FormatEntry(settings_.FmtStrings.FmtSplash, info));
+    const QString body = ToQ(FormatEntry(settings_.FmtStrings.FmtSplashText, info));
+    if (Notify)
+        Notify(summary, body);
+    else
+        ShowNotification(summary, body);
 }
 
 void TRuvo_Classic::StartUtils(char16_t letter, const WideString& argument)
@@ -873,6 +896,7 @@ void TRuvo_Classic::ConnectEngine()
     engine_->OnStop = [this](TRuvoClassicPlayer&) { SetMode(0); };
     engine_->OnInfo = [this](TRuvoClassicPlayer&, const TRuvoPlaylistEntry&, const TRuvoPlaylistEntry*) {
         UpdateTitle();
+        if (settings_.TraySettings.StatusAtTray) trayTimer_.start();
         emit TrackChanged();
     };
     engine_->OnStart = [this](TRuvoClassicPlayer&, HCHANNEL channel) {
@@ -1311,6 +1335,7 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
         view_->SetLook(TPlaylistLook::FromSettings(settings_));
         FillSortMenu();
         visualTimer_.setInterval(TimerInterval(settings_.VisSettings.VisSpeed));
+        trayTimer_.setInterval(TimerInterval(settings_.TraySettings.TrayTimer));
         vis_->SetKind(TVisualisation::KindFromName(ToQ(settings_.System.Vis)));
         vis_->Stereo = settings_.AnalogMeterStereo;
     });

@@ -130,6 +130,10 @@ public:
     // What the handlers of the dialogs of other parts call (search, options,
     // tag editor...); a command without one does nothing.
     void SetDialogHandler(const QString& command, std::function<void()> handler);
+    // The track hint: the playing track as a desktop notification.
+    void ShowTrackHint();
+    // Where the hint goes; the session bus by default.
+    std::function<bool(const QString& summary, const QString& body)> Notify;
     // Starts the utilities program's part: a letter, a space and the
     // argument, over the local IPC; when nothing answers, ruvo_utils is
     // started and asked again for a few seconds.
@@ -218,6 +222,7 @@ private:
     TWindowGroup* group_ = nullptr;
     QTimer displayTimer_;
     QTimer visualTimer_;
+    QTimer trayTimer_;
     QElapsedTimer ticks_;
     int playerMode_ = 0;
     uint64_t lastShellTime_ = 0;
