@@ -45,6 +45,12 @@ LANGS = {
             "53": "New version was found on web-site, download it?",
             "54": "Impossible to get info",
         },
+        "TRuvo_Classic": {
+            "SleepAtEnd": "at the end of the playlist",
+            "RecycleCaption": "Ruvo Classic",
+            "RecycleText": "Move these files to the trash?",
+            "CloseApp.h": "Close the player",
+        },
     },
     "Russian.lng": {
         "File": {"Name": "Русский", "Author": "Ruvo Classic team", "Version": "1.0",
@@ -61,6 +67,12 @@ LANGS = {
             "47": "Захват радио",
             "53": "На сайте найдена новая версия. Загрузить её?",
             "54": "Не удалось получить сведения",
+        },
+        "TRuvo_Classic": {
+            "SleepAtEnd": "в конце плейлиста",
+            "RecycleCaption": "Ruvo Classic",
+            "RecycleText": "Переместить эти файлы в корзину?",
+            "CloseApp.h": "Закрыть плеер",
         },
     },
 }
