@@ -15,6 +15,8 @@
 #include "ruvo/common/WideString.h"
 #include "ruvo/platform/HotkeyCodes.h"
 
+class QDBusConnection;
+
 namespace ruvo {
 
 // One way of registering keys. Activations arrive on the thread that made
@@ -43,6 +45,9 @@ protected:
 std::unique_ptr<THotkeyBackend> CreateX11HotkeyBackend(const char* display = nullptr,
                                                        std::string* error = nullptr);
 
+// Plasma's KGlobalAccel on the given session bus.
+std::unique_ptr<THotkeyBackend> CreateKGlobalAccelBackend(const QDBusConnection& bus);
+
 enum class THotkeyBackendKind { None, KGlobalAccel, Portal, X11 };
 
 struct THotkeySession {
@@ -53,6 +58,10 @@ struct THotkeySession {
     bool Portal = false;         // the portal offers GlobalShortcuts
 };
 THotkeyBackendKind ChooseHotkeyBackend(const THotkeySession& session);
+// The session of this process: its environment and the services on the bus.
+THotkeySession CurrentHotkeySession(const QDBusConnection& bus);
+// The backend the session calls for; null when there is none.
+std::unique_ptr<THotkeyBackend> CreateHotkeyBackend(const QDBusConnection& bus);
 
 // The slots of the keys a desktop routes itself when it owns the media keys
 // (play/pause, stop, next, previous reach us through MPRIS; the volume keys
