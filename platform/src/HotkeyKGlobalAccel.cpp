@@ -128,10 +128,12 @@ THotkeySession CurrentHotkeySession(const QDBusConnection& bus)
         const char* v = std::getenv(name);
         return std::string(v ? v : "");
     };
-    THotkeySession s{env("XDG_SESSION_TYPE"), env("WAYLAND_DISPLAY"), env("DISPLAY"), false, false};
+    THotkeySession s{env("XDG_SESSION_TYPE"), env("WAYLAND_DISPLAY"), env("DISPLAY"), false, false, false};
     if (QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr) {
         s.KGlobalAccel = names->isServiceRegistered(kService);
         s.Portal = names->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"));
+        s.DesktopMediaKeys = s.KGlobalAccel ||
+                             names->isServiceRegistered(QStringLiteral("org.gnome.SettingsDaemon.MediaKeys"));
     }
     return s;
 }

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "ruvo/common/Unicode.h"
+#include "ruvo/platform/HotkeyCodes.h"
 #include "ruvo/player/desktop/Mpris.h"
 #include "ruvo/private_bus.h"
 #include "ruvo/testsupport.h"
@@ -239,6 +241,8 @@ TEST_F(Mpris, PlayerctlDrivesTheRunningPlayer)
     fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     test::WriteBytes(home / "config" / "ruvo" / "RUVO.INI",
                      test::Utf16Bytes(u"[System]\r\nLangFile=English.lng\r\nLogon=0\r\n"));
+    // Not the first start: no notice about global hotkeys holds the window up.
+    ASSERT_TRUE(SaveHotkeyFile(Utf8ToWide((home / "config" / "ruvo" / "Ruvo.dat").string()), {}));
     for (const char* name : {"one", "two"})
         ASSERT_EQ(test::Run("sox -n -r 44100 -c 2 " + (home / (std::string(name) + ".wav")).string() +
                             " synth 30 sine 440 2>/dev/null"),

@@ -51,11 +51,12 @@ std::unique_ptr<THotkeyBackend> CreateKGlobalAccelBackend(const QDBusConnection&
 enum class THotkeyBackendKind { None, KGlobalAccel, Portal, X11 };
 
 struct THotkeySession {
-    std::string SessionType;     // $XDG_SESSION_TYPE
-    std::string WaylandDisplay;  // $WAYLAND_DISPLAY
-    std::string Display;         // $DISPLAY
-    bool KGlobalAccel = false;   // org.kde.kglobalaccel answers
-    bool Portal = false;         // the portal offers GlobalShortcuts
+    std::string SessionType;        // $XDG_SESSION_TYPE
+    std::string WaylandDisplay;     // $WAYLAND_DISPLAY
+    std::string Display;            // $DISPLAY
+    bool KGlobalAccel = false;      // org.kde.kglobalaccel answers
+    bool Portal = false;            // the portal offers GlobalShortcuts
+    bool DesktopMediaKeys = false;  // GNOME's or Plasma's daemon routes the media keys itself
 };
 THotkeyBackendKind ChooseHotkeyBackend(const THotkeySession& session);
 // The session of this process: its environment and the services on the bus.
@@ -82,7 +83,8 @@ public:
 
     // Reads the file (the defaults when it is missing or damaged) and, unless
     // suspended, registers every slot. Slots whose key is busy are cleared
-    // and one warning is shown; without a backend one notice says so.
+    // and one warning is shown; without a backend one notice says so, the
+    // first time (while there is no file yet).
     void RegisterGlobalHotkeys();
     // The slot's key becomes code; false when it could not be registered (the
     // slot is then 0).
