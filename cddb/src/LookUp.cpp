@@ -4,6 +4,7 @@
 #include "ruvo/audio/bass.h"
 #include "ruvo/audio/bass_cd.h"
 #include "ruvo/cddb/CDDB.h"
+#include "ruvo/cddb/MusicBrainz.h"
 
 namespace ruvo {
 
@@ -46,7 +47,9 @@ LookUpResult LookUp(int drive, int track, TRuvoPlaylistEntry& entry)
     TCDDBInfo info;
     OnlineAllowed = info.Query(s.Server, queryText, kCDDBClientVersion, kCDDBClientName, s.EMail);
     // Only a real disc entry is kept: a failed read must not hide the disc for good.
-    if (info.MatchCount() > 0 && info.ReadMatch(0) && info.GetAlbum(album)) {
+    const bool found = info.MatchCount() > 0 && info.ReadMatch(0) && info.GetAlbum(album);
+    // A disc the database answered for but does not know: MusicBrainz.
+    if (found || (OnlineAllowed && LookUpMusicBrainz(drive, album))) {
         WriteCachedAlbum(queryText, album);
         if (Fill(album, track, entry)) return LookUpResult::Filled;
     }
