@@ -1,68 +1,143 @@
-// ruvo decode SOURCE -o OUT.wav: a decode-only stream of the audio library
-// written to a WAV file, 16-bit at the source's own rate and channels.
-#include <cstdio>
+// ruvo decode SOURCE -o OUT.wav: SOURCE decoded to a 16-bit WAV file at its
+// own rate and channels, by the audio library (files, CD tracks) or, for the
+// formats they decode, by a codec plug-in of the Plugins folder (video files
+// through ruvo_dsa), as the utilities program's converter does. "-" reads
+// standard input; "-o -" writes to standard output. A failed decode leaves no
+// output file.
+#include <unistd.h>
+
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Commands.h"
+#include "Host.h"
+#include "Input.h"
 #include "wav_out.h"
 #include "ruvo/audio/Tools.h"
 #include "ruvo/audio/bass.h"
-#include "ruvo/common/Config.h"
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/plugins/Extensions.h"
 
 namespace ruvo::cli {
 
-int RunDecode(const Args& args)
+namespace {
+
+// A decode-only channel of the audio library for the file: through a codec
+// plug-in for the formats those decode, else the library's own decoders (its
+// classic formats always).
+HSTREAM Open(const std::string& path, std::string& decoder)
 {
-    std::string source, out;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && i + 1 < args.size())
-            out = args[++i];
-        else if (!args[i].empty() && args[i][0] == '-')
-            return PrintError("decode: unknown option " + args[i]), kExitUsage;
-        else if (source.empty())
-            source = args[i];
-        else
-            return PrintError("decode: one SOURCE only"), kExitUsage;
+    const WideString file = PathFromNative(path);
+    const bool builtIn = SupportedExtensions(seFlagAudio | seFlagCD, "")
+                             .find(WideLowerCase(u"*" + WideExtractFileExt(file) + u";")) != WideString::npos;
+    if (!builtIn)
+        if (const TCodecStream codec = OpenCodecStream(path, BASS_STREAM_DECODE); codec.Channel) {
+            decoder = codec.Decoder;
+            return codec.Channel;
+        }
+    decoder = "the audio library";
+    return audio::OpenAnyFile(path, BASS_STREAM_DECODE);
+}
+
+// Standard output as a stream; it can seek only when it is a file.
+class StdoutStream : public TRuvoStream {
+public:
+    int64_t Read(void*, int64_t) override { return -1; }
+    int64_t Write(const void* buffer, int64_t count) override
+    {
+        const auto* p = static_cast<const uint8_t*>(buffer);
+        int64_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(STDOUT_FILENO, p + done, static_cast<size_t>(count - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return done;
+            done += n;
+        }
+        return done;
     }
-    if (source.empty() || out.empty()) {
-        PrintError("usage: ruvo decode SOURCE -o OUT.wav");
-        return kExitUsage;
+    int64_t Seek(int64_t offset, SeekOrigin origin) override
+    {
+        const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
+                           : origin == SeekOrigin::Current ? SEEK_CUR
+                                                           : SEEK_END;
+        return ::lseek(STDOUT_FILENO, offset, whence);
     }
-    audio::LoadAddons(WideToUtf8(ProgramFolder() + u"Plugins"));
-    const HSTREAM h = audio::OpenAnyFile(source, BASS_STREAM_DECODE);
-    if (!h) {
-        const int code = BASS_ErrorGetCode();
-        PrintError(source + ": " + audio::ErrorText(code) + " (error " + std::to_string(code) + ")");
-        return kExitFileFailed;
-    }
+    int64_t Size() override { return -1; }
+    bool SetSize(int64_t) override { return false; }
+};
+
+// Writes the channel's PCM as a WAV file; false when a write failed (errno
+// tells why).
+bool WriteWav(HSTREAM channel, TRuvoStream& out)
+{
     BASS_CHANNELINFO info{};
-    BASS_ChannelGetInfo(h, &info);
-    FILE* f = std::fopen(out.c_str(), "wb");
-    if (!f) {
-        PrintError(out + ": cannot write the file");
-        BASS_StreamFree(h);
-        return kExitFileFailed;
-    }
+    BASS_ChannelGetInfo(channel, &info);
+    const auto chans = static_cast<uint16_t>(info.chans);
     uint8_t header[44];
-    WavHeader(header, info.freq, static_cast<uint16_t>(info.chans), 0);
-    bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+    // Seekable output gets its sizes patched at the end.
+    const bool seekable = out.Seek(0, SeekOrigin::Current) >= 0;
+    WavHeader(header, info.freq, chans, seekable ? 0 : UINT64_MAX);
+    if (out.Write(header, sizeof header) != sizeof header) return false;
     std::vector<uint8_t> buf(65536);
     uint64_t total = 0;
-    for (DWORD n;
-         ok && (n = BASS_ChannelGetData(h, buf.data(), static_cast<DWORD>(buf.size()))) != DWORD(-1);) {
-        ok = std::fwrite(buf.data(), 1, n, f) == n;
-        total += n;
+    // -1 is the end.
+    for (DWORD n; (n = BASS_ChannelGetData(channel, buf.data(), static_cast<DWORD>(buf.size()))) != DWORD(-1);
+         total += n)
+        if (out.Write(buf.data(), static_cast<int64_t>(n)) != static_cast<int64_t>(n)) return false;
+    if (!seekable) return true;
+    WavHeader(header, info.freq, chans, total);
+    return out.Seek(0, SeekOrigin::Begin) == 0 && out.Write(header, sizeof header) == sizeof header;
+}
+
+}  // namespace
+
+int RunDecode(const Args& args)
+{
+    ParsedArgs p;
+    std::string error;
+    if (!ParseArgs(FindCommand("decode")->options, args, p, error)) return UsageError("decode", error);
+    if (p.operands.size() != 1 || !p.Has("--output"))
+        return UsageError("decode",
+                          p.operands.size() > 1 ? "one SOURCE only" : "needs SOURCE and -o OUT.wav");
+    const std::string out = p.Value("--output");
+    if (out != "-" && WideLowerCase(WideExtractFileExt(PathFromNative(out))) != u".wav")
+        return UsageError("decode", out + ": writes WAV files only (OUT.wav, or - for standard output)");
+
+    const InputFile input(p.operands[0]);
+    if (!input.Error().empty()) return FileError(input.Name(), input.Error());
+    std::string decoder;
+    const HSTREAM source = Open(input.Path(), decoder);
+    if (!source) {
+        const std::string& path = input.Path();
+        const bool cd = path.rfind("cda:", 0) == 0;
+        return FileError(input.Name(), cd ? "no such CD track" : UnreadableReason(path));
     }
-    BASS_StreamFree(h);
-    WavHeader(header, info.freq, static_cast<uint16_t>(info.chans), total);
-    ok = ok && std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, f) == sizeof header;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        PrintError(out + ": write failed");
-        return kExitFileFailed;
+    if (p.Has("--verbose")) PrintError(input.Name() + ": decoded by " + decoder);
+    struct Freed {
+        HSTREAM h;
+        ~Freed() { BASS_StreamFree(h); }
+    } freed{source};  // on every way out
+    if (out == "-") {
+        StdoutStream stdoutStream;
+        if (!WriteWav(source, stdoutStream)) return FileError("standard output", ErrnoReason(errno));
+        return kExitOk;
     }
+    TRuvoAtomicFileW file(out);
+    if (!file.Valid()) {
+        // The file's own refusals are already words; the rest come from errno.
+        const int why = errno;
+        const std::string& e = file.Error();
+        return FileError(out, e == kIsFolder || e == "the file is read-only" ? e : ErrnoReason(why));
+    }
+    if (!WriteWav(source, file)) {
+        const int why = errno;
+        file.Discard();
+        return FileError(out, ErrnoReason(why));
+    }
+    if (!file.Commit()) return FileError(out, ErrnoReason(errno));
     return kExitOk;
 }
 

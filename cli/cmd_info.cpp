@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Host.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/playback/SourceFunctions.h"
 #include "ruvo/tags/FileInfo.h"
 
 namespace ruvo::cli {
@@ -52,15 +54,31 @@ void PrintInfo(const std::string& file, const TFullInfo& info, bool json)
                 info.DataSize);
 }
 
+// What the player knows of a file the tag readers do not: CD tracks (named
+// by the CD database), the audio library's formats and the input plug-ins.
+bool EngineInfo(const std::string& file, TFullInfo& info)
+{
+    InstallPlayerHost();
+    TRuvoPlaylistEntry entry;
+    const WideString path = PathFromNative(file);
+    if (!ReadTrackInfo(path, ExtensionMask(path), entry, false)) return false;
+    info.Artist = entry.GetText(slArtist);
+    info.Album = entry.GetText(slAlbum);
+    info.Genre = entry.GetText(slGenre);
+    info.Year = entry.GetText(slYear);
+    info.Title = entry.GetText(slTitle);
+    info.Numbers = entry.Numbers;
+    return true;
+}
+
 bool InfoFile(const std::string& file, bool json)
 {
     TFullInfo info;
-    if (tags::ReadFileInfo(Utf8ToWide(file), info)) {
+    if (tags::ReadFileInfo(PathFromNative(file), info) || EngineInfo(file, info)) {
         PrintInfo(file, info, json);
         return true;
     }
-    const std::string error =
-        WideFileExists(Utf8ToWide(file)) ? "no reader knows this file" : "cannot open the file";
+    const std::string error = UnreadableReason(file);
     if (json)
         std::printf("{\"file\":%s,\"ok\":false,\"error\":%s}\n", JsonString(file).c_str(),
                     JsonString(error).c_str());

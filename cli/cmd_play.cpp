@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Commands.h"
+#include "Host.h"
 #include "play_options.h"
 #include "ruvo/audio/IcyMeta.h"
 #include "ruvo/audio/Tools.h"
@@ -30,45 +31,6 @@ void OnInterrupt(int)
 {
     g_interrupted = true;
 }
-
-// The audio library decodes more than the engine's classic list (FLAC, Opus,
-// AAC, MIDI, the add-ons' formats); without a plug-in host the tool offers
-// those as the one input plug-in, so they play as before.
-class LibraryFormats : public IRuvoInputPlugins {
-public:
-    uint32_t CreateStream(const WideString& path, TRuvoPlaylistEntry&, bool& emulated) override
-    {
-        emulated = false;
-        if (Classic(path)) return 0;
-        return audio::OpenAnyFile(WideToUtf8(path), BASS_STREAM_AUTOFREE);
-    }
-    bool ReadInfo(const WideString& path, TRuvoPlaylistEntry& entry) override
-    {
-        if (Classic(path)) return false;
-        const HSTREAM h = audio::OpenAnyFile(WideToUtf8(path), BASS_STREAM_DECODE);
-        if (!h) return false;
-        BASS_CHANNELINFO ci{};
-        BASS_ChannelGetInfo(h, &ci);
-        entry.Numbers.SampleRate = ci.freq;
-        entry.Numbers.Channels = static_cast<uint8_t>(ci.chans);
-        const QWORD length = BASS_ChannelGetLength(h);
-        if (length != static_cast<QWORD>(-1))
-            entry.Numbers.Duration = static_cast<uint32_t>(BASS_ChannelBytes2Seconds(h, length) * 1000);
-        BASS_StreamFree(h);
-        BASS_MusicFree(h);
-        return true;
-    }
-    std::string Extensions() override { return {}; }
-    void SetStreamPaused(uint32_t, bool) override {}
-
-private:
-    static bool Classic(const WideString& path)
-    {
-        const WideString mask = ExtensionMask(path);
-        return mask != u"*;" &&
-               Utf8ToWide(SupportedExtensions(kExtAudio | kExtCdTracks)).find(mask) != WideString::npos;
-    }
-};
 
 struct TitleSink {
     std::string file;
@@ -315,10 +277,7 @@ int RunPlay(const Args& args)
         PrintError(error.rfind("usage:", 0) == 0 ? error : "play: " + error);
         return kExitUsage;
     }
-    audio::LoadAddons(WideToUtf8(ProgramFolder() + u"Plugins"));
-    TRuvoSourceHooks hooks = SourceHooks();
-    if (!hooks.Plugins) hooks.Plugins = std::make_shared<LibraryFormats>();
-    SetSourceHooks(hooks);
+    InstallPlayerHost();
     g_interrupted = false;
     auto previous = std::signal(SIGINT, OnInterrupt);
     const int status = Session(options).Run();

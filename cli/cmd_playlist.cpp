@@ -29,9 +29,16 @@ void PrintEntry(const TRuvoPlaylistEntry& e)
         n.Bitrate, n.Channels, n.Track);
 }
 
+// Names on the command line are taken from the working folder once, so the
+// playlist's own names resolve against its real folder.
+WideString FileArgument(const std::string& file)
+{
+    return WideExpandFileName(PathFromNative(file));
+}
+
 bool Load(const std::string& file, TPlaylistItems& items)
 {
-    const WideString name = Utf8ToWide(file);
+    const WideString name = FileArgument(file);
     if (!TRuvoPlaylistManager::IsPlaylistFile(name)) {
         PrintError(file + ": not a playlist file (.plc, .pla, .m3u, .pls)");
         return false;
@@ -40,7 +47,10 @@ bool Load(const std::string& file, TPlaylistItems& items)
         PrintError(file + ": no such file");
         return false;
     }
-    LoadPlaylist(name, items, true);
+    if (LoadPlaylist(name, items, true) < 0) {
+        PrintError(file + ": cannot be read");
+        return false;
+    }
     return true;
 }
 
@@ -77,7 +87,7 @@ int Convert(const Args& args)
     if (!Load(files[0], items)) return kExitFileFailed;
     std::vector<const TRuvoPlaylistEntry*> entries;
     for (const TPlaylistItem& item : items) entries.push_back(item.Entry.get());
-    const WideString out = Utf8ToWide(files[1]);
+    const WideString out = FileArgument(files[1]);
     const WideString ext = WideLowerCase(WideExtractFileExt(out));
     bool ok;
     if (ext == u".txt" || ext == u".html" || ext == u".htm")

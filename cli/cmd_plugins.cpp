@@ -1,19 +1,18 @@
-// ruvo plugins [--json] [--utils] [FOLDER]   the plug-ins of a folder (default:
-// the program's plug-ins folder): each library's kinds, read from its
-// exports without running it, and whether the player's registry (or with
-// --utils the utilities program's) takes it when loaded. Exit status 1 when a
-// library with plug-in exports was refused.
-#include <algorithm>
+// ruvo plugins [--json] [--utils] [FOLDER]   every file of a plug-ins folder
+// (default: the program's) with its state: the kinds a library exports (read
+// without running it), whether the player's registry (or with --utils the
+// utilities program's) takes it, and why not. Exit status 1 when a plug-in
+// was refused or a library is damaged.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
-#include "play_options.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/plugins/ElfSymbols.h"
 #include "ruvo/plugins/Kinds.h"
 #include "ruvo/plugins/PluginManager.h"
 
@@ -33,70 +32,122 @@ std::vector<std::string> KindNames(uint32_t bits)
     return out;
 }
 
+struct Listing {
+    std::string file;
+    std::vector<std::string> kinds;
+    std::string state;  // "loaded", "refused", "not loaded", "not a plug-in"
+    std::string reason;
+    const TRuvoInputPlugin* input = nullptr;
+};
+
+// What the ELF reader says of a file that is no plug-in.
+std::string ElfReason(TElfReadResult r)
+{
+    switch (r) {
+        case TElfReadResult::NotElf:
+            return "not a shared object";
+        case TElfReadResult::Corrupt:
+            return "a damaged or truncated shared object";
+        case TElfReadResult::NoDynamicSym:
+            return "a shared object that exports nothing";
+        default:
+            return "exports no plug-in entry point";
+    }
+}
+
+Listing Examine(TRuvoPluginManager& reg, const WideString& dir, const std::string& name, bool utils,
+                std::vector<std::string>& refusals)
+{
+    Listing l;
+    l.file = name;
+    const WideString wide = PathFromNative(name);
+    std::vector<std::string> exports;
+    const TElfReadResult r = ReadElfExportsFromFile(dir + wide, exports);
+    const uint32_t bits = r == TElfReadResult::Ok ? ProbeKinds(dir + wide) : 0;
+    l.kinds = KindNames(bits);
+    if (bits == 0) {
+        l.state = "not a plug-in";
+        l.reason = ElfReason(r);
+        return l;
+    }
+    // The registry keys ignore case: the first of two such names wins.
+    if (reg.IndexOf(wide) >= 0 || reg.Visuals.Has(wide)) {
+        l.state = "not loaded";
+        l.reason = "a file of this name, ignoring case, is loaded";
+        return l;
+    }
+    // Only the kinds the tool can host are started: add-ons, general-purpose,
+    // DSP plug-ins and visualisations need the player's window.
+    const uint32_t hosted = utils ? (pkInput | pkCodec) : pkInput;
+    if (!(bits & hosted)) {
+        l.state = "not loaded";
+        l.reason = utils ? "the utilities program loads input and codec plug-ins only"
+                         : "runs inside the player only (the ruvo tool hosts input plug-ins)";
+        return l;
+    }
+    refusals.clear();
+    const bool loaded = reg.Load(wide);
+    const int i = reg.IndexOf(wide);
+    l.input = i >= 0 ? dynamic_cast<TRuvoInputPlugin*>(reg.Items(i)->Slot(psInput)) : nullptr;
+    if (loaded) {
+        l.state = "loaded";
+    } else if (!refusals.empty()) {
+        l.state = "refused";
+        const std::string prefix = name + ": ";
+        l.reason =
+            refusals.back().rfind(prefix, 0) == 0 ? refusals.back().substr(prefix.size()) : refusals.back();
+    } else {
+        l.state = "not loaded";
+        l.reason =
+            utils ? "the utilities program does not load this kind" : "the player does not load this kind";
+    }
+    return l;
+}
+
 }  // namespace
 
 int RunPlugins(const Args& args)
 {
-    bool json = false, utils = false;
-    std::string folder;
-    for (const std::string& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--utils") {
-            utils = true;
-        } else if (!a.empty() && a[0] == '-') {
-            PrintError("plugins: unknown option " + a + " (plugins [--json] [--utils] [FOLDER])");
-            return kExitUsage;
-        } else if (folder.empty()) {
-            folder = a;
-        } else {
-            PrintError("plugins: one folder only");
-            return kExitUsage;
-        }
+    ParsedArgs p;
+    std::string error;
+    if (!ParseArgs(FindCommand("plugins")->options, args, p, error)) return UsageError("plugins", error);
+    if (p.operands.size() > 1) return UsageError("plugins", "one folder only");
+    const bool json = p.Has("--json"), utils = p.Has("--utils");
+    const std::string folder = p.operands.empty() ? std::string() : p.operands[0];
+    const WideString dir = folder.empty()
+                               ? GetPath(4)
+                               : WideIncludeTrailingBackslash(WideExpandFileName(PathFromNative(folder)));
+    if (!WideDirectoryExists(dir)) {
+        const std::string shown = folder.empty() ? WideToUtf8(dir) : folder;
+        return FileError(shown, UnreadableReason(NativePath(dir), "not a folder"));
     }
-    const WideString dir =
-        folder.empty() ? GetPath(4) : WideIncludeTrailingBackslash(WideExpandFileName(Utf8ToWide(folder)));
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(NativePath(dir), ec))
-        if (e.is_regular_file(ec) && e.path().filename().string()[0] != '.')
-            names.push_back(e.path().filename());
-    if (ec) {
-        PrintError(WideToUtf8(dir) + ": cannot be read");
-        return kExitFileFailed;
-    }
-    std::sort(names.begin(), names.end());
 
     std::vector<std::string> refusals;
     SetPluginMessageHook([&](const WideString& m) { refusals.push_back(WideToUtf8(m)); });
     TRuvoPluginManager reg(utils ? TRuvoPluginVariant::Utilities : TRuvoPluginVariant::Player, dir,
                            utils ? u"ruvo_utils" : u"cRuvo");
     int status = kExitOk;
-    for (const std::string& n : names) {
-        const uint32_t bits = ProbeKinds(dir + Utf8ToWide(n));
-        if (bits == 0) continue;
-        refusals.clear();
-        const bool loaded = reg.Load(Utf8ToWide(n));
-        const int i = reg.IndexOf(Utf8ToWide(n));
-        const auto* in = i >= 0 ? dynamic_cast<TRuvoInputPlugin*>(reg.Items(i)->Slot(psInput)) : nullptr;
-        if (!refusals.empty()) status = kExitFileFailed;  // dropped by design is no failure
-        const std::vector<std::string> kinds = KindNames(bits);
+    for (const WideString& wide : SortedFileNames(dir)) {
+        const Listing l = Examine(reg, dir, NativePath(wide), utils, refusals);
+        if (l.state == "refused" || l.reason == ElfReason(TElfReadResult::Corrupt)) status = kExitFileFailed;
         if (json) {
-            std::string line = "{\"file\":" + JsonString(n) + ",\"kinds\":[";
-            for (size_t k = 0; k < kinds.size(); ++k) line += (k ? "," : "") + JsonString(kinds[k]);
-            line += std::string("],\"loaded\":") + (loaded ? "true" : "false");
-            if (in)
-                line += ",\"name\":" + JsonString(in->DisplayName) +
-                        ",\"extensions\":" + JsonString(in->Extensions);
-            if (!refusals.empty()) line += ",\"error\":" + JsonString(refusals.back());
+            std::string line = "{\"file\":" + JsonString(l.file) + ",\"kinds\":[";
+            for (size_t k = 0; k < l.kinds.size(); ++k) line += (k ? "," : "") + JsonString(l.kinds[k]);
+            line += std::string("],\"loaded\":") + (l.state == "loaded" ? "true" : "false");
+            if (l.input)
+                line += ",\"name\":" + JsonString(l.input->DisplayName) +
+                        ",\"extensions\":" + JsonString(l.input->Extensions);
+            line += ",\"state\":" + JsonString(l.state);
+            if (!l.reason.empty()) line += ",\"reason\":" + JsonString(l.reason);
             std::printf("%s}\n", line.c_str());
         } else {
-            std::string k;
-            for (const auto& s : kinds) k += (k.empty() ? "" : ",") + s;
-            std::printf("%s\t%s\t%s\t%s\n", n.c_str(), k.c_str(), loaded ? "loaded" : "not loaded",
-                        in ? in->Extensions.c_str() : "");
-            for (const auto& r : refusals) PrintError(r);
+            std::string kinds;
+            for (const auto& s : l.kinds) kinds += (kinds.empty() ? "" : ",") + s;
+            std::printf("%s\t%s\t%s\t%s\n", l.file.c_str(), kinds.empty() ? "-" : kinds.c_str(),
+                        l.state.c_str(),
+                        l.input && l.reason.empty() ? l.input->Extensions.c_str() : l.reason.c_str());
         }
+        if (l.state == "refused") PrintError(l.file + ": " + l.reason);
     }
     SetPluginMessageHook(nullptr);
     return status;

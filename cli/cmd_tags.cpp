@@ -13,6 +13,7 @@
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/tags/FileFormat.h"
 #include "ruvo/tags/FlacFile.h"
 #include "ruvo/tags/ID3v2.h"
 #include "ruvo/tags/OggVorbis.h"
@@ -24,23 +25,6 @@ namespace ruvo::cli {
 namespace {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
-
-enum class Kind { Missing, Ogg, Flac, Asf, Other };
-
-Kind KindOf(const std::string& file)
-{
-    TRuvoFileStreamW s(file, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
-    if (!s.Valid()) return Kind::Missing;
-    const int64_t start = LeadingID3v2Size(s);
-    uint8_t magic[16] = {};
-    if (s.Seek(start, SeekOrigin::Begin) != start || s.Read(magic, sizeof magic) < 4) return Kind::Other;
-    static const uint8_t asf[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
-                                    0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-    if (!std::memcmp(magic, "OggS", 4)) return Kind::Ogg;
-    if (!std::memcmp(magic, "fLaC", 4)) return Kind::Flac;
-    if (!std::memcmp(magic, asf, 16)) return Kind::Asf;
-    return Kind::Other;
-}
 
 const char* const kFieldNames[] = {"title", "artist", "album", "year", "genre", "comment", "track"};
 
@@ -61,27 +45,39 @@ bool ParseField(const std::string& arg, Fields& fields)
 
 bool DumpFile(const std::string& file, bool json)
 {
-    const Kind kind = KindOf(file);
-    if (kind == Kind::Missing) {
+    if (!WideFileExists(PathFromNative(file))) {
         PrintError(file + ": cannot open the file");
         return false;
     }
     std::vector<std::string> lines;
-    if (kind == Kind::Ogg) lines = DumpOggTags(file, json);
-    if (kind == Kind::Flac) lines = DumpFlacBlocks(file, json);
-    if (kind == Kind::Asf) lines = DumpAsfAttributes(file, json);
+    switch (tags::DetectFileFormat(file)) {
+        case tags::TFileFormat::OggVorbis:
+            lines = DumpOggTags(file, json);
+            break;
+        case tags::TFileFormat::Flac:
+            lines = DumpFlacBlocks(file, json);
+            break;
+        case tags::TFileFormat::Asf:
+            lines = DumpAsfAttributes(file, json);
+            break;
+        default:
+            break;
+    }
     for (std::string& l : tags::DumpID3Tags(file, json)) lines.push_back(std::move(l));
+    const std::string quoted = JsonString(file);
     if (json) {
-        const std::string quoted = JsonString(file);
+        // A file without any block still gets its line, so "no tags" differs from "not read".
+        if (lines.empty()) std::printf("{\"file\":%s,\"blocks\":0}\n", quoted.c_str());
         for (const std::string& l : lines) std::printf("{\"file\":%s,%s\n", quoted.c_str(), l.c_str() + 1);
     } else {
         std::printf("%s:\n", file.c_str());
+        if (lines.empty()) std::printf("  no tags\n");
         for (const std::string& l : lines) std::printf("  %s\n", l.c_str());
     }
     return true;
 }
 
-// The fields as a tag set; false when a track is not a number.
+// The fields as a tag set; false when a track is not "N", "N/M" or empty.
 bool ToTagSet(const Fields& fields, tags::TSetInfo& set)
 {
     for (const auto& [name, utf8] : fields) {
@@ -93,9 +89,8 @@ bool ToTagSet(const Fields& fields, tags::TSetInfo& set)
         if (name == "genre") set.Genre = value, set.SetGenre = true;
         if (name == "comment") set.Comment = value, set.SetComment = true;
         if (name == "track") {
-            char* end = nullptr;
-            const long n = std::strtol(utf8.c_str(), &end, 10);
-            if (end == utf8.c_str() && !utf8.empty()) return false;
+            if (!tags::IsTrackText(value)) return false;
+            const long n = std::strtol(utf8.c_str(), nullptr, 10);
             set.Track = n > 0 && n <= INT32_MAX ? int32_t(n) : 0;
             set.TrackText = value;
             set.SetTrack = true;
@@ -104,35 +99,16 @@ bool ToTagSet(const Fields& fields, tags::TSetInfo& set)
     return true;
 }
 
-bool SetFile(const std::string& file, const Fields& fields)
+bool SetFile(const std::string& file, const tags::TSetInfo& set)
 {
     std::string error;
-    bool ok = false;
-    // The formats the tag-set writer knows go through it, by extension.
-    tags::TSetInfo set;
-    if (FileInMaskList(Utf8ToWide(file), u"*.mp3;*.mp2;*.mp1;*.flac;*.ogg;*.wma;") && ToTagSet(fields, set)) {
-        ok = tags::WriteTagSet(Utf8ToWide(file), set, &error);
-        if (!ok) PrintError(error.empty() ? file + ": not written" : error);
-        return ok;
-    }
-    switch (KindOf(file)) {
-        case Kind::Missing:
-            error = file + ": cannot open the file";
-            break;
-        case Kind::Ogg:
-            ok = SetOggFields(file, fields, &error);
-            break;
-        case Kind::Flac:
-            ok = SetFlacFields(file, fields, &error);
-            break;
-        case Kind::Asf:
-            ok = SetAsfFields(file, fields, &error);
-            break;
-        case Kind::Other:
-            ok = tags::SetID3Fields(file, fields, &error);
-            break;
-    }
+    // By extension where it names a writer, else by content; the writer
+    // checks that the content agrees.
+    const bool ok = tags::WriteTagSet(PathFromNative(file), set, &error, true);
     if (!ok) PrintError(error.empty() ? file + ": not written" : error);
+    if (ok)
+        for (const std::string& notice : tags::FallbacksStillShown(PathFromNative(file), set))
+            PrintError(notice);
     return ok;
 }
 
@@ -164,8 +140,13 @@ int RunTags(const Args& args)
         PrintError("usage: ruvo tags [--json] FILE... | ruvo tags --set FIELD=VALUE... FILE...");
         return kExitUsage;
     }
+    tags::TSetInfo tagSet;
+    if (set && !ToTagSet(fields, tagSet)) {
+        PrintError("tags: a track is a number, a number/total (\"3/12\") or empty");
+        return kExitUsage;
+    }
     bool allOk = true;
-    for (const std::string& f : files) allOk = (set ? SetFile(f, fields) : DumpFile(f, json)) && allOk;
+    for (const std::string& f : files) allOk = (set ? SetFile(f, tagSet) : DumpFile(f, json)) && allOk;
     return allOk ? kExitOk : kExitFileFailed;
 }
 

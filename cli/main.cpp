@@ -19,6 +19,7 @@ int RunPlay(const Args& args);
 int RunPlaylist(const Args& args);
 int RunConfig(const Args& args);
 int RunPlugins(const Args& args);
+int RunSkin(const Args& args);
 int RunCd(const Args& args);
 
 namespace {
@@ -47,8 +48,9 @@ const std::vector<Command>& AllCommands()
         {"decode",
          "a file decoded to a WAV file",
          RunDecode,
-         "SOURCE -o OUT.wav",
-         {{"--output", "-o", "OUT", "the WAV file to write (- for standard output)"}}},
+         "[-v] SOURCE -o OUT.wav",
+         {{"--output", "-o", "OUT", "the WAV file to write (- for standard output)"},
+          {"--verbose", "-v", nullptr, "say on standard error which decoder is used"}}},
         {"play",
          "plays through the engine",
          RunPlay,
@@ -79,6 +81,21 @@ const std::vector<Command>& AllCommands()
          RunPlugins,
          "[--json] [--utils] [FOLDER]",
          {kJson, {"--utils", nullptr, nullptr, "as the utilities program loads them (codec records too)"}}},
+#ifdef RUVO_HAVE_SKINS
+        {"skin",
+         "a skin package's contents, or a window drawn from it",
+         RunSkin,
+         "info|render ...",
+         {},
+         {{"info", "[--json] FILE.rskn", "name, author, entries with sizes, themes and fonts", {kJson}},
+          {"render",
+           "FILE.rskn --window main|equalizer|tray [--theme N] [--scale 1|2] -o OUT.png",
+           "the window drawn off screen, its shape as alpha",
+           {{"--window", nullptr, "WINDOW", "main, equalizer or tray"},
+            {"--theme", nullptr, "N", "the theme value"},
+            {"--scale", nullptr, "1|2", "the bitmap scale"},
+            {"--output", "-o", "OUT.png", "the PNG file to write"}}}}},
+#endif
         {"cd",
          "CD drives and images, a disc's tracks and names, tracks ripped to WAV",
          RunCd,

@@ -3,7 +3,9 @@
 
 The files are UTF-16 LE with a byte-order mark and CR LF line ends, laid out
 as the INI store writes them. Add new texts to both tables (numbered messages
-under "MSG", window texts under the window's name) and run this script again.
+under "MSG", window texts under the window's name) and run this script again;
+the "languages" test (check_langs.py) fails while a numbered message the
+sources use is missing or a file is not what this script writes.
 """
 import os
 import struct
@@ -31,16 +33,22 @@ LANGS = {
         "File": {"Name": "English", "Author": "Ruvo Classic team", "Version": "1.0",
                  "Icon": stripes_icon([(0, 36, 125), (255, 255, 255), (207, 20, 43)])},
         "MSG": {
+            "3": "Playback error",
             "17": "On",
             "18": "Off",
+            "46": "Connecting...",
+            "47": "Radio capture",
         },
     },
     "Russian.lng": {
         "File": {"Name": "Русский", "Author": "Ruvo Classic team", "Version": "1.0",
                  "Icon": stripes_icon([(255, 255, 255), (0, 57, 166), (213, 43, 30)])},
         "MSG": {
+            "3": "Ошибка воспроизведения",
             "17": "Вкл",
             "18": "Выкл",
+            "46": "Подключение...",
+            "47": "Захват радио",
         },
     },
 }

@@ -30,6 +30,18 @@ BOOL ByCode(int code)
     return code == BASS_OK ? Ok(TRUE) : Fail(code, FALSE);
 }
 
+// Pause, stop and seek return once the output has dropped the old sound
+// (not from inside a callback, which may hold a channel's lock).
+BOOL AfterFlush(BOOL result, const std::shared_ptr<Device>& device)
+{
+    if (result && device && ChannelLockDepth() == 0) {
+        const int error = BASS_ErrorGetCode();
+        device->WaitFlushed();
+        SetError(error);
+    }
+    return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -41,10 +53,13 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
 
 BOOL BASS_ChannelPause(DWORD handle)
 {
-    return WithChannel(handle, FALSE, [&](Channel& ch) {
+    std::shared_ptr<Device> device;
+    const BOOL r = WithChannel(handle, FALSE, [&](Channel& ch) {
         if (ch.IsDecode()) return Fail(BASS_ERROR_DECODE, FALSE);
+        device = ch.GetDevice();
         return ByCode(ch.Pause());
     });
+    return AfterFlush(r, device);
 }
 
 BOOL BASS_ChannelStop(DWORD handle)
@@ -52,12 +67,15 @@ BOOL BASS_ChannelStop(DWORD handle)
     auto ch = Handles().FindChannel(handle);
     if (!ch) return Fail(BASS_ERROR_HANDLE, FALSE);
     bool autoFree = false;
+    std::shared_ptr<Device> device;
     {
         ChannelLock lock(*ch);
         if (ch->Freed()) return Fail(BASS_ERROR_HANDLE, FALSE);
         ch->Stop();
         autoFree = (ch->Flags() & BASS_STREAM_AUTOFREE) != 0;
+        device = ch->GetDevice();
     }
+    AfterFlush(TRUE, device);
     if (ChannelLockDepth() == 0) LibraryThread().WaitForRunning();
     if (autoFree) FreeChannel(handle);  // auto-free channels go when stopped
     return Ok(TRUE);
@@ -116,12 +134,20 @@ QWORD BASS_ChannelGetPosition(DWORD handle)
     });
 }
 
+BOOL BASS_RuvoChannelEndedEarly(DWORD handle)
+{
+    return WithChannel(handle, FALSE, [&](Channel& ch) { return Ok(BOOL{ch.EndedEarly()}); });
+}
+
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos)
 {
-    return WithChannel(handle, FALSE, [&](Channel& ch) {
+    std::shared_ptr<Device> device;
+    const BOOL r = WithChannel(handle, FALSE, [&](Channel& ch) {
         const int64_t frame = static_cast<int64_t>(pos / static_cast<QWORD>(ch.BytesPerFrame()));
+        device = ch.GetDevice();
         return ch.Seek(frame) ? Ok(TRUE) : Fail(BASS_ERROR_POSITION, FALSE);
     });
+    return AfterFlush(r, device);
 }
 
 float BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos)
@@ -194,7 +220,8 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC proc, 
     ChannelLock lock(*ch);
     if (ch->Freed()) return Fail(BASS_ERROR_HANDLE, HSYNC{0});
     const DWORD base = type & 0x00FFFFFF;
-    if (base != BASS_SYNC_POS && base != BASS_SYNC_END && base != BASS_SYNC_META && base != BASS_SYNC_SLIDE)
+    if (base != BASS_SYNC_POS && base != BASS_SYNC_END && base != BASS_SYNC_META && base != BASS_SYNC_SLIDE &&
+        base != BASS_SYNC_DEV_FAIL)
         return Fail(BASS_ERROR_ILLTYPE, HSYNC{0});
     SetError(BASS_OK);
     if (!UserStreamAllowsSync(ch->GetSource(), base, param)) {

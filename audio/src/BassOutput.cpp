@@ -96,6 +96,7 @@ std::shared_ptr<Device> DeviceByNumber(int number)
 
 std::shared_ptr<Device> CurrentDevice()
 {
+    std::lock_guard lock(DeviceMutex());  // g_current changes under it
     return DeviceByNumber(g_current);
 }
 
@@ -115,14 +116,19 @@ BOOL BASS_Init(int device, DWORD freq, DWORD, void*, const void*)
         g_current = device;
         return Fail(BASS_ERROR_ALREADY, FALSE);
     }
-    const std::string spec = SpecFor(device);
-    int error = BASS_OK;
     const DeviceConfig& c = Config();
-    auto out = OpenOutput(spec, static_cast<int>(freq), c.bufferMs, error);
+    OutputParams params;
+    params.spec = SpecFor(device);
+    params.rate = static_cast<int>(freq);
+    // About two mixer blocks queued in the output; the server adds its own.
+    params.latencyMs = 2 * std::min(c.periodMs, 20);
+    params.mediaName = c.mediaName;
+    int error = BASS_OK;
+    auto out = OpenOutput(params, error);
     if (!out) return Fail(error, FALSE);
-    const bool manual = c.manualClock && spec.rfind("wav:", 0) == 0;
+    const bool manual = c.manualClock && params.spec.rfind("wav:", 0) == 0;
     g_devices[device] =
-        std::make_shared<Device>(device, std::move(out), static_cast<int>(freq), c.periodMs, manual);
+        std::make_shared<Device>(device, std::move(out), std::move(params), c.periodMs, c.bufferMs, manual);
     g_current = device;
     return Ok(TRUE);
 }
@@ -229,6 +235,11 @@ BOOL BASS_SetConfigPtr(DWORD option, const void* value)
     const char* text = static_cast<const char*>(value);
     if (option == BASS_CONFIG_RUVO_DEVICE) {
         Config().deviceSetting = text ? text : "";
+        return Ok(TRUE);
+    }
+    if (option == BASS_CONFIG_RUVO_MEDIANAME) {
+        Config().mediaName = text ? text : "";
+        for (auto& [n, d] : g_devices) d->SetMediaName(Config().mediaName);
         return Ok(TRUE);
     }
     if (option == BASS_CONFIG_NET_AGENT || option == BASS_CONFIG_NET_PROXY) {

@@ -105,7 +105,9 @@ public:
     }
     ~UserSource() override
     {
-        if (funcs_.release) funcs_.release(handle, user_);
+        // Only a stream that was made is released: when creation fails the
+        // caller still owns its user data and cleans up itself.
+        if (handle && funcs_.release) funcs_.release(handle, user_);
     }
     int Rate() const override { return rate_; }
     int Channels() const override { return chans_; }
@@ -135,13 +137,22 @@ public:
     }
     bool SeekFrame(int64_t frame) override
     {
-        if (!funcs_.seek) return false;
-        if (!funcs_.seek(handle, static_cast<QWORD>(frame) * static_cast<QWORD>(chans_ * bps_), user_))
+        const QWORD frameBytes = static_cast<QWORD>(chans_ * bps_);
+        const QWORD pos = static_cast<QWORD>(frame) * frameBytes;
+        if (funcs_.seekto) {
+            const QWORD reached = funcs_.seekto(handle, pos, user_);
+            if (reached == static_cast<QWORD>(-1)) return false;
+            landed_ = static_cast<int64_t>(reached / frameBytes);
+        } else if (!funcs_.seek || !funcs_.seek(handle, pos, user_)) {
             return false;
+        } else {
+            landed_ = frame;
+        }
         ended_ = false;
         carry_.clear();
         return true;
     }
+    int64_t LandedFrame(int64_t) const override { return landed_; }
     bool Stalled() const override { return stalled_; }
     bool AllowSync(DWORD type, QWORD param)
     {
@@ -155,6 +166,7 @@ private:
     void* user_;
     bool ended_ = false;
     bool stalled_ = false;
+    int64_t landed_ = 0;
     std::vector<uint8_t> bytes_, carry_;
 };
 

@@ -1,10 +1,6 @@
 #include "Channel.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include "FfmpegDecode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,13 +43,17 @@ void FormatToFloat(const void* in, size_t samples, int bytesPerSample, float* ou
 }
 
 Channel::Channel(SourcePtr source, DWORD flags, bool music, HPLUGIN plugin)
-    : source_(std::move(source)), flags_(flags), music_(music), plugin_(plugin)
+    : source_(std::move(source)),
+      flags_(flags),
+      music_(music),
+      plugin_(plugin),
+      network_(source_->IsNetwork())
 {
     rate_ = std::max(1, source_->Rate());
     chans_ = std::max(1, source_->Channels());
     bytesPerSample_ = (flags & BASS_SAMPLE_FLOAT) ? 4 : (flags & BASS_SAMPLE_8BITS) ? 1 : 2;
     freq_ = rate_;
-    history_.assign(kHistoryFrames * 2, 0.0f);
+    SizeAhead(0);
     source_->SetEventSink(
         [this](SourceEvent e) { QueueSync(e == SourceEvent::Loop ? BASS_SYNC_END : BASS_SYNC_META, 0); });
 }
@@ -86,6 +86,47 @@ void Channel::SetDevice(std::shared_ptr<Device> device)
 {
     device_ = std::move(device);
     ResetResampler();
+    SizeAhead(device_ ? device_->BufferFrames() : 0);
+}
+
+void Channel::SizeAhead(int64_t bufferFrames)
+{
+    // The buffer, the heard frames kept for analysis, and room for what the
+    // output holds (mixed, not yet heard).
+    const int64_t rate = device_ ? device_->Rate() : rate_;
+    aheadCap_ = bufferFrames + static_cast<int64_t>(kHistoryFrames) + (bufferFrames > 0 ? rate : 0);
+    ahead_.assign(static_cast<size_t>(aheadCap_) * 2, 0.0f);
+    aheadSrc_.assign(static_cast<size_t>(aheadCap_), 0);
+    aheadDev_.assign(static_cast<size_t>(aheadCap_), 0);
+    tail_ = mixed_ = head_ = 0;
+    endAt_ = -1;
+}
+
+void Channel::DropAhead()
+{
+    tail_ = mixed_ = head_;
+    endAt_ = -1;
+}
+
+int64_t Channel::HeardIndex(int64_t heardDevice) const
+{
+    // The first mixed frame not heard yet; device frames rise with k.
+    int64_t lo = tail_, hi = mixed_;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (aheadDev_[Slot(mid)] < heardDevice)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int64_t Channel::DecodedPosition() const
+{
+    int64_t behind = 0;
+    if (swr_) behind = swr_get_delay(swr_, swrInRate_);
+    return std::max<int64_t>(basePosition_, position_ - behind);
 }
 
 int Channel::Play(bool restart)
@@ -97,9 +138,10 @@ int Channel::Play(bool restart)
     }
     if (!device_) return BASS_ERROR_INIT;
     if (!device_->Running()) return BASS_ERROR_START;
-    if (restart || drained_) {
+    if (restart || (drained_ && mixed_ == head_)) {
         if (position_ != 0 && !Seek(0)) return BASS_ERROR_POSITION;
         ended_ = drained_ = endSent_ = false;
+        DropAhead();
     }
     if (state_ == BASS_ACTIVE_STOPPED) basePosition_ = position_;
     state_ = BASS_ACTIVE_PLAYING;
@@ -111,26 +153,37 @@ int Channel::Pause()
 {
     if (state_ == BASS_ACTIVE_PAUSED) return BASS_ERROR_ALREADY;
     if (state_ != BASS_ACTIVE_PLAYING) return BASS_ERROR_NOPLAY;
-    heardAtPause_ = HeardFrame();
+    // The sound stops at once: the output drops what it holds, and the
+    // buffer keeps it for the resume.
     state_ = BASS_ACTIVE_PAUSED;
+    if (device_) device_->RequestFlush();
     return BASS_OK;
 }
 
 void Channel::Stop()
 {
+    const bool wasPlaying = state_ == BASS_ACTIVE_PLAYING;
     state_ = BASS_ACTIVE_STOPPED;
     ++epoch_;  // syncs queued before the stop are dropped
+    if (wasPlaying && device_) device_->RequestFlush();
 }
 
 bool Channel::Seek(int64_t frame)
 {
     if (!source_ || frame < 0) return false;
+    // A held channel moved to where it stands (the resume of a pause) keeps
+    // its buffer, so it goes on with the very next frame.
+    if (state_ != BASS_ACTIVE_PLAYING && device_ && !IsDecode() && mixed_ < head_ && frame == HeardFrame())
+        return true;
     const int64_t len = source_->LengthFrames();
     if (len >= 0 && frame > len) return false;
     if (!source_->SeekFrame(frame)) return false;
-    position_ = basePosition_ = frame;
+    position_ = basePosition_ = source_->LandedFrame(frame);
     ended_ = drained_ = endSent_ = false;
     ResetResampler();  // drops the sound buffered in it
+    DropAhead();       // and what was decoded ahead
+    // What the output holds of the old place is not heard either.
+    if (device_ && state_ == BASS_ACTIVE_PLAYING) device_->RequestFlush();
     for (auto& c : chain_)
         if (c.effect) ResetEffect(*c.effect);
     return true;
@@ -138,19 +191,17 @@ bool Channel::Seek(int64_t frame)
 
 int64_t Channel::LengthFrames()
 {
-    return source_ ? source_->LengthFrames() : -1;
+    if (!source_) return -1;
+    return earlyLength_ >= 0 ? earlyLength_ : source_->LengthFrames();
 }
 
 int64_t Channel::HeardFrame()
 {
-    if (IsDecode() || !device_ || state_ == BASS_ACTIVE_STOPPED) return position_;
-    if (state_ == BASS_ACTIVE_PAUSED) return heardAtPause_;
-    double behind = 0;
-    if (swr_) behind += static_cast<double>(swr_get_delay(swr_, swrInRate_));
-    behind += static_cast<double>(device_->LatencyFrames()) * freq_ / device_->Rate();
-    // Right after a seek or start the sound before it is still in the
-    // output; what is heard counts from the new place.
-    return std::max<int64_t>(basePosition_, position_ - static_cast<int64_t>(behind));
+    if (IsDecode() || !device_) return position_;
+    // Held, it stands at the frame it goes on with.
+    const int64_t k = state_ == BASS_ACTIVE_PLAYING ? HeardIndex(device_->HeardFrame()) : mixed_;
+    if (k < head_) return std::max<int64_t>(0, aheadSrc_[Slot(k)]);
+    return DecodedPosition();
 }
 
 void Channel::SetAttributes(int freq, int volume, int pan)
@@ -360,6 +411,13 @@ int64_t Channel::ReadProcessed(float* out, int64_t frames)
             continue;
         }
         ended_ = true;
+        // Headers that promise more than the file holds: the end comes at
+        // the last frame there is, and the owner can tell.
+        const int64_t stated = source_->LengthFrames();
+        const int64_t at = position_ + got;
+        if (earlyLength_ < 0 && stated > 0 &&
+            (source_->Cut() || at < stated - std::max<int64_t>(rate_ / 4, stated / 200)))
+            earlyLength_ = at;
     }
     finishPass();
     return freed_ ? 0 : done;
@@ -395,9 +453,12 @@ int Channel::Produce(float* stereo, int frames, int outRate)
             av_channel_layout_uninit(&inLayout);
             av_channel_layout_from_mask(&inLayout, AV_CH_FRONT_LEFT);
         }
-        if (swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_FLT, outRate, &inLayout, AV_SAMPLE_FMT_FLT,
-                                inRate, 0, nullptr) < 0 ||
-            swr_init(swr_) < 0) {
+        const int made = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_FLT, outRate, &inLayout,
+                                             AV_SAMPLE_FMT_FLT, inRate, 0, nullptr);
+        // A float mix is not normalised by default, and the sum of many
+        // channels clips at the 16-bit output: normalise as for integer output.
+        if (made >= 0 && chans_ > 2) av_opt_set_double(swr_, "rematrix_maxval", 1.0, 0);
+        if (made < 0 || swr_init(swr_) < 0) {
             if (swr_) swr_free(&swr_);
             drained_ = ended_ = true;
             return 0;
@@ -423,11 +484,14 @@ int Channel::Produce(float* stereo, int frames, int outRate)
 
 void Channel::Remember(const float* stereo, int frames)
 {
+    // A recording's frames count as heard when they arrive.
     for (int i = 0; i < frames; ++i) {
-        history_[historyPos_ * 2] = stereo[2 * i];
-        history_[historyPos_ * 2 + 1] = stereo[2 * i + 1];
-        historyPos_ = (historyPos_ + 1) % kHistoryFrames;
+        const size_t k = Slot(head_++);
+        ahead_[2 * k] = stereo[2 * i];
+        ahead_[2 * k + 1] = stereo[2 * i + 1];
     }
+    mixed_ = head_;
+    tail_ = std::max(tail_, head_ - static_cast<int64_t>(kHistoryFrames));
 }
 
 void Channel::FinishAtEnd()
@@ -443,36 +507,95 @@ void Channel::FinishAtEnd()
     }
 }
 
-void Channel::Mix(float* mix, int frames, Device& device)
+int64_t Channel::Fill(int64_t frames, int outRate)
+{
+    // Room: heard frames beyond the analysis history go first, then the
+    // oldest heard ones; frames not yet heard are never overwritten.
+    if (head_ + frames - tail_ > aheadCap_) tail_ = std::min(mixed_, head_ + frames - aheadCap_);
+    frames = std::min(frames, aheadCap_ - (head_ - tail_));
+    if (frames <= 0) return 0;
+    out_.resize(static_cast<size_t>(frames) * 2);
+    int64_t produced = 0;
+    while (produced < frames) {
+        const int n = Produce(out_.data() + static_cast<size_t>(produced) * 2,
+                              static_cast<int>(frames - produced), outRate);
+        if (freed_) return 0;
+        if (n <= 0) break;
+        // The source frame each output frame came from (through the resampler's delay).
+        const double ratio = freq_ / outRate;
+        const double end = static_cast<double>(DecodedPosition());
+        for (int i = 0; i < n; ++i) {
+            const size_t k = Slot(head_ + produced + i);
+            ahead_[2 * k] = out_[static_cast<size_t>(produced + i) * 2];
+            ahead_[2 * k + 1] = out_[static_cast<size_t>(produced + i) * 2 + 1];
+            aheadSrc_[k] = std::max<int64_t>(0, std::llround(end - (n - i) * ratio));
+        }
+        produced += n;
+    }
+    head_ += produced;
+    return produced;
+}
+
+void Channel::TopUp(Device& device)
+{
+    ChannelLock lock(*this);
+    if (state_ != BASS_ACTIVE_PLAYING || freed_ || !source_ || drained_) return;
+    const int64_t waiting = head_ - mixed_;
+    if (waiting >= device.BufferFrames()) return;
+    // In steps of the update period, so one refill never holds the mixer long.
+    Fill(std::min<int64_t>(device.BufferFrames() - waiting,
+                           std::max(device.PeriodFrames(), 2 * device.BlockFrames())),
+         device.Rate());
+}
+
+void Channel::Rewind(int64_t heard)
+{
+    ChannelLock lock(*this);
+    if (freed_) return;
+    const int64_t k = HeardIndex(heard);
+    if (k == mixed_) return;
+    mixed_ = k;
+    endAt_ = -1;
+}
+
+void Channel::DeviceFailed()
+{
+    ChannelLock lock(*this);
+    if (freed_ || state_ != BASS_ACTIVE_PLAYING) return;
+    QueueSync(BASS_SYNC_DEV_FAIL, BASS_ERROR_BUFLOST);
+}
+
+void Channel::Mix(float* mix, int frames, Device& device, int64_t at, int64_t heard)
 {
     ChannelLock lock(*this);
     if (state_ != BASS_ACTIVE_PLAYING || freed_ || !source_) return;
-    if (drained_) {
+    if (drained_ && mixed_ == head_) {
         // The end comes when the last frame has been heard.
-        if (device.WrittenFrames() - device.LatencyFrames() >= endAt_) FinishAtEnd();
+        if (endAt_ < 0) endAt_ = at;
+        if (heard >= endAt_) FinishAtEnd();
         return;
     }
-    out_.resize(static_cast<size_t>(frames) * 2);
-    int produced = 0;
-    while (produced < frames) {
-        const int n =
-            Produce(out_.data() + static_cast<size_t>(produced) * 2, frames - produced, device.Rate());
+    if (head_ - mixed_ < frames && !drained_) {
+        Fill(frames - (head_ - mixed_), device.Rate());
         if (freed_ || state_ != BASS_ACTIVE_PLAYING) return;  // a DSP stopped or freed it
-        if (n <= 0) break;
-        produced += n;
     }
-    Remember(out_.data(), produced);
-    for (int i = 0; i < produced; ++i) {
+    const int n = static_cast<int>(std::min<int64_t>(frames, head_ - mixed_));
+    for (int i = 0; i < n; ++i) {
         StepSlide(volSlide_, volume_, 1, BASS_SLIDE_VOL);
         StepSlide(panSlide_, pan_, 1, BASS_SLIDE_PAN);
         const double v = volume_ / 100.0;
         const double gl = v * (pan_ > 0 ? (100.0 - pan_) / 100.0 : 1.0);
         const double gr = v * (pan_ < 0 ? (100.0 + pan_) / 100.0 : 1.0);
-        mix[2 * i] += static_cast<float>(out_[2 * i] * gl);
-        mix[2 * i + 1] += static_cast<float>(out_[2 * i + 1] * gr);
+        const size_t k = Slot(mixed_ + i);
+        mix[2 * i] += static_cast<float>(ahead_[2 * k] * gl);
+        mix[2 * i + 1] += static_cast<float>(ahead_[2 * k + 1] * gr);
+        aheadDev_[k] = at + i;
     }
-    StepSlide(freqSlide_, freq_, produced, BASS_SLIDE_FREQ);
-    if (drained_) endAt_ = device.WrittenFrames() + produced;
+    mixed_ += n;
+    StepSlide(freqSlide_, freq_, n, BASS_SLIDE_FREQ);
+    if (drained_ && mixed_ == head_) endAt_ = at + n;
+    // Heard frames beyond what analysis needs make room.
+    tail_ = std::max(tail_, HeardIndex(heard) - static_cast<int64_t>(kHistoryFrames));
 }
 
 int64_t Channel::ReadForAnalysis(float* stereo, int64_t frames)
@@ -489,10 +612,13 @@ int64_t Channel::ReadForAnalysis(float* stereo, int64_t frames)
         std::fill(stereo + 2 * n, stereo + 2 * frames, 0.0f);
         return n;
     }
+    // The frames just before the one being heard.
+    const int64_t end = device_ ? HeardIndex(device_->HeardFrame()) : head_;
     for (int64_t i = 0; i < frames; ++i) {
-        const size_t k = (historyPos_ + kHistoryFrames - static_cast<size_t>(frames) + i) % kHistoryFrames;
-        stereo[2 * i] = history_[2 * k];
-        stereo[2 * i + 1] = history_[2 * k + 1];
+        const int64_t k = end - frames + i;
+        const bool have = k >= tail_;
+        stereo[2 * i] = have ? ahead_[2 * Slot(k)] : 0.0f;
+        stereo[2 * i + 1] = have ? ahead_[2 * Slot(k) + 1] : 0.0f;
     }
     return frames;
 }

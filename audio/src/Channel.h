@@ -62,6 +62,7 @@ public:
 
     // Readable without the lock (the mixer asks while it holds the device's).
     bool IsPlaying() const { return state_ == BASS_ACTIVE_PLAYING; }
+    bool IsNetwork() const { return network_; }
 
     // --- everything below needs the lock ---
     DWORD State() const;
@@ -85,6 +86,9 @@ public:
     bool Seek(int64_t frame);
     int64_t LengthFrames();
     int64_t HeardFrame();
+    // The source ended well before the length it stated (a cut file); the
+    // length is then what it held.
+    bool EndedEarly() const { return earlyLength_ >= 0; }
 
     void SetAttributes(int freq, int volume, int pan);
     void GetAttributes(DWORD* freq, DWORD* volume, int* pan) const;
@@ -97,8 +101,18 @@ public:
     void AddSync(SyncItem item);
     bool RemoveSync(uint32_t handle);
 
-    // The mixer: adds frames of stereo output at the device's rate into mix.
-    void Mix(float* mix, int frames, Device& device);
+    // The mixer: adds frames of stereo output at the device's rate into mix,
+    // taken from the decoded-ahead buffer; they are the device's frames from
+    // `at` on, and `heard` is the device frame being heard now.
+    void Mix(float* mix, int frames, Device& device, int64_t at, int64_t heard);
+    // Decodes ahead into the buffer, up to the buffer length (the mixer,
+    // after writing a block).
+    void TopUp(Device& device);
+    // The device dropped what it held from device frame `heard` on: those
+    // frames are mixed again.
+    void Rewind(int64_t heard);
+    // The output failed: the BASS_SYNC_DEV_FAIL syncs of a playing channel fire.
+    void DeviceFailed();
     // Decode-only reading in the channel's format; -1 (as DWORD) at the end.
     DWORD GetData(void* buffer, DWORD length);
     DWORD GetLevel();
@@ -128,6 +142,15 @@ private:
     void Remember(const float* stereo, int frames);
     void StepSlide(SlideState& s, double& value, int64_t frames, DWORD flag);
     int64_t ReadForAnalysis(float* stereo, int64_t frames);
+    // The decoded-ahead buffer: frames k in [tail_, head_), absolute
+    // numbers; [tail_, mixed_) were mixed (device frame in aheadDev_), the
+    // rest wait. Heard frames stay a while for levels and spectra.
+    size_t Slot(int64_t k) const { return static_cast<size_t>(k % aheadCap_); }
+    void SizeAhead(int64_t bufferFrames);
+    void DropAhead();
+    int64_t Fill(int64_t frames, int outRate);
+    int64_t HeardIndex(int64_t heardDevice) const;
+    int64_t DecodedPosition() const;
 
     std::recursive_mutex mutex_;
     SourcePtr source_;
@@ -143,10 +166,11 @@ private:
     bool ended_ = false;    // the source gave its last frame
     bool drained_ = false;  // and the resampler gave its last frame
     bool endSent_ = false;
+    int64_t earlyLength_ = -1;  // where a source that ended early ended
     int64_t position_ = 0;      // frames taken from the source and through the chain
     int64_t basePosition_ = 0;  // where playing last started or moved to
-    int64_t heardAtPause_ = 0;
-    int64_t endAt_ = -1;  // the device frame after the last one of a drained channel
+    int64_t endAt_ = -1;        // the device frame after the last one of a drained channel
+    const bool network_;
     std::shared_ptr<Device> device_;
 
     double freq_ = 44100, volume_ = 100, pan_ = 0;
@@ -159,8 +183,11 @@ private:
     SwrContext* swr_ = nullptr;
     int swrInRate_ = 0, swrOutRate_ = 0;
 
-    std::vector<float> in_, out_, history_;
-    size_t historyPos_ = 0;
+    std::vector<float> in_, out_;
+    std::vector<float> ahead_;  // stereo, at the device rate, before volume and pan
+    std::vector<int64_t> aheadSrc_, aheadDev_;
+    int64_t aheadCap_ = 1;
+    int64_t tail_ = 0, mixed_ = 0, head_ = 0;
     std::vector<uint8_t> dspBytes_;
     std::vector<uint32_t> chainSnapshot_;  // reused so the mixer thread does not allocate per block
 };

@@ -1,13 +1,35 @@
 #pragma once
 // The packet/frame loop both FFmpeg-backed decoders share.
+// Every FFmpeg header the library uses comes first, then the list that
+// makes their functions open FFmpeg at first use.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
+#include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
 }
 
+#include "FfmpegLazy.h"
+
+#include <mutex>
 #include <vector>
 
 namespace ruvo::audio {
+
+// Once per process before FFmpeg is used: it prints nothing (our errors are
+// codes), and no single allocation may exceed 128 MiB, so a header claiming
+// gigabytes (a chunk size, a tag length) fails instead of allocating them.
+inline void PrepareFfmpeg()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(size_t{128} << 20);
+    });
+}
 
 // Where a decoder stands at the end of its input; cleared again by a seek.
 struct DecodeEnd {

@@ -3,13 +3,6 @@
 #include "FfmpegDecode.h"
 #include "MpegScan.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,8 +124,7 @@ public:
 
     int Open(const SourceInput& input)
     {
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+        PrepareFfmpeg();
         if (input.data) {
             if (input.offset > input.size) return BASS_ERROR_FILEOPEN;
             io_.data = input.data;
@@ -187,6 +179,7 @@ public:
         packet_ = av_packet_alloc();
         frame_ = av_frame_alloc();
         if (!packet_ || !frame_) return BASS_ERROR_MEM;
+        if (codec->id == AV_CODEC_ID_FLAC && st_->duration > 0) FindFlacEnd();
         // Not audio, or nothing decodable: refuse now rather than play silence.
         if (!Fill()) return BASS_ERROR_FILEFORM;
         if (st_->duration != AV_NOPTS_VALUE && st_->duration > 0)
@@ -200,7 +193,30 @@ public:
         if (mpeg && length_ > 0 && startTime_ > 0)
             length_ = std::max<int64_t>(
                 0, length_ - av_rescale_q(startTime_, st_->time_base, AVRational{1, rate_}));
+        if (flacEnd_ >= 0 && flacEnd_ < length_) {
+            length_ = flacEnd_;
+            cut_ = true;
+        }
         return BASS_OK;
+    }
+
+    // A cut FLAC file keeps the total of its STREAMINFO; each frame header
+    // numbers its samples, so the last frames of the file tell where the
+    // audio really ends. Leaves the demuxer at the start again.
+    void FindFlacEnd()
+    {
+        constexpr int64_t kTail = 256 * 1024;
+        const int64_t size = static_cast<int64_t>(io_.size);
+        // A small file is read from where the demuxer stands (its first frame).
+        if (size > kTail && av_seek_frame(fmt_, index_, size - kTail, AVSEEK_FLAG_BYTE) < 0) return;
+        int64_t end = -1;
+        while (av_read_frame(fmt_, packet_) >= 0) {
+            if (packet_->stream_index == index_ && packet_->pts != AV_NOPTS_VALUE)
+                end = std::max(end, packet_->pts + packet_->duration);
+            av_packet_unref(packet_);
+        }
+        if (av_seek_frame(fmt_, index_, startTime_, AVSEEK_FLAG_BACKWARD) < 0) return;
+        if (end > 0) flacEnd_ = av_rescale_q(end - startTime_, st_->time_base, AVRational{1, rate_});
     }
 
     void SetLength(int64_t frames) { length_ = frames; }
@@ -211,6 +227,7 @@ public:
     uint32_t ChannelType() const override { return type_; }
     int OriginalBits() const override { return bits_; }
     int64_t LengthFrames() override { return length_; }
+    bool Cut() const override { return cut_; }
 
     // Vorbis-comment style "KEY=value" texts, each ended by a NUL and the
     // list by another, for the Ogg tag type; FFmpeg has read them for us.
@@ -330,6 +347,8 @@ private:
     DWORD type_ = BASS_CTYPE_STREAM_OTHER;
     int64_t startTime_ = 0;
     int64_t length_ = -1;
+    int64_t flacEnd_ = -1;
+    bool cut_ = false;
     int64_t seekTarget_ = -1;
     DecodeEnd end_;
     std::vector<float> pending_;

@@ -22,7 +22,7 @@ int& ChannelLockDepth()
 std::string PathArgument(const void* file, DWORD flags)
 {
     if (!file) return {};
-    if (flags & BASS_UNICODE) return WideToUtf8(static_cast<const char16_t*>(file));
+    if (flags & BASS_UNICODE) return NativePath(static_cast<const char16_t*>(file));
     return static_cast<const char*>(file);
 }
 

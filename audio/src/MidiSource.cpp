@@ -1,6 +1,7 @@
 #include "MidiSource.h"
 
 #include <fluidsynth.h>
+#include "FluidLazy.h"
 
 #include <algorithm>
 #include <cmath>

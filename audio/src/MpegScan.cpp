@@ -125,19 +125,23 @@ uint64_t LeadingTags(uint64_t size, Window& w)
     return pos;
 }
 
-// The frame count of a Xing/Info or VBRI header in the first frame, and the
-// encoder delay and padding of a LAME extension; false when there is none.
-bool ReadInfoHeader(const FrameHeader& f, uint64_t at, Window& w, int64_t& frames, int64_t& trim)
+// The frame count of a Xing/Info or VBRI header in the first frame, the
+// stream's byte count when it gives one (else 0), and the encoder delay and
+// padding of a LAME extension; false when there is none.
+bool ReadInfoHeader(const FrameHeader& f, uint64_t at, Window& w, int64_t& frames, int64_t& bytes,
+                    int64_t& trim)
 {
     const uint8_t* p = w.At(at, static_cast<size_t>(f.length));
     if (!p) return false;
     trim = 0;
+    bytes = 0;
     const int x = 4 + f.sideInfo;
     if (f.layer == 3 && f.length >= x + 8 &&
         (!std::memcmp(p + x, "Xing", 4) || !std::memcmp(p + x, "Info", 4))) {
         const uint32_t flags = BigEndian32(p + x + 4);
         if (!(flags & 1) || f.length < x + 12) return false;
         frames = BigEndian32(p + x + 8);
+        if ((flags & 2) && f.length >= x + 16) bytes = BigEndian32(p + x + 12);
         int lame = x + 12 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
         if (f.length >= lame + 24 &&
             (!std::memcmp(p + lame, "LAME", 4) || !std::memcmp(p + lame, "Lavf", 4) ||
@@ -148,6 +152,7 @@ bool ReadInfoHeader(const FrameHeader& f, uint64_t at, Window& w, int64_t& frame
         return true;
     }
     if (f.length >= 36 + 18 && !std::memcmp(p + 36, "VBRI", 4)) {
+        bytes = BigEndian32(p + 36 + 10);
         frames = BigEndian32(p + 36 + 14);
         return true;
     }
@@ -170,8 +175,8 @@ bool ScanMpegAudio(uint64_t size, const MpegReadAt& readAt, MpegFacts& facts)
     facts.layer = first.layer;
     facts.firstFrame = static_cast<int64_t>(start);
 
-    int64_t infoFrames = 0, trim = 0;
-    const bool info = ReadInfoHeader(first, start, w, infoFrames, trim);
+    int64_t infoFrames = 0, infoBytes = 0, trim = 0;
+    const bool info = ReadInfoHeader(first, start, w, infoFrames, infoBytes, trim);
     // The frames after the first must chain: two more, or one after an info frame.
     uint64_t pos = start + static_cast<uint64_t>(first.length);
     for (int i = 0; i < (info ? 1 : 2); ++i) {
@@ -182,6 +187,12 @@ bool ScanMpegAudio(uint64_t size, const MpegReadAt& readAt, MpegFacts& facts)
     }
     if (info && infoFrames > 0) {
         facts.infoHeader = true;
+        // A cut file holds only its share of the frames the header counts.
+        const auto have = static_cast<int64_t>(end - start);
+        facts.cut = infoBytes > 0 && have < infoBytes;
+        if (facts.cut)
+            infoFrames = std::max<int64_t>(
+                1, static_cast<int64_t>(static_cast<double>(infoFrames) * have / infoBytes));
         facts.audioFrames = infoFrames;
         facts.frames = std::max<int64_t>(0, infoFrames * first.samples - trim);
         return true;
@@ -217,6 +228,7 @@ public:
     int Rate() const override { return facts_.rate; }
     int Channels() const override { return facts_.channels; }
     int64_t LengthFrames() override { return facts_.frames; }
+    bool Cut() const override { return facts_.cut; }
     uint32_t ChannelType() const override
     {
         return facts_.layer == 3   ? BASS_CTYPE_STREAM_MP3

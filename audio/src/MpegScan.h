@@ -19,6 +19,7 @@ struct MpegFacts {
     int64_t audioFrames = 0;  // MPEG frames counted or taken from the info header
     int64_t firstFrame = 0;   // offset of the first frame header
     bool infoHeader = false;  // frame count from a Xing/Info or VBRI header
+    bool cut = false;         // the header counts more bytes than the file has
 };
 
 // Reads up to n bytes at pos; returns the bytes read (0 at the end).

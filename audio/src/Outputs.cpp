@@ -3,7 +3,9 @@
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
-#include <pulse/simple.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+#include "PulseLazy.h"
 
 #include <chrono>
 #include <cstdio>
@@ -85,51 +87,187 @@ bool AskPulseServer(std::vector<PulseSink>* sinks)
     return ready;
 }
 
+// A playback stream on the sound server through a threaded main loop, so
+// what is queued can be flushed, its latency asked and its name changed
+// while the mixer writes.
 class PulseOutput : public Output {
 public:
-    static std::unique_ptr<Output> Open(const std::string& sink, int rate, int bufferMs)
+    static std::unique_ptr<Output> Open(const std::string& sink, const OutputParams& p)
     {
-        if (!AskPulseServer(nullptr)) return nullptr;
-        pa_sample_spec ss{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), 2};
-        pa_buffer_attr attr{};
-        attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(static_cast<int64_t>(rate) * 4 * bufferMs / 1000);
-        attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = static_cast<uint32_t>(-1);
-        attr.fragsize = static_cast<uint32_t>(-1);
-        int err = 0;
-        pa_simple* s =
-            pa_simple_new(nullptr, "Ruvo Classic", PA_STREAM_PLAYBACK, sink.empty() ? nullptr : sink.c_str(),
-                          "Playback", &ss, nullptr, &attr, &err);
-        if (!s) return nullptr;
         auto out = std::make_unique<PulseOutput>();
-        out->s_ = s;
-        out->rate_ = rate;
+        if (!out->Connect(sink, p)) return nullptr;
         return out;
     }
     ~PulseOutput() override
     {
-        pa_simple_drain(s_, nullptr);
-        pa_simple_free(s_);
+        if (!loop_) return;
+        pa_threaded_mainloop_stop(loop_);
+        if (stream_) {
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+        }
+        if (ctx_) {
+            pa_context_disconnect(ctx_);
+            pa_context_unref(ctx_);
+        }
+        pa_threaded_mainloop_free(loop_);
     }
     bool Write(const int16_t* frames, int count) override
     {
-        return pa_simple_write(s_, frames, static_cast<size_t>(count) * 4, nullptr) == 0;
+        const auto* p = reinterpret_cast<const uint8_t*>(frames);
+        size_t left = static_cast<size_t>(count) * 4;
+        Locked lock(loop_);
+        while (left > 0) {
+            if (!Good()) return false;
+            const size_t room = pa_stream_writable_size(stream_);
+            if (room == static_cast<size_t>(-1)) return false;
+            if (room == 0) {
+                pa_threaded_mainloop_wait(loop_);  // woken by the write and state callbacks
+                continue;
+            }
+            const size_t n = std::min(room, left);
+            if (pa_stream_write(stream_, p, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return false;
+            written_ += static_cast<int64_t>(n);
+            p += n;
+            left -= n;
+        }
+        return true;
     }
     int64_t LatencyFrames() override
     {
-        const pa_usec_t us = pa_simple_get_latency(s_, nullptr);
-        return static_cast<int64_t>(us) * rate_ / 1000000;
+        Locked lock(loop_);
+        pa_usec_t us = 0;
+        int negative = 0;
+        if (!Good() || pa_stream_get_latency(stream_, &us, &negative) < 0) return latency_;
+        latency_ = negative ? 0 : static_cast<int64_t>(us) * rate_ / 1000000;
+        return latency_;
+    }
+    int64_t Flush() override
+    {
+        Locked lock(loop_);
+        if (!Good()) return 0;
+        // The server drops its queue back to its read index, which the
+        // timing information tells afterwards; frames the sink had taken
+        // already are still heard.
+        if (!Await(pa_stream_flush(stream_, &PulseOutput::OpDone, this)) ||
+            !Await(pa_stream_update_timing_info(stream_, &PulseOutput::OpDone, this)))
+            return 0;
+        const pa_timing_info* ti = pa_stream_get_timing_info(stream_);
+        if (!ti || ti->write_index_corrupt || ti->write_index < 0 || ti->write_index > written_) return 0;
+        const int64_t dropped = (written_ - ti->write_index) / 4;
+        written_ = ti->write_index;
+        return dropped;
+    }
+    void SetMediaName(const std::string& name) override
+    {
+        Locked lock(loop_);
+        if (!Good()) return;
+        pa_proplist* pl = pa_proplist_new();
+        pa_proplist_sets(pl, PA_PROP_MEDIA_NAME, name.empty() ? "Playback" : name.c_str());
+        if (pa_operation* op = pa_stream_proplist_update(stream_, PA_UPDATE_REPLACE, pl, nullptr, nullptr))
+            pa_operation_unref(op);
+        pa_proplist_free(pl);
     }
 
 private:
-    pa_simple* s_ = nullptr;
+    struct Locked {
+        explicit Locked(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
+        ~Locked() { pa_threaded_mainloop_unlock(loop); }
+        pa_threaded_mainloop* loop;
+    };
+    static void Wake(void* self) { pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0); }
+    static void ContextEvent(pa_context*, void* self) { Wake(self); }
+    static void StreamEvent(pa_stream*, void* self) { Wake(self); }
+    static void Writable(pa_stream*, size_t, void* self) { Wake(self); }
+    static void OpDone(pa_stream*, int, void* self) { Wake(self); }
+
+    bool Await(pa_operation* op)
+    {
+        if (!op) return false;
+        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING && Good()) pa_threaded_mainloop_wait(loop_);
+        const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+        pa_operation_unref(op);
+        return done;
+    }
+
+    bool Good() const
+    {
+        return PA_CONTEXT_IS_GOOD(pa_context_get_state(ctx_)) &&
+               PA_STREAM_IS_GOOD(pa_stream_get_state(stream_));
+    }
+
+    // Waits (with the loop locked) until done() or the deadline: a server
+    // that accepts the connection but never answers must not hang the caller.
+    template <typename Done>
+    bool WaitUntil(Done done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            pa_threaded_mainloop_unlock(loop_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            pa_threaded_mainloop_lock(loop_);
+        }
+        return true;
+    }
+
+    bool Connect(const std::string& sink, const OutputParams& p)
+    {
+        rate_ = p.rate;
+        loop_ = pa_threaded_mainloop_new();
+        if (!loop_) return false;
+        ctx_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Ruvo Classic");
+        if (!ctx_) return false;
+        pa_context_set_state_callback(ctx_, &PulseOutput::ContextEvent, this);
+        // Never spawning a server: without one the caller falls back to ALSA.
+        if (pa_context_connect(ctx_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+        if (pa_threaded_mainloop_start(loop_) < 0) return false;
+        Locked lock(loop_);
+        const bool ready = WaitUntil([&] {
+            const pa_context_state_t st = pa_context_get_state(ctx_);
+            return st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st);
+        });
+        if (!ready || pa_context_get_state(ctx_) != PA_CONTEXT_READY) return false;
+        pa_sample_spec ss{PA_SAMPLE_S16LE, static_cast<uint32_t>(p.rate), 2};
+        pa_proplist* pl = pa_proplist_new();
+        pa_proplist_sets(pl, PA_PROP_MEDIA_NAME, p.mediaName.empty() ? "Playback" : p.mediaName.c_str());
+        pa_proplist_sets(pl, PA_PROP_MEDIA_ROLE, "music");
+        stream_ = pa_stream_new_with_proplist(ctx_, "Playback", &ss, nullptr, pl);
+        pa_proplist_free(pl);
+        if (!stream_) return false;
+        pa_stream_set_state_callback(stream_, &PulseOutput::StreamEvent, this);
+        pa_stream_set_write_callback(stream_, &PulseOutput::Writable, this);
+        // A small queue on the server: what the mixer writes is heard soon,
+        // and the latency asked below covers the rest.
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = static_cast<uint32_t>(static_cast<int64_t>(p.rate) * 4 * p.latencyMs / 1000);
+        attr.prebuf = static_cast<uint32_t>(-1);
+        attr.minreq = static_cast<uint32_t>(-1);
+        attr.fragsize = static_cast<uint32_t>(-1);
+        const auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(stream_, sink.empty() ? nullptr : sink.c_str(), &attr, flags, nullptr,
+                                       nullptr) < 0)
+            return false;
+        return WaitUntil([&] {
+                   const pa_stream_state_t st = pa_stream_get_state(stream_);
+                   return st == PA_STREAM_READY || !PA_STREAM_IS_GOOD(st);
+               }) &&
+               pa_stream_get_state(stream_) == PA_STREAM_READY;
+    }
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* ctx_ = nullptr;
+    pa_stream* stream_ = nullptr;
     int rate_ = 44100;
+    int64_t latency_ = 0;
+    int64_t written_ = 0;  // bytes, the stream's own write index
 };
 
 class AlsaOutput : public Output {
 public:
-    static std::unique_ptr<Output> Open(const std::string& name, int rate, int bufferMs)
+    static std::unique_ptr<Output> Open(const std::string& name, int rate, int latencyMs)
     {
         QuietAlsa();
         snd_pcm_t* pcm = nullptr;
@@ -137,7 +275,7 @@ public:
         if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
         snd_pcm_nonblock(pcm, 0);
         if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, rate, 1,
-                               static_cast<unsigned>(bufferMs) * 1000) < 0) {
+                               static_cast<unsigned>(latencyMs) * 1000) < 0) {
             snd_pcm_close(pcm);
             return nullptr;
         }
@@ -168,15 +306,24 @@ public:
         snd_pcm_sframes_t d = 0;
         return snd_pcm_delay(pcm_, &d) == 0 && d > 0 ? d : 0;
     }
+    int64_t Flush() override
+    {
+        const int64_t queued = LatencyFrames();
+        snd_pcm_drop(pcm_);
+        snd_pcm_prepare(pcm_);
+        return queued;
+    }
 
 private:
     snd_pcm_t* pcm_ = nullptr;
 };
 
-// Consumes in real time, keeping one buffer length ahead like a card would.
+// Consumes in real time, keeping the latency ahead like a card would.
 class NullOutput : public Output {
 public:
-    NullOutput(int rate, int bufferMs) : rate_(rate), ahead_(static_cast<int64_t>(rate) * bufferMs / 1000) {}
+    NullOutput(int rate, int latencyMs) : rate_(rate), ahead_(static_cast<int64_t>(rate) * latencyMs / 1000)
+    {
+    }
     bool Write(const int16_t*, int count) override
     {
         using namespace std::chrono;
@@ -197,6 +344,12 @@ public:
         const int64_t played =
             duration_cast<microseconds>(steady_clock::now() - start_).count() * rate_ / 1000000;
         return written_ > played ? written_ - played : 0;
+    }
+    int64_t Flush() override
+    {
+        const int64_t queued = LatencyFrames();
+        written_ = 0;
+        return queued;
     }
 
 private:
@@ -269,22 +422,23 @@ std::vector<PulseSink> ListPulseSinks()
     return sinks;
 }
 
-std::unique_ptr<Output> OpenOutput(const std::string& spec, int rate, int bufferMs, int& error)
+std::unique_ptr<Output> OpenOutput(const OutputParams& p, int& error)
 {
     std::unique_ptr<Output> out;
+    const std::string& spec = p.spec;
     error = BASS_ERROR_DRIVER;
     if (spec == "null") {
-        out = std::make_unique<NullOutput>(rate, bufferMs);
+        out = std::make_unique<NullOutput>(p.rate, p.latencyMs);
     } else if (spec.rfind("wav:", 0) == 0) {
-        out = WavOutput::Open(spec.substr(4), rate);
+        out = WavOutput::Open(spec.substr(4), p.rate);
         if (!out) error = BASS_ERROR_FILEOPEN;
     } else if (spec == "pulse") {
-        out = PulseOutput::Open("", rate, bufferMs);
-        if (!out) out = AlsaOutput::Open("default", rate, bufferMs);  // no sound server: the card itself
+        out = PulseOutput::Open("", p);
+        if (!out) out = AlsaOutput::Open("default", p.rate, p.latencyMs);  // no sound server: the card itself
     } else if (spec.rfind("pulse:", 0) == 0) {
-        out = PulseOutput::Open(spec.substr(6), rate, bufferMs);
+        out = PulseOutput::Open(spec.substr(6), p);
     } else if (spec.rfind("alsa:", 0) == 0) {
-        out = AlsaOutput::Open(spec.substr(5), rate, bufferMs);
+        out = AlsaOutput::Open(spec.substr(5), p.rate, p.latencyMs);
     }
     if (out) error = BASS_OK;
     return out;

@@ -3,6 +3,7 @@
 // session runs its own main loop on the calling thread, so every wait is a
 // bounded poll that a flag can cancel; the server is never spawned.
 #include <pulse/pulseaudio.h>
+#include "PulseLazy.h"
 
 #include <chrono>
 #include <cstring>

@@ -33,6 +33,9 @@ public:
 
     // Moves to a frame; false when the source cannot seek there.
     virtual bool SeekFrame(int64_t frame) = 0;
+    // Where the last seek that succeeded landed: the frame asked for, unless
+    // the source could only get near it.
+    virtual int64_t LandedFrame(int64_t asked) const { return asked; }
 
     // The channel type value of the channel information record.
     virtual uint32_t ChannelType() const = 0;
@@ -47,6 +50,12 @@ public:
 
     // True while a network source has nothing buffered.
     virtual bool Stalled() const { return false; }
+    // True when the headers count more than the file holds (a cut file):
+    // the length is what it holds, as far as that is known.
+    virtual bool Cut() const { return false; }
+
+    // True for a source fed from the network (its pace is the sender's).
+    virtual bool IsNetwork() const { return false; }
 
     void SetEventSink(std::function<void(SourceEvent)> sink) { eventSink_ = std::move(sink); }
 

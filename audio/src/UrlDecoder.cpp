@@ -2,12 +2,6 @@
 
 #include "FfmpegDecode.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
-
 #include <mutex>
 
 namespace ruvo::audio {
@@ -34,8 +28,7 @@ public:
 
     int Open(ReadFn read, const std::string& nameHint)
     {
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+        PrepareFfmpeg();
         read_ = std::move(read);
         auto* buf = static_cast<uint8_t*>(av_malloc(4096));
         if (!buf) return BASS_ERROR_MEM;

@@ -88,15 +88,16 @@ public:
         // metadata lies.
         {
             std::unique_lock lock(m_);
-            if (!cv_.wait_for(lock, timeout_ + std::chrono::milliseconds(500),
-                              [&] { return headersDone_ || done_; }))
-                return BASS_ERROR_TIMEOUT;
+            if (!WaitWhileOpening(lock, timeout_ + std::chrono::milliseconds(500),
+                                  [&] { return headersDone_ || done_; }))
+                return aborted_ ? BASS_ERROR_UNKNOWN : BASS_ERROR_TIMEOUT;
             if (!headersDone_) return error_ ? error_ : BASS_ERROR_NONET;
         }
         auto dec = std::make_unique<StreamDecoder>();
         const int r = dec->Open([this](uint8_t* b, int n) { return ReadBody(b, n); }, NameHint(req_.url));
         if (r != BASS_OK) {
             std::lock_guard lock(m_);
+            if (aborted_) return BASS_ERROR_UNKNOWN;
             // A transfer that failed meanwhile is the better reason.
             return error_ ? error_ : r;
         }
@@ -104,6 +105,7 @@ public:
         {
             // Titles that came while connecting are in the META tag already.
             std::lock_guard lock(m_);
+            opening_ = false;  // the owner's abort flag is not read any more
             pendingMetas_ = 0;
             decoder_->TakeMetadataChange();
             oggTags_ = decoder_->Comments();
@@ -119,6 +121,7 @@ public:
     int64_t LengthFrames() override { return -1; }
     bool SeekFrame(int64_t) override { return false; }
     bool Stalled() const override { return stalled_; }
+    bool IsNetwork() const override { return true; }
 
     int64_t Read(float* out, int64_t frames) override
     {
@@ -228,6 +231,27 @@ private:
         }
         cv_.notify_all();
         if (req_.proc && !Stopping()) req_.proc(nullptr, 0, req_.user);
+    }
+
+    // cv_.wait_for, which while the stream is being made also ends (false,
+    // aborted_ set) once the owner's abort flag is up: it is polled, since
+    // the owner may raise it from a signal handler that cannot notify.
+    template <typename Pred>
+    bool WaitWhileOpening(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds limit, Pred done)
+    {
+        if (!opening_ || !req_.abort) return cv_.wait_for(lock, limit, done);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (*req_.abort != 0) {
+                aborted_ = true;
+                return false;
+            }
+            const auto next =
+                std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+            if (cv_.wait_until(lock, next, done)) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+        }
+        return true;
     }
 
     bool Stopping()
@@ -347,9 +371,9 @@ private:
             // bound only guards against one that does not. A slow station
             // may take longer to fill the pre-buffer: any progress waits on.
             const uint64_t before = downloaded_;
-            if (!cv_.wait_for(lock, timeout_ * 2 + std::chrono::seconds(1),
-                              [&] { return stopping_ || done_ || ring_.size() >= prebuf_; }) &&
-                downloaded_ == before)
+            if (!WaitWhileOpening(lock, timeout_ * 2 + std::chrono::seconds(1),
+                                  [&] { return stopping_ || done_ || ring_.size() >= prebuf_; }) &&
+                (downloaded_ == before || aborted_))
                 return -1;
         }
     }
@@ -387,6 +411,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     bool stopping_ = false;
+    bool opening_ = true;  // Start has not returned yet
+    bool aborted_ = false;
     bool headersDone_ = false;
     bool done_ = false;
     int error_ = BASS_OK;

@@ -31,6 +31,7 @@ struct UrlRequest {
     DWORD flags = 0;
     DOWNLOADPROC proc = nullptr;
     void* user = nullptr;
+    const volatile int* abort = nullptr;  // read only while the stream is being made
 };
 
 // Connects and opens the decoder; null with a BASS error code when the

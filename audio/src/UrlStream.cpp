@@ -9,6 +9,12 @@ extern "C" {
 
 HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOADPROC proc, void* user)
 {
+    return BASS_RuvoStreamCreateURLAbortable(url, offset, flags, proc, user, nullptr);
+}
+
+HSTREAM BASS_RuvoStreamCreateURLAbortable(const char* url, DWORD offset, DWORD flags, DOWNLOADPROC proc,
+                                          void* user, const volatile int* abort)
+{
     try {
         if (!url || !*url) return Fail(BASS_ERROR_FILEOPEN, HSTREAM{0});
         // No device for a playing stream: fail before connecting for nothing.
@@ -19,6 +25,7 @@ HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOA
         request.flags = flags;
         request.proc = proc;
         request.user = user;
+        request.abort = abort;
         int error = BASS_OK;
         SourcePtr src = OpenUrlSource(request, CurrentNetOptions(), error);
         if (!src) return Fail(error, HSTREAM{0});

@@ -1,10 +1,6 @@
 #include "ruvo/audio/WaveProcessor.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
+#include "FfmpegDecode.h"
 
 #include <algorithm>
 #include <cstring>

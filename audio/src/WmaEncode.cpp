@@ -1,11 +1,6 @@
 // WMA encoding through FFmpeg's wmav2 encoder in an ASF file:
 // BASS_WMA_EncodeGetRates, BASS_WMA_EncodeOpenFile, BASS_WMA_EncodeWrite,
 // BASS_WMA_EncodeClose.
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-}
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +10,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "FfmpegDecode.h"
 #include "Channel.h"
 #include "Library.h"
 
@@ -168,8 +164,7 @@ const std::vector<DWORD>& RatesFor(DWORD freq, DWORD chans)
     std::lock_guard lock(g_mutex);
     auto [it, fresh] = g_rates.try_emplace({freq, chans});
     if (fresh) {
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+        PrepareFfmpeg();
         for (DWORD rate : kCandidates) {
             // More than the PCM itself is no compression, though the encoder opens it.
             if (static_cast<uint64_t>(rate) > uint64_t{freq} * chans * 16) continue;

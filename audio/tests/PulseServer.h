@@ -28,6 +28,30 @@ public:
                " PULSE_RUNTIME_PATH=" + ShellQuote(r + "/pulse") +
                " PULSE_STATE_PATH=" + ShellQuote(r + "/state") +
                " PULSE_SERVER=unix:" + ShellQuote(r + "/native") + " ";
+        Start();
+        setenv("PULSE_SERVER", ("unix:" + r + "/native").c_str(), 1);
+    }
+    ~PulseServer()
+    {
+        unsetenv("PULSE_SERVER");
+        Kill();
+    }
+    // Kills the server (as a crash or restart on a desktop does) and waits
+    // until it is gone.
+    void Kill()
+    {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        for (int i = 0; i < 200 && kill(pid_, 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pid_ = -1;
+        ok_ = false;
+    }
+    // Starts it again on the same socket.
+    void Start()
+    {
+        const std::string r = rt_.string();
+        std::filesystem::remove(rt_ / "native");
         std::string out;
         Run(env_ +
                 "pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no "
@@ -41,12 +65,6 @@ public:
             ok_ = Run(env_ + "pactl info >/dev/null 2>&1") == 0;
             if (!ok_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        setenv("PULSE_SERVER", ("unix:" + r + "/native").c_str(), 1);
-    }
-    ~PulseServer()
-    {
-        unsetenv("PULSE_SERVER");
-        if (pid_ > 0) kill(pid_, SIGTERM);
     }
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;

@@ -153,8 +153,8 @@ TEST(UserStream, CallbacksForDataLengthSeekSyncsAndRelease)
 {
     Block b;
     for (int i = 0; i < 2000; ++i) b.samples.push_back(static_cast<int16_t>(i));
-    const BASS_STREAMFUNCS funcs{&Block::Data, &Block::Length, &Block::Seek, &Block::SetSync,
-                                 &Block::Release};
+    const BASS_STREAMFUNCS funcs{&Block::Data,    &Block::Length,  &Block::Seek,
+                                 &Block::SetSync, &Block::Release, nullptr};
     const HSTREAM h = BASS_StreamCreateUser(44100, 2, BASS_STREAM_DECODE, &funcs, &b);
     ASSERT_NE(h, 0u);
     EXPECT_EQ(BASS_ChannelGetLength(h), 4000u);
@@ -217,7 +217,7 @@ TEST(UserStream, LoopFlagStartsAgainAndReportsEachEnd)
 {
     Block b;
     for (int i = 0; i < 10; ++i) b.samples.push_back(static_cast<int16_t>(i));  // 5 stereo frames
-    const BASS_STREAMFUNCS funcs{&Block::Data, &Block::Length, &Block::Seek, nullptr, nullptr};
+    const BASS_STREAMFUNCS funcs{&Block::Data, &Block::Length, &Block::Seek, nullptr, nullptr, nullptr};
     const HSTREAM h = BASS_StreamCreateUser(44100, 2, BASS_STREAM_DECODE | BASS_SAMPLE_LOOP, &funcs, &b);
     std::atomic<int> ends{0};
     BASS_ChannelSetSync(

@@ -1,5 +1,6 @@
 // Decoding through the FFmpeg file source, judged against FFmpeg's own
 // command-line decoder on fixtures its encoders make.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ TEST_P(DecodeTest, MatchesFfmpegSampleForSample)
     for (size_t i = 0; i < ref.size(); ++i)
         if (std::fabs(ours[i] - ref[i]) > 1e-6f) ++differ;
     EXPECT_EQ(differ, 0u);
+    EXPECT_FALSE(BASS_RuvoChannelEndedEarly(h));  // a whole file is not cut
     EXPECT_TRUE(BASS_StreamFree(h));
 }
 
@@ -105,6 +107,57 @@ TEST_P(DecodeTest, LengthInBytes)
     ASSERT_NE(scanned, 0u);
     EXPECT_EQ(BASS_ChannelGetLength(scanned), actual);  // pre-scan: exact
     BASS_StreamFree(scanned);
+}
+
+TEST(CutFile, EndsAtItsLastFrameWithALengthItCanHoldAndSaysSo)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"mp3", "lame --quiet -V4 {in} {out}"},
+        {"flac", "flac -s -f -o {out} {in}"},
+    };
+    for (const auto& [ext, make] : rows) {
+        SCOPED_TRACE(ext);
+        ruvo::test::TempDir dir;
+        const auto wav = dir / "source.wav";
+        const auto file = dir / (std::string("cut.") + ext);
+        Make(
+            "ffmpeg -v quiet -y -f lavfi -i sine=frequency=440:duration=4:sample_rate=44100 -ac 2 -c:a "
+            "pcm_s16le " +
+            ShellQuote(wav.string()));
+        Make(Subst(Subst(make, "{in}", ShellQuote(wav.string())), "{out}", ShellQuote(file.string())));
+        // Half of the file: the headers still count four seconds.
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+        const HSTREAM h =
+            BASS_StreamCreateFile(FALSE, file.c_str(), 0, 0, BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        const QWORD claimed = BASS_ChannelGetLength(h);
+        const std::vector<float> all = DecodeAll(h);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);  // the end, no other error
+        const QWORD decoded = all.size() * 4;
+        // About half the sound is there (bytes and seconds need not match exactly).
+        EXPECT_NEAR(static_cast<double>(decoded), 2.0 * 2 * 4 * kRate, 0.5 * 2 * 4 * kRate);
+        EXPECT_LT(static_cast<double>(claimed), 1.3 * static_cast<double>(decoded));
+        EXPECT_TRUE(BASS_RuvoChannelEndedEarly(h));
+        EXPECT_EQ(BASS_ChannelGetLength(h), decoded);
+        BASS_StreamFree(h);
+    }
+}
+
+TEST(HostileFile, AChunkClaimingGigabytesDoesNotMakeTheDemuxerAllocateThem)
+{
+    // 97 bytes whose LIST chunk claims about 4 GB (found by fuzzing).
+    const auto bytes =
+        ruvo::test::ReadBytes(std::filesystem::path(RUVO_TEST_DATA) / "list-chunk-claims-4gb.wav");
+    ASSERT_EQ(bytes.size(), 97u);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const HSTREAM h = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), BASS_STREAM_DECODE);
+    if (h) {
+        DecodeAll(h);
+        BASS_StreamFree(h);
+    }
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB";
 }
 
 TEST_P(DecodeTest, SeekLandsWithinOneFrame)

@@ -364,5 +364,35 @@ TEST(Playback, SurroundFileAtAnotherRateIsHeardInStereoAtItsSpeed)
     EXPECT_EQ(loud(44400, 48000, 0), 0);
 }
 
+TEST(Playback, SurroundIsMixedDownAsFfmpegDoesWithoutClipping)
+{
+    // Loud 5.1 noise at the output rate: every channel near full scale.
+    ruvo::test::TempDir dir;
+    const auto wav = dir / "surround.wav";
+    Make(
+        "ffmpeg -v quiet -y -f lavfi -i anoisesrc=seed=3:amplitude=0.9:duration=1:sample_rate=44100 -af "
+        "\"pan=5.1|c0=c0|c1=0.9*c0|c2=0.8*c0|c3=0.7*c0|c4=-0.9*c0|c5=0.6*c0\" -c:a pcm_s16le " +
+        ShellQuote(wav.string()));
+    std::string ref;
+    ruvo::test::Run("ffmpeg -v quiet -i " + ShellQuote(wav.string()) + " -ac 2 -f s16le -c:a pcm_s16le -",
+                    &ref);
+    std::vector<int16_t> want(ref.size() / 2);
+    std::memcpy(want.data(), ref.data(), want.size() * 2);
+    WavDevice dev;
+    const HSTREAM h = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    ASSERT_NE(h, 0u);
+    BASS_ChannelPlay(h, TRUE);
+    dev.Advance(1100);
+    const auto got = dev.Close();
+    ASSERT_GE(got.size(), want.size());
+    size_t off = 0, clipped = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (std::abs(got[i] - want[i]) > 1) ++off;
+        if (got[i] == 32767 || got[i] == -32768) ++clipped;
+    }
+    EXPECT_EQ(off, 0u);
+    EXPECT_EQ(clipped, 0u);
+}
+
 }  // namespace
 }  // namespace ruvo::audio::test

@@ -46,6 +46,16 @@ TEST(PulseOutput, PlaysToTheSoundServer)
     const HSTREAM h = BASS_StreamCreateFile(FALSE, tone.c_str(), 0, 0, 0);
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(BASS_ChannelPlay(h, TRUE));
+    // The server shows the stream by the name the owner gives, at once.
+    EXPECT_NE(server.Pactl("list sink-inputs").find("media.name = \"Playback\""), std::string::npos);
+    ASSERT_TRUE(BASS_SetConfigPtr(BASS_CONFIG_RUVO_MEDIANAME, "Artist - Title"));
+    std::string inputs;
+    for (int i = 0; i < 50 && inputs.find("Artist - Title") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        inputs = server.Pactl("list sink-inputs");
+    }
+    EXPECT_NE(inputs.find("media.name = \"Artist - Title\""), std::string::npos) << inputs;
+    BASS_SetConfigPtr(BASS_CONFIG_RUVO_MEDIANAME, nullptr);
     for (int i = 0; i < 600 && BASS_ChannelIsActive(h) == BASS_ACTIVE_PLAYING; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_STOPPED});

@@ -279,6 +279,48 @@ TEST(UrlStream, MisbehavingServersGiveACleanErrorWithinTheTimeOut)
     }
 }
 
+TEST(UrlStream, AnOwnersAbortFlagEndsTheConnectionWithinATenthOfASecond)
+{
+    // The default time-out (5 s) would end these waits far later.
+    const std::pair<const char*, std::string> cases[] = {
+        {"never answers", ""},
+        {"sends the headers, then nothing", "HTTP/1.0 200 OK\r\n\r\n"},
+        {"stops in the pre-buffer", "HTTP/1.0 200 OK\r\n\r\n" + ToneMp3().substr(0, 3000)},
+    };
+    for (const auto& [name, answer] : cases) {
+        SCOPED_TRACE(name);
+        ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>& alive) {
+            if (!answer.empty()) ScriptedServer::Send(fd, answer);
+            while (alive) std::this_thread::sleep_for(10ms);
+        });
+        volatile int abort = 0;
+        std::chrono::steady_clock::time_point raised;
+        std::jthread owner([&] {
+            std::this_thread::sleep_for(300ms);
+            raised = std::chrono::steady_clock::now();
+            abort = 1;
+        });
+        const HSTREAM h = BASS_RuvoStreamCreateURLAbortable(server.Url().c_str(), 0, BASS_STREAM_DECODE,
+                                                            nullptr, nullptr, &abort);
+        const auto returned = std::chrono::steady_clock::now();
+        owner.join();
+        EXPECT_EQ(h, 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_UNKNOWN);
+        // 100 ms is the aim; the margin holds on a loaded machine.
+        EXPECT_LT(returned - raised, 600ms);
+    }
+    // A flag that stays down changes nothing.
+    ScriptedServer good([&](int fd, const std::string&, const std::atomic<bool>&) {
+        ScriptedServer::Send(fd, "HTTP/1.0 200 OK\r\n\r\n" + ToneMp3());
+    });
+    volatile int down = 0;
+    const HSTREAM h =
+        BASS_RuvoStreamCreateURLAbortable(good.Url().c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr, &down);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    EXPECT_NEAR(DecodeStream(h).size() / 2.0, 3 * 44100, 2400);
+    BASS_StreamFree(h);
+}
+
 TEST(UrlStream, NoAddressAndNoServer)
 {
     // A stream to be played needs a device: refused before connecting.

@@ -1,5 +1,6 @@
 #include "ruvo/cddb/CDDBAnswer.h"
 
+#include <algorithm>
 #include <map>
 
 #include "ruvo/common/Unicode.h"
@@ -160,7 +161,10 @@ bool ParseCDDBEntry(const std::vector<WideString>& lines, TCDDBAlbum& album)
     album.Genre = Cut(Trim(genre), TCDDBAlbum::kMaxGenre);
     album.Generated = Cut(generated, TCDDBAlbum::kMaxGenerated);
     album.DiscLength = Cut(discLength, TCDDBAlbum::kMaxDiscLength);
-    return true;
+    // An entry whose titles are all empty names nothing; kept in the cache it
+    // would hide the disc for good.
+    return std::any_of(album.Titles.begin(), album.Titles.end(),
+                       [](const WideString& t) { return !t.empty(); });
 }
 
 std::string EscapeCDDBField(WideStringView field)

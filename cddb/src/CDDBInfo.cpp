@@ -26,7 +26,7 @@ bool TCDDBInfo::Request(const std::vector<WideString>& words)
 {
     Lines.clear();
     std::string answer;
-    if (!HttpGet(CDDBRequestUrl(*this, words), answer)) return false;
+    if (!HttpGet(CDDBRequestUrl(*this, words), answer, TimeoutMs > 0 ? TimeoutMs : 15000)) return false;
     Lines = SplitCDDBAnswer(answer);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "ruvo/cddb/CDDBAnswer.h"
@@ -11,7 +12,6 @@ namespace ruvo {
 namespace {
 
 constexpr long kConnectTimeoutMs = 5000;
-constexpr long kTotalTimeoutMs = 15000;
 
 size_t Collect(char* data, size_t size, size_t count, void* user)
 {
@@ -24,7 +24,7 @@ size_t Collect(char* data, size_t size, size_t count, void* user)
 
 }  // namespace
 
-bool HttpGet(const std::string& url, std::string& answer, const char* userAgent)
+bool HttpGet(const std::string& url, std::string& answer, long timeoutMs, const char* userAgent)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -37,8 +37,8 @@ bool HttpGet(const std::string& url, std::string& answer, const char* userAgent)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(kConnectTimeoutMs, timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);

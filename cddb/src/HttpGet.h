@@ -5,9 +5,10 @@
 
 namespace ruvo {
 
-// The whole answer (at most kCDDBMaxAnswer bytes); false for any failure, an
-// HTTP error status included. Short time-outs: a look-up can hold up the
-// player.
-bool HttpGet(const std::string& url, std::string& answer, const char* userAgent = "RuvoClassic/1778");
+// The whole answer (at most kCDDBMaxAnswer bytes) within timeoutMs; false
+// for any failure, an HTTP error status included. A look-up can hold up the
+// player, so connecting takes at most 5 s.
+bool HttpGet(const std::string& url, std::string& answer, long timeoutMs = 15000,
+             const char* userAgent = "RuvoClassic/1778");
 
 }  // namespace ruvo

@@ -45,11 +45,25 @@ LookUpResult LookUp(int drive, int track, TRuvoPlaylistEntry& entry)
 
     const TCDDBSettings s = CDDBSettings();
     TCDDBInfo info;
+    info.TimeoutMs = s.TimeoutMs;
     OnlineAllowed = info.Query(s.Server, queryText, kCDDBClientVersion, kCDDBClientName, s.EMail);
+    const int matches = info.MatchCount();
+    if (matches <= 0) {
+        // A disc the database answered for but does not know: MusicBrainz.
+        if (matches == 0 && OnlineAllowed && LookUpMusicBrainz(drive, album)) {
+            WriteCachedAlbum(queryText, album);
+            if (Fill(album, track, entry)) return LookUpResult::Filled;
+        }
+        return LookUpResult::Asked;
+    }
+    if (!info.ReadMatch(0)) {
+        // A read whose download failed (no lines) counts as a failed query:
+        // a server that stalls would otherwise hold up every track.
+        if (info.Lines.empty()) OnlineAllowed = false;
+        return LookUpResult::Asked;
+    }
     // Only a real disc entry is kept: a failed read must not hide the disc for good.
-    const bool found = info.MatchCount() > 0 && info.ReadMatch(0) && info.GetAlbum(album);
-    // A disc the database answered for but does not know: MusicBrainz.
-    if (found || (OnlineAllowed && LookUpMusicBrainz(drive, album))) {
+    if (info.GetAlbum(album)) {
         WriteCachedAlbum(queryText, album);
         if (Fill(album, track, entry)) return LookUpResult::Filled;
     }
@@ -71,6 +85,13 @@ void TCDDBSettings::Save(TRuvoIniFileW& ini) const
 {
     ini.WriteString(kSection, kServerKey, Server);
     ini.WriteString(kSection, kEMailKey, EMail);
+}
+
+void ReadCDDBSettings(TRuvoIniFileW& config)
+{
+    TCDDBSettings s;
+    s.Load(config);
+    SetCDDBSettings(s);
 }
 
 TCDDBSettings CDDBSettings()

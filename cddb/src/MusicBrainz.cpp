@@ -202,7 +202,8 @@ bool LookUpMusicBrainz(int drive, TCDDBAlbum& album)
     while (!server.empty() && server.back() == '/') server.pop_back();
     WaitForTurn();
     std::string answer;
-    if (!HttpGet(server + "/ws/2/discid/" + id + "?inc=artist-credits+recordings&fmt=json", answer,
+    const long timeout = CDDBSettings().TimeoutMs > 0 ? CDDBSettings().TimeoutMs : 15000;
+    if (!HttpGet(server + "/ws/2/discid/" + id + "?inc=artist-credits+recordings&fmt=json", answer, timeout,
                  MusicBrainzUserAgent().c_str()))
         return false;
     return ParseMusicBrainzAnswer(answer, id, album);

@@ -2,7 +2,9 @@
 // request from canned texts and counts the requests it got.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,14 +18,16 @@ public:
     struct Answer {
         int status = 200;
         std::string body;
+        bool stall = false;  // accept the request and never answer
     };
     // Gets the request's "cmd" value as sent ("cddb+query+..."), gives the answer.
     using Handler = std::function<Answer(const std::string& cmd)>;
 
     explicit CddbServer(Handler handler)
         : handler_(std::move(handler)),
-          server_(
-              [this](int fd, const std::string& request, const std::atomic<bool>&) { Serve(fd, request); })
+          server_([this](int fd, const std::string& request, const std::atomic<bool>& alive) {
+              Serve(fd, request, alive);
+          })
     {
     }
     std::string Url() const { return server_.Url(""); }
@@ -42,7 +46,7 @@ private:
         return request.substr(0, request.find("\r\n"));
     }
 
-    void Serve(int fd, const std::string& request)
+    void Serve(int fd, const std::string& request, const std::atomic<bool>& alive)
     {
         const std::string line = RequestLine(request);
         std::string cmd;
@@ -54,6 +58,8 @@ private:
             std::lock_guard lock(handlerMutex_);
             answer = handler_(cmd);
         }
+        while (answer.stall && alive) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (answer.stall) return;
         ScriptedServer::Send(
             fd, "HTTP/1.1 " + std::to_string(answer.status) +
                     " X\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nContent-Length: " +

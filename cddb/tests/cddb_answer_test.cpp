@@ -151,6 +151,11 @@ TEST(CDDBAnswer, OnlyAReadAnswerWithTitlesIsAnEntry)
     EXPECT_EQ(album, TCDDBAlbum());
     EXPECT_FALSE(ParseCDDBEntry(W({"210 rock 1 entry follows", "DTITLE=A / B", "."}), album));
     EXPECT_FALSE(ParseCDDBEntry(W({"DTITLE=A / B", "TTITLE0=x"}), album));
+    // Titles that are all empty (or blank) name nothing.
+    EXPECT_FALSE(
+        ParseCDDBEntry(W({"210 rock 1 entry follows", "DTITLE=A / B", "TTITLE0=", "TTITLE1= ", "."}), album));
+    EXPECT_TRUE(
+        ParseCDDBEntry(W({"210 rock 1 entry follows", "DTITLE=A / B", "TTITLE0=", "TTITLE1=x", "."}), album));
     EXPECT_FALSE(ParseCDDBEntry({}, album));
 }
 

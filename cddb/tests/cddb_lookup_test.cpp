@@ -88,9 +88,12 @@ protected:
         OnlineAllowed = true;
     }
     void TearDown() override { SetCDDBSettings(TCDDBSettings()); }
+    // The settings the test's server gives; the time-out is short for the
+    // server that stalls.
     void UseServer(const CddbServer& server)
     {
         TCDDBSettings s;
+        s.TimeoutMs = 300;  // for the server that stalls
         s.Server = Utf8ToWide(server.Url());
         s.EMail = u"tester@example.org";
         SetCDDBSettings(s);
@@ -266,7 +269,14 @@ TEST_F(CDDBLookUp, AnswersWithoutAnEntryStoreNothing)
          {200, "210 rock x\r\nDTITLE=A / B\r\n.\r\n"},
          2,
          true},
-        {"a read that breaks off", {200, "200 rock " + id + " A / B\r\n"}, {404, ""}, 2, true},
+        {"a read with empty titles",
+         {200, "200 rock " + id + " A / B\r\n"},
+         {200, "210 rock x\r\nDTITLE=A / B\r\nTTITLE0=\r\nTTITLE1=\r\n.\r\n"},
+         2,
+         true},
+        // A read whose download fails turns on-line look-ups off like a failed query.
+        {"a read that breaks off", {200, "200 rock " + id + " A / B\r\n"}, {404, ""}, 2, false},
+        {"a read that stalls", {200, "200 rock " + id + " A / B\r\n"}, {200, "", true}, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,6 +350,13 @@ TEST_F(CDDBLookUp, CachedDiscsWithMissingKeysReadUnknown)
 
 TEST(CDDBSettings, ReadFromTheProgramsConfiguration)
 {
+    {
+        TRuvoIniFileW config;
+        config.WriteString(u"CDDB", u"Server", u"http://127.0.0.1:9");
+        ReadCDDBSettings(config);
+        EXPECT_EQ(CDDBSettings().Server, u"http://127.0.0.1:9");
+        SetCDDBSettings(TCDDBSettings());
+    }
     TRuvoIniFileW ini;
     TCDDBSettings s;
     s.Load(ini);

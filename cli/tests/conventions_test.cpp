@@ -7,32 +7,10 @@
 #include <string>
 
 #include "Commands.h"
-#include "ruvo/testsupport.h"
+#include "CliTestSupport.h"
 
 namespace ruvo::test {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string Ruvo()
-{
-    return ShellQuote(std::string(RUVO_PROGRAM_DIR) + "/ruvo");
-}
-
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result RunRuvo(const std::string& args, const std::string& input = "/dev/null")
-{
-    TempDir dir;
-    const fs::path err = dir / "stderr";
-    Result r;
-    r.status = Run(Ruvo() + " " + args + " <" + ShellQuote(input) + " 2>" + ShellQuote(err.string()), &r.out);
-    r.err = ReadText(err);
-    return r;
-}
 
 TEST(CliConventions, EveryCommandAndSubcommandAnswersHelp)
 {

@@ -31,8 +31,8 @@ WideString ProgramFileName(const std::string& argv0)
 {
     char buf[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) return Utf8ToWide(std::string_view(buf, static_cast<size_t>(n)));
-    return Utf8ToWide(argv0);
+    if (n > 0) return PathFromNative(std::string_view(buf, static_cast<size_t>(n)));
+    return PathFromNative(argv0);
 }
 
 // The arguments from /proc when start-up did not record them.
@@ -50,7 +50,7 @@ TWideStrArr ReadProcArguments()
     }
     TWideStrArr out;
     out.push_back(ProgramFileName(parts.empty() ? std::string() : parts[0]));
-    for (size_t i = 1; i < parts.size(); ++i) out.push_back(Utf8ToWide(parts[i]));
+    for (size_t i = 1; i < parts.size(); ++i) out.push_back(PathFromNative(parts[i]));
     return out;
 }
 
@@ -71,7 +71,7 @@ void SetCommandLineArgs(int argc, const char* const* argv)
 {
     TWideStrArr args;
     args.push_back(ProgramFileName(argc > 0 && argv[0] != nullptr ? argv[0] : ""));
-    for (int i = 1; i < argc; ++i) args.push_back(Utf8ToWide(argv[i] != nullptr ? argv[i] : ""));
+    for (int i = 1; i < argc; ++i) args.push_back(PathFromNative(argv[i] != nullptr ? argv[i] : ""));
     Arguments& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     s.args = std::move(args);

@@ -22,7 +22,7 @@ WideString g_programFolder;  // empty: the executable's folder
 bool g_pathsFresh = false;
 WideString g_configFile;
 WideString g_configName = u"RUVO.INI";  // the utilities program's is "RUVO_U.INI"
-WideString g_paths[5];
+WideString g_paths[2];
 bool g_portable = false;
 bool g_firstStartChecked = false;
 
@@ -38,7 +38,7 @@ WideString ExecutableFolder()
     char buf[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return u"/";
-    return WideExtractFilePath(Utf8ToWide(std::string_view(buf, static_cast<size_t>(n))));
+    return WideExtractFilePath(PathFromNative(std::string_view(buf, static_cast<size_t>(n))));
 }
 
 bool FileReadable(const WideString& name)
@@ -46,6 +46,12 @@ bool FileReadable(const WideString& name)
     if (!WideFileExists(name)) return false;
     TRuvoFileStreamW probe(name, TRuvoFileStreamW::fmOpenRead);
     return probe.Valid();
+}
+
+// The configuration folder of the mode the mode file names.
+WideString CurrentConfigFolder()
+{
+    return QueryUserMode() == 1 ? PerUserConfigFolder() : SharedConfigFolder();
 }
 
 bool PathsFresh()
@@ -63,6 +69,9 @@ void RunFirstStart()
         language = g_languageHook;
         wizard = g_wizardHook;
     }
+    // Without a window layer (the ruvo tool, tests) there is nothing to ask,
+    // and writing an empty file would hide the real first start.
+    if (!language && !wizard) return;
     // Start-up always completes: a dialog that fails leaves the defaults.
     WideString langFile;
     try {
@@ -163,18 +172,15 @@ WideString ConfigFileName()
     {
         std::lock_guard lock(g_pathMutex);
         if (g_pathsFresh) return g_configFile;
-        const WideString folder = QueryUserMode() == 1 ? PerUserConfigFolder() : SharedConfigFolder();
+        const WideString folder = CurrentConfigFolder();
         file = folder + g_configName;
         WideForceDirectories(folder + u"PLS/");
-        const WideString program = ProgramFolder();
         g_configFile = file;
         g_paths[0] = folder;
         g_paths[1] = folder + u"PLS/";
-        g_paths[2] = program + u"Langs/";
-        g_paths[3] = program + u"Skins/";
-        g_paths[4] = program + u"Plugins/";
         g_pathsFresh = true;
-        if (!g_firstStartChecked) {
+        // The check waits for a window layer that can run it.
+        if (!g_firstStartChecked && (g_languageHook || g_wizardHook)) {
             g_firstStartChecked = true;
             firstStart = !FileReadable(file);
         }
@@ -188,10 +194,21 @@ WideString ConfigFileName()
 WideString GetPath(int index)
 {
     if (index < 0 || index > 4) throw EConfigError("GetPath invalid index!");
+    // The program's own folders need no configuration (and no first start).
+    if (index == 2) return ProgramFolder() + u"Langs/";
+    if (index == 3) return ProgramFolder() + u"Skins/";
+    if (index == 4) return ProgramFolder() + u"Plugins/";
     // Outside the lock: computing the paths may run the first-start dialogs.
     if (!PathsFresh()) ConfigFileName();
     std::lock_guard lock(g_pathMutex);
     return g_paths[index];
+}
+
+std::unique_ptr<TRuvoIniFileW> ReadOnlyMainConfig()
+{
+    auto config = std::make_unique<TRuvoIniFileW>(CurrentConfigFolder() + u"RUVO.INI", false);
+    config->AutoSave = false;
+    return config;
 }
 
 TRuvoIniFileW& MainConfig()

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 
 namespace ruvo {
@@ -13,18 +14,14 @@ namespace {
 
 const WideString kDemoDefault = u"__DEMOSTR";
 
-bool NameMatches(const WideString& line, const WideString& key)
+// The key of a line: the text before its first "="; a line without one (a
+// comment) has no key and matches no key, the empty one included.
+bool LineKey(const WideString& line, WideStringView& key)
 {
     const size_t eq = line.find(u'=');
-    if (eq == WideString::npos) return key.empty();
-    return WideSameText(WideStringView(line).substr(0, eq), key);
-}
-
-int FindKey(const TRuvoStringListW& lines, const WideString& key)
-{
-    for (int i = 0; i < lines.Count(); ++i)
-        if (NameMatches(lines.StringRef(i), key)) return i;
-    return -1;
+    if (eq == WideString::npos) return false;
+    key = WideStringView(line).substr(0, eq);
+    return true;
 }
 
 // A value must stay on its line: line breaks inside it become spaces.
@@ -39,7 +36,7 @@ WideString OneLine(const WideString& text)
 bool FileExists(const WideString& name)
 {
     struct stat st;
-    return !name.empty() && ::stat(WideToUtf8(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !name.empty() && ::stat(NativePath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 int HexDigit(char16_t c)
@@ -141,34 +138,90 @@ void TRuvoIniFileW::AddLine(WideString&& line, TRuvoStringListW*& current)
 
 TRuvoStringListW* TRuvoIniFileW::AddSection(const WideString& name)
 {
-    owned_.push_back(std::make_unique<TRuvoStringListW>());
-    TRuvoStringListW* lines = owned_.back().get();
-    Sections.AddObject(name, lines);
-    return lines;
+    auto lines = std::make_unique<TRuvoStringListW>();
+    TRuvoStringListW* raw = lines.get();
+    owned_[raw].lines = std::move(lines);
+    const bool current = sections_.Current(Sections);
+    Sections.AddObject(name, raw);
+    if (current) NoteAppended(&sections_, Sections, WideFoldText(name), Sections.Count() - 1);
+    return raw;
 }
 
 void TRuvoIniFileW::FreeSection(int index)
 {
     auto* lines = static_cast<TRuvoStringListW*>(Sections.Objects(index));
+    const bool current = sections_.Current(Sections);
+    const WideString name = Sections.Strings(index);
     Sections.Delete(index);
-    auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& p) { return p.get() == lines; });
-    if (it != owned_.end()) owned_.erase(it);
+    NoteDeleted(&sections_, Sections, current, index, name);
+    owned_.erase(lines);
+}
+
+void TRuvoIniFileW::NoteAppended(NameIndex* index, const TRuvoStringListW& list, WideString folded, int line)
+{
+    if (!index) return;
+    index->first.emplace(std::move(folded), line);  // an earlier equal name stays first
+    index->revision = list.Revision();
+}
+
+void TRuvoIniFileW::NoteDeleted(NameIndex* index, const TRuvoStringListW& list, bool wasCurrent, int line,
+                                WideStringView name)
+{
+    if (!index || !wasCurrent || line != list.Count()) return;  // rebuilt at the next lookup
+    const auto it = index->first.find(WideFoldText(name));
+    if (it != index->first.end() && it->second == line) index->first.erase(it);
+    index->revision = list.Revision();
 }
 
 int TRuvoIniFileW::FindSection(const WideString& section)
 {
-    if (LastSection < 0 || LastSection >= Sections.Count()) {
-        LastSection = -1;
-    } else if (WideSameText(Sections.StringRef(LastSection), section)) {
-        return LastSection;
+    if (LastSection < 0 || LastSection >= Sections.Count()) LastSection = -1;
+    if (!sections_.Current(Sections)) {
+        sections_.first.clear();
+        for (int i = 0; i < Sections.Count(); ++i)
+            sections_.first.emplace(WideFoldText(Sections.StringRef(i)), i);
+        sections_.revision = Sections.Revision();
+        sections_.built = true;
+        Comparisons += static_cast<uint64_t>(Sections.Count());
     }
-    for (int i = 0; i < Sections.Count(); ++i) {
-        if (WideSameText(Sections.StringRef(i), section)) {
-            LastSection = i;
-            return i;
+    ++Comparisons;
+    const auto it = sections_.first.find(WideFoldText(section));
+    if (it == sections_.first.end()) return -1;
+    LastSection = it->second;
+    return it->second;
+}
+
+TRuvoIniFileW::NameIndex* TRuvoIniFileW::KeyIndex(const TRuvoStringListW& lines)
+{
+    const auto it = owned_.find(&lines);
+    return it == owned_.end() ? nullptr : &it->second.keys;
+}
+
+int TRuvoIniFileW::FindKey(TRuvoStringListW& lines, const WideString& key)
+{
+    NameIndex* index = KeyIndex(lines);
+    if (!index) {
+        // Lines the store does not own (set from outside): searched in turn.
+        for (int i = 0; i < lines.Count(); ++i) {
+            ++Comparisons;
+            WideStringView name;
+            if (LineKey(lines.StringRef(i), name) && WideSameText(name, key)) return i;
         }
+        return -1;
     }
-    return -1;
+    if (!index->Current(lines)) {
+        index->first.clear();
+        for (int i = 0; i < lines.Count(); ++i) {
+            WideStringView name;
+            if (LineKey(lines.StringRef(i), name)) index->first.emplace(WideFoldText(name), i);
+        }
+        index->revision = lines.Revision();
+        index->built = true;
+        Comparisons += static_cast<uint64_t>(lines.Count());
+    }
+    ++Comparisons;
+    const auto it = index->first.find(WideFoldText(key));
+    return it == index->first.end() ? -1 : it->second;
 }
 
 TRuvoStringListW* TRuvoIniFileW::SectionLines(int index)
@@ -188,7 +241,13 @@ WideString TRuvoIniFileW::ReadString(const WideString& section, const WideString
     // differ in length from the key when case mapping changes the length).
     const WideString& stored = lines->StringRef(k);
     WideString value = stored.substr(stored.find(u'=') + 1);
-    if (remove) lines->Delete(k);
+    if (remove) {
+        NameIndex* index = KeyIndex(*lines);
+        const bool current = index && index->Current(*lines);
+        const WideString name = stored.substr(0, stored.find(u'='));
+        lines->Delete(k);
+        NoteDeleted(index, *lines, current, k, name);
+    }
     return value;
 }
 
@@ -206,10 +265,14 @@ void TRuvoIniFileW::WriteString(const WideString& section, const WideString& key
     TRuvoStringListW* lines = s < 0 ? AddSection(name) : SectionLines(s);
     const WideString line = oneKey + u"=" + OneLine(value);
     const int k = FindKey(*lines, oneKey);
-    if (k >= 0)
-        lines->SetStrings(k, line);
-    else
+    NameIndex* index = KeyIndex(*lines);  // current after FindKey
+    if (k >= 0) {
+        lines->SetStrings(k, line);  // the same key: the index holds
+        if (index) index->revision = lines->Revision();
+    } else {
         lines->Add(line);
+        NoteAppended(index, *lines, WideFoldText(oneKey), lines->Count() - 1);
+    }
 }
 
 int32_t TRuvoIniFileW::ReadInteger(const WideString& section, const WideString& key, int32_t def, bool remove)
@@ -298,12 +361,18 @@ void TRuvoIniFileW::DeleteKey(const WideString& section, const WideString& key)
     if (s < 0) return;
     TRuvoStringListW* lines = SectionLines(s);
     const int k = FindKey(*lines, key);
-    if (k >= 0) lines->Delete(k);
+    if (k < 0) return;
+    NameIndex* index = KeyIndex(*lines);
+    const WideString stored = lines->Strings(k);
+    lines->Delete(k);
+    NoteDeleted(index, *lines, index != nullptr, k, WideStringView(stored).substr(0, stored.find(u'=')));
 }
 
 void TRuvoIniFileW::Clear()
 {
-    for (int i = Sections.Count() - 1; i >= 0; --i) FreeSection(i);
+    Sections.Clear();
+    owned_.clear();
+    sections_ = NameIndex();
 }
 
 bool TRuvoIniFileW::SaveToStream(TRuvoStream& stream, bool ansi) const

@@ -8,6 +8,9 @@ namespace ruvo {
 
 std::string JsonEscape(std::string_view utf8)
 {
+    // Bytes that are not UTF-8 (a file name from the disk or the command
+    // line) are shown as their reserved code points, so the output stays JSON.
+    if (!IsValidUtf8(utf8)) return JsonEscape(WideToUtf8(PathFromNative(utf8)));
     std::string out;
     out.reserve(utf8.size());
     for (unsigned char c : utf8) {

@@ -36,7 +36,7 @@ WideString AbsoluteEnv(const char* var)
 {
     const char* v = std::getenv(var);
     if (v == nullptr || v[0] != '/') return {};
-    WideString s = Utf8ToWide(v);
+    WideString s = PathFromNative(v);
     while (s.size() > 1 && s.back() == u'/') s.pop_back();
     return s;
 }
@@ -51,11 +51,6 @@ WideString XdgBase(const char* var, const char16_t* fallback)
 }
 
 }  // namespace
-
-std::string NativePath(WideStringView name)
-{
-    return WideToUtf8(name);
-}
 
 bool WideFileExists(const WideString& name)
 {
@@ -132,7 +127,7 @@ WideString WideExpandFileName(WideStringView name)
     std::error_code ec;
     fs::path p = fs::absolute(fs::path(NativePath(name)), ec);
     if (ec) return WideString(name);
-    return Utf8ToWide(p.lexically_normal().string());
+    return PathFromNative(p.lexically_normal().string());
 }
 
 WideString WideIncludeTrailingBackslash(WideStringView text)
@@ -194,7 +189,7 @@ WideString HomeFolder()
     char buf[4096];
     if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found != nullptr && pw.pw_dir != nullptr &&
         pw.pw_dir[0] == '/')
-        return Utf8ToWide(pw.pw_dir);
+        return PathFromNative(pw.pw_dir);
     return {};
 }
 
@@ -236,9 +231,9 @@ WideString XdgUserFolder(std::string_view name)
                 value = value.substr(1, value.size() - 2);
             WideString dir;
             if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
-                dir = home + Utf8ToWide(value.substr(5));
+                dir = home + PathFromNative(value.substr(5));
             else if (!value.empty() && value[0] == '/')
-                dir = Utf8ToWide(value);
+                dir = PathFromNative(value);
             if (!dir.empty()) return WideIncludeTrailingBackslash(dir);
         }
     }
@@ -282,7 +277,7 @@ WideString MakePlainFileName(WideStringView name)
     if (out.empty() || out == u".") out = u"_";
     // File systems hold at most 255 bytes per name; cut at a character boundary.
     if (out.size() > 255) out.resize(255);
-    while (WideToUtf8(out).size() > 255) {
+    while (NativePath(out).size() > 255) {
         out.pop_back();
         if (!out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
     }

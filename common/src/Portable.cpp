@@ -48,7 +48,7 @@ void CopyPrograms(const WideString& program, const WideString& target)
         const std::string leaf = it->path().filename().string();
         std::error_code typeEc;
         if (leaf[0] != '.' && IsSharedLibrary(leaf) && it->is_regular_file(typeEc))
-            CopyFile(program + Utf8ToWide(leaf), target + Utf8ToWide(leaf));
+            CopyFile(program + PathFromNative(leaf), target + PathFromNative(leaf));
     }
 }
 

@@ -79,7 +79,7 @@ void TRuvoSearch::Scan(const WideString& folder)
         if (e->d_name[0] == '.') continue;
         const std::string leaf = e->d_name;
         const EntryKind kind = KindOf(native + leaf, e->d_type);
-        const WideString name = Utf8ToWide(leaf);
+        const WideString name = PathFromNative(leaf);
         if (kind == EntryKind::Folder) {
             if (Recursive) subFolders.push_back(name);
             continue;

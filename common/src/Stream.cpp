@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 
 namespace ruvo {
@@ -187,7 +191,7 @@ mode_t CurrentUmask()
 
 TRuvoFileStreamW::TRuvoFileStreamW(const WideString& fileName, uint16_t mode)
 {
-    Open(WideToUtf8(fileName), mode);
+    Open(NativePath(fileName), mode);
 }
 
 TRuvoFileStreamW::TRuvoFileStreamW(const std::string& utf8FileName, uint16_t mode)
@@ -236,7 +240,9 @@ TRuvoFileStreamW::~TRuvoFileStreamW()
 
 int64_t TRuvoFileStreamW::Read(void* buffer, int64_t count)
 {
-    return FdRead(fd_, buffer, count);
+    const int64_t n = FdRead(fd_, buffer, count);
+    if (n < 0) readFailed_ = true;
+    return n;
 }
 int64_t TRuvoFileStreamW::Write(const void* buffer, int64_t count)
 {
@@ -270,7 +276,7 @@ bool IsReadOnlyFile(const std::string& utf8Path)
 
 TRuvoAtomicFileW::TRuvoAtomicFileW(const WideString& target)
 {
-    Open(WideToUtf8(target));
+    Open(NativePath(target));
 }
 TRuvoAtomicFileW::TRuvoAtomicFileW(const std::string& utf8Target)
 {
@@ -302,12 +308,22 @@ void TRuvoAtomicFileW::Open(const std::string& target)
     }
     const size_t slash = target_.rfind('/');
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    std::string pattern =
+    const std::string dir = slash == std::string::npos ? "." : target_.substr(0, slash == 0 ? 1 : slash);
+    pattern_ =
         (slash == std::string::npos ? std::string() : target_.substr(0, slash + 1)) + "." + base + "~XXXXXX";
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // An unnamed file where the file system has them: a write killed before
+    // Commit leaves nothing behind. It gets its name only at Commit, through
+    // /proc, so that must be there too.
+    int fd =
+        ::access("/proc/self/fd", X_OK) == 0 ? ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
     if (fd < 0) {
-        error_ = std::strerror(errno);
-        return;
+        std::string pattern = pattern_;
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            error_ = std::strerror(errno);
+            return;
+        }
+        temp_ = pattern;
     }
     if (exists) {
         ::fchmod(fd, st.st_mode & 07777);
@@ -318,7 +334,6 @@ void TRuvoAtomicFileW::Open(const std::string& target)
         ::fchmod(fd, 0666 & ~CurrentUmask());
     }
     fd_ = fd;
-    temp_ = pattern;
 }
 
 TRuvoAtomicFileW::~TRuvoAtomicFileW()
@@ -361,6 +376,26 @@ bool TRuvoAtomicFileW::Commit()
         return false;
     }
     bool ok = ::fsync(fd_) == 0;
+    if (ok && temp_.empty()) {
+        // The unnamed file gets a unique name beside the target and is renamed
+        // over it at once, with signals held, so an interrupt cannot fall between.
+        sigset_t all, old;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &old);
+        ok = LinkUnnamed() && ::rename(temp_.c_str(), target_.c_str()) == 0;
+        if (!ok && error_.empty()) error_ = std::strerror(errno);
+        if (!ok && !temp_.empty()) ::unlink(temp_.c_str());
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        ::close(fd_);
+        fd_ = -1;
+        if (!ok) {
+            temp_.clear();
+            return false;
+        }
+        temp_.clear();
+        SyncFolder();
+        return true;
+    }
     if (::close(fd_) != 0) ok = false;
     fd_ = -1;
     if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
@@ -374,6 +409,30 @@ bool TRuvoAtomicFileW::Commit()
         return false;
     }
     temp_.clear();
+    SyncFolder();
+    return true;
+}
+
+bool TRuvoAtomicFileW::LinkUnnamed()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = pattern_;
+        for (size_t i = name.size() - 6; i < name.size(); ++i)
+            name[i] = kChars[random() % (sizeof kChars - 1)];
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+void TRuvoAtomicFileW::SyncFolder()
+{
     // Make the rename itself durable.
     const size_t slash = target_.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : target_.substr(0, slash == 0 ? 1 : slash);
@@ -382,7 +441,6 @@ bool TRuvoAtomicFileW::Commit()
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
 }
 
 void TRuvoAtomicFileW::Discard()

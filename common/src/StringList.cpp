@@ -1,5 +1,6 @@
 #include "ruvo/common/StringList.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -21,16 +22,6 @@ bool IsLineBreak(char16_t c)
 {
     return c == u'\r' || c == u'\n' || c == u'\x2028';
 }
-
-// Brackets a change with BeginUpdate/EndUpdate, also when it throws.
-class UpdateScope {
-public:
-    explicit UpdateScope(TRuvoStringListW& list) : list_(list) { list_.BeginUpdate(); }
-    ~UpdateScope() { list_.EndUpdate(); }
-
-private:
-    TRuvoStringListW& list_;
-};
 
 // Index of the first line break at or after i, or n. Eight characters at a
 // time: loading large lists is dominated by this scan.
@@ -145,13 +136,60 @@ void ReadText(TRuvoStream& stream, Emit&& emit)
         split.Finish();  // an odd last byte is ignored
         return;
     }
-    std::vector<uint8_t> all(mark, mark + 2);
-    const std::vector<uint8_t> rest = stream.ReadAll();
-    all.insert(all.end(), rest.begin(), rest.end());
-    SplitText(AnsiToWide(std::string_view(reinterpret_cast<const char*>(all.data()), all.size())), emit);
+    // 8-bit text is decoded in pieces that end after a CR or LF byte (no
+    // code page uses those inside a character), so memory holds the lines
+    // and one piece, never the whole file twice over.
+    const std::string codePage = SystemCodePage();
+    constexpr size_t kPiece = 1 << 20;
+    LineSplitter<Emit> split(emit);
+    std::string pending(reinterpret_cast<const char*>(mark), 2);
+    std::vector<char> block(kPiece);
+    bool atStart = true;  // the mark is looked for once, over the first piece
+    for (;;) {
+        const int64_t n = stream.Read(block.data(), static_cast<int64_t>(block.size()));
+        const bool end = n <= 0;
+        // What is pending from before holds no line break.
+        size_t searchFrom = pending.size();
+        if (!end) pending.append(block.data(), static_cast<size_t>(n));
+        if (atStart) {
+            // An editor's UTF-8 byte-order mark is not part of the first line.
+            if (IsUtf8CodePage(codePage) && pending.compare(0, 3, "\xEF\xBB\xBF") == 0) pending.erase(0, 3);
+            atStart = false;
+            searchFrom = 0;
+        }
+        size_t cut = pending.size();
+        if (!end) {
+            while (cut > searchFrom && pending[cut - 1] != '\n' && pending[cut - 1] != '\r') --cut;
+            if (cut == searchFrom) cut = 0;
+        }
+        if (cut > 0) {
+            const WideString text = CodePageToWide(std::string_view(pending).substr(0, cut), codePage);
+            split.Feed(text.data(), text.size());
+            pending.erase(0, cut);
+        }
+        if (end) break;
+    }
+    split.Finish();
 }
 
 }  // namespace
+
+// Brackets a change with BeginUpdate/EndUpdate, also when it throws.
+class TRuvoStringListW::UpdateScope {
+public:
+    explicit UpdateScope(TRuvoStringListW& list) : list_(list)
+    {
+        // Unique across lists, so a copied list never shows a revision an
+        // index of the target has seen.
+        static std::atomic<uint64_t> next{0};
+        list_.revision_ = next.fetch_add(1, std::memory_order_relaxed) + 1;
+        list_.BeginUpdate();
+    }
+    ~UpdateScope() { list_.EndUpdate(); }
+
+private:
+    TRuvoStringListW& list_;
+};
 
 void SplitLines(WideStringView text, std::vector<WideString>& lines)
 {
@@ -171,7 +209,9 @@ WideString DecodeTextFile(const uint8_t* bytes, size_t size)
         std::memcpy(text.data(), bytes + 2, text.size() * 2);
         return text;
     }
-    return AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    std::string_view text(reinterpret_cast<const char*>(bytes), size);
+    if (IsUtf8CodePage(SystemCodePage()) && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return AnsiToWide(text);
 }
 
 int TRuvoStringListW::AddObject(const WideString& text, void* object)

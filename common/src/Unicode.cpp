@@ -17,6 +17,10 @@ namespace ruvo {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// File-name bytes that are not UTF-8 map to U+EF80..U+EFFF (byte + 0xEF00).
+constexpr char32_t kPathByteBase = 0xEF00;
+constexpr char32_t kPathByteFirst = 0xEF80;
+constexpr char32_t kPathByteLast = 0xEFFF;
 
 void AppendCodePoint(WideString& out, char32_t cp)
 {
@@ -71,9 +75,12 @@ WideString MapText(const CaseMapping (&table)[N], WideStringView text)
     return out;
 }
 
-}  // namespace
-
-WideString Utf8ToWide(std::string_view text)
+// One UTF-8 decoder for texts and for file names. For texts a malformed
+// sequence becomes one U+FFFD; for names (escapeBytes) each byte that is not
+// part of a valid sequence becomes one code point of the reserved block, and
+// so does each byte of a valid sequence for a code point inside the block,
+// which keeps the mapping one-to-one.
+WideString DecodeUtf8(std::string_view text, bool escapeBytes)
 {
     WideString out;
     out.reserve(text.size());
@@ -87,30 +94,33 @@ WideString Utf8ToWide(std::string_view text)
             ++i;
             continue;
         }
-        int extra;
-        char32_t cp;
-        char32_t min;
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
         if (b >= 0xC2 && b <= 0xDF) {
             extra = 1, cp = b & 0x1F, min = 0x80;
         } else if (b >= 0xE0 && b <= 0xEF) {
             extra = 2, cp = b & 0x0F, min = 0x800;
         } else if (b >= 0xF0 && b <= 0xF4) {
             extra = 3, cp = b & 0x07, min = 0x10000;
-        } else {
-            out.push_back(static_cast<char16_t>(kReplacement));
-            ++i;
-            continue;
         }
         size_t j = i + 1;
         int got = 0;
-        while (got < extra && j < n && (s[j] & 0xC0) == 0x80) {
+        while (extra > 0 && got < extra && j < n && (s[j] & 0xC0) == 0x80) {
             cp = (cp << 6) | (s[j] & 0x3F);
             ++j, ++got;
         }
-        if (got < extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        const bool valid =
+            extra > 0 && got == extra && cp >= min && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        if (escapeBytes && (!valid || (cp >= kPathByteFirst && cp <= kPathByteLast))) {
+            out.push_back(static_cast<char16_t>(kPathByteBase + b));
+            ++i;
+            continue;
+        }
+        if (!valid) {
             // A malformed sequence: one replacement for the bytes examined.
             out.push_back(static_cast<char16_t>(kReplacement));
-            i = j;
+            i = extra > 0 ? j : i + 1;
             continue;
         }
         AppendCodePoint(out, cp);
@@ -119,12 +129,16 @@ WideString Utf8ToWide(std::string_view text)
     return out;
 }
 
-std::string WideToUtf8(WideStringView text)
+std::string EncodeUtf8(WideStringView text, bool escapeBytes)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     for (size_t i = 0; i < text.size();) {
         char32_t cp = NextCodePoint(text, i);
+        if (escapeBytes && cp >= kPathByteFirst && cp <= kPathByteLast) {
+            out.push_back(static_cast<char>(cp - kPathByteBase));
+            continue;
+        }
         if (cp >= 0xD800 && cp <= 0xDFFF) cp = kReplacement;
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
@@ -143,6 +157,35 @@ std::string WideToUtf8(WideStringView text)
         }
     }
     return out;
+}
+
+}  // namespace
+
+WideString Utf8ToWide(std::string_view text)
+{
+    return DecodeUtf8(text, false);
+}
+
+std::string WideToUtf8(WideStringView text)
+{
+    return EncodeUtf8(text, false);
+}
+
+WideString PathFromNative(std::string_view native)
+{
+    return DecodeUtf8(native, true);
+}
+
+std::string NativePath(WideStringView name)
+{
+    return EncodeUtf8(name, true);
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return EncodeUtf8(DecodeUtf8(text, false), false) == text;
+    return true;
 }
 
 char16_t WideCharUpper(char16_t c)
@@ -177,6 +220,22 @@ int WideCompareText(WideStringView a, WideStringView b)
     if (i < a.size()) return 1;
     if (j < b.size()) return -1;
     return 0;
+}
+
+WideString WideFoldText(WideStringView text)
+{
+    WideString out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
+            ++i;
+            continue;
+        }
+        AppendCodePoint(out, FoldCase(NextCodePoint(text, i)));
+    }
+    return out;
 }
 
 bool WideSameText(WideStringView a, WideStringView b)
@@ -309,6 +368,11 @@ std::string g_systemCodePage = "UTF-8";
 std::string g_tagCodePage = "WINDOWS-1252";
 
 }  // namespace
+
+bool IsUtf8CodePage(const std::string& codePage)
+{
+    return IsUtf8Name(codePage);
+}
 
 WideString CodePageToWide(std::string_view text, const std::string& codePage)
 {

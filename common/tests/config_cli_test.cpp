@@ -27,6 +27,9 @@ TEST(ConfigCommand, ShowsFoldersAndSettingsWithoutWritingAnything)
     EXPECT_NE(out.find("config=" + (dir / "xdg" / "ruvo" / "RUVO.INI").string() + "\n"), std::string::npos)
         << out;
     EXPECT_FALSE(fs::exists(dir / "xdg"));
+    // Commands that look up folders write no configuration either.
+    ASSERT_EQ(ruvo::test::Run(env + ShellQuote(Ruvo()) + " plugins > /dev/null"), 0);
+    EXPECT_FALSE(fs::exists(dir / "xdg" / "ruvo" / "RUVO.INI"));
 
     WriteText(dir / "RUVO.INI", "[System]\r\nVolume=loud\r\nspeed=70\r\n");
     ASSERT_EQ(

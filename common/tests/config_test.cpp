@@ -130,6 +130,28 @@ TEST_F(ConfigTest, FirstStartRunsOnceWhenTheConfigurationIsMissing)
     EXPECT_EQ(languageRuns, 1);
 }
 
+TEST_F(ConfigTest, LookupsWithoutAWindowLayerNeitherAskNorWrite)
+{
+    // The program's folders need no configuration at all.
+    EXPECT_EQ(Narrow(GetPath(4)), program().string() + "/Plugins/");
+    EXPECT_FALSE(fs::exists(perUserFolder()));
+    // Without first-start hooks the check neither shows nor saves anything...
+    EXPECT_EQ(Narrow(GetPath(0)), perUserFolder().string() + "/");
+    EXPECT_FALSE(fs::exists(perUserFolder() / "RUVO.INI"));
+    ASSERT_NE(ReadOnlyMainConfig(), nullptr);
+    EXPECT_FALSE(fs::exists(perUserFolder() / "RUVO.INI"));
+    // ...so the real first start, once a window layer is there, still runs.
+    int runs = 0;
+    SetLanguageChoiceHook([&] {
+        ++runs;
+        return WideString();
+    });
+    MarkConfigPathStale();
+    ConfigFileName();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(fs::exists(perUserFolder() / "RUVO.INI"));
+}
+
 TEST_F(ConfigTest, FailingFirstStartDialogStillCompletesTheStart)
 {
     SetLanguageChoiceHook([]() -> WideString { throw std::runtime_error("no languages"); });

@@ -199,6 +199,39 @@ TEST(IniFile, RulesOfTheStore)
              return U8(names.Text());
          },
          "a\r\nb\r\n"},
+        {"after erasing the section between two of one name, the first still wins",
+         Utf16File("[A]\r\na=1\r\n[X]\r\nx=0\r\n[A]\r\na=2\r\n"),
+         [](TRuvoIniFileW& i) {
+             i.ReadString(u"X", u"x", u"");
+             i.EraseSection(u"X");
+             const std::string first = U8(i.ReadString(u"A", u"a", u"-"));
+             i.WriteString(u"a", u"b", u"3");
+             return first + Saved(i);
+         },
+         "1[A]\r\na=1\r\nb=3\r\n\r\n[A]\r\na=2\r\n\r\n"},
+        {"an empty key matches only a line starting with \"=\", never a comment",
+         Utf16File("[A]\r\n;note\r\n[B]\r\n;note\r\n=v\r\n"),
+         [](TRuvoIniFileW& i) {
+             return U8(i.ReadString(u"A", u"", u"-")) + std::to_string(i.ValueExists(u"A", u"")) +
+                    U8(i.ReadString(u"B", u"", u"-"));
+         },
+         "-0v"},
+        {"duplicate keys: the first wins until it is deleted", Utf16File("[A]\r\nk=1\r\nK=2\r\nj=3\r\n"),
+         [](TRuvoIniFileW& i) {
+             const std::string before = U8(i.ReadString(u"A", u"k", u"-"));
+             i.DeleteKey(u"A", u"K");
+             const std::string after = U8(i.ReadString(u"A", u"k", u"-", true));
+             return before + after + U8(i.ReadString(u"A", u"k", u"-")) + U8(i.ReadString(u"A", u"j", u"-"));
+         },
+         "12-3"},
+        {"lines changed behind the store's back are seen", Utf16File("[A]\r\nk=1\r\n"),
+         [](TRuvoIniFileW& i) {
+             i.ReadString(u"A", u"k", u"");
+             i.SectionLines(0)->Insert(0, u"k=0");
+             i.Sections.Insert(0, u"A", i.SectionLines(0));
+             return U8(i.ReadString(u"A", u"k", u"-")) + std::to_string(i.FindSection(u"a"));
+         },
+         "00"},
         {"8-bit file in the system code page",
          {'[', 'S', ']', '\n', 'k', '=', 0xC3, 0xA9, '\n'},
          [](TRuvoIniFileW& i) { return U8(i.ReadString(u"S", u"k", u"-")); },
@@ -211,6 +244,34 @@ TEST(IniFile, RulesOfTheStore)
         ini.LoadFromStream(in);
         EXPECT_EQ(c.act(ini), c.expected);
     }
+}
+
+TEST(IniFile, EveryLookupCostsTheSameInBigFiles)
+{
+    // A PLS-sized section and as many small sections: after the one pass that
+    // builds an index, each lookup is one comparison, whatever the size.
+    constexpr int kN = 20000;
+    std::string text = "[playlist]\r\n";
+    for (int i = 1; i <= kN; ++i)
+        text += "File" + std::to_string(i) + "=/m/" + std::to_string(i) + ".mp3\r\n";
+    for (int i = 0; i < kN; ++i) text += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+    TRuvoIniFileW ini;
+    TRuvoMemoryStream in(text.data(), text.size());
+    ini.LoadFromStream(in);
+    int wrong = 0;
+    for (int i = 1; i <= kN; ++i) {
+        const WideString n = AsciiToWide(std::to_string(i));
+        wrong += ini.ReadString(u"playlist", u"file" + n, u"") != u"/m/" + n + u".mp3";
+        wrong += ini.ReadString(u"s" + AsciiToWide(std::to_string(i - 1)), u"K", u"") !=
+                 AsciiToWide(std::to_string(i - 1));
+        ini.WriteString(u"playlist", u"Title" + n, n);  // appends keep the index
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(ini.Comparisons, 10u * kN);
+    EXPECT_EQ(ini.ReadString(u"playlist", u"title7", u""), u"7");
+    ini.Clear();
+    EXPECT_EQ(ini.SectionCount(), 0);
+    EXPECT_EQ(ini.ReadString(u"S1", u"k", u"-"), u"-");
 }
 
 TEST(IniFile, SavesUtf16WithMarkOrAnsiWithout)

@@ -21,6 +21,7 @@ TEST(Json, StringLiterals)
         {"short forms", "1\n2\r3\t4", "\"1\\n2\\r3\\t4\""},
         {"other controls", std::string("\x01\x1f\0", 3), "\"\\u0001\\u001f\\u0000\""},
         {"UTF-8 and DEL pass unchanged", "Caf\xC3\xA9\x7f", "\"Caf\xC3\xA9\x7f\""},
+        {"a file name's stray byte becomes its mapped code point", "caf\xE9\"", "\"caf\xEE\xBF\xA9\\\"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

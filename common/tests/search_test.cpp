@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Search.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/testsupport.h"
@@ -95,6 +96,23 @@ TEST_F(SearchTree, MessageHookRunsOncePerFolderAndMayStop)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(s.Results.Count(), 2);  // the root's own files only
     SetSearchMessageHook({});
+}
+
+TEST(Search, NamesThatAreNotUtf8AreFoundAndReachable)
+{
+    ruvo::test::TempDir dir;
+    const std::string latin1 = "caf\xE9.mp3";
+    ruvo::test::WriteText(dir / latin1, "x");
+    TRuvoSearch s;
+    s.Masks = u"*.mp3;";
+    s.Folder = PathFromNative(dir.path().string());
+    s.Start(false);
+    ASSERT_EQ(s.Results.Count(), 1);
+    const WideString found = s.Results.Strings(0);
+    EXPECT_TRUE(WideFileExists(found));
+    EXPECT_EQ(WideFileSize(found), 1);
+    EXPECT_EQ(NativePath(found), (dir / latin1).string());
+    EXPECT_EQ(WideExpandFileName(found), found);
 }
 
 TEST(Search, MissingFolderFindsNothing)

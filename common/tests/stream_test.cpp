@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -146,7 +147,9 @@ TEST(AtomicFile, ReplacesWholeAndKeepsPermissions)
     {
         TRuvoAtomicFileW f(target.string());
         ASSERT_TRUE(f.Valid()) << f.Error();
-        EXPECT_EQ(fs::path(f.TempPath()).parent_path(), target.parent_path());
+        if (!f.TempPath().empty()) {
+            EXPECT_EQ(fs::path(f.TempPath()).parent_path(), target.parent_path());
+        }
         f.WriteAnsi("new contents");
         EXPECT_EQ(ruvo::test::ReadText(target), "old");  // untouched until Commit
         EXPECT_TRUE(f.Commit());
@@ -245,4 +248,42 @@ TEST(AtomicFile, MissingFolderOrAFolderTarget)
     std::string error;
     EXPECT_FALSE(WriteFileAtomically("", "x", 1, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// Writers killed at random moments, over and over: the target is always one
+// whole version and no temporary stays behind, on the test folder's file
+// system and on tmpfs. (SIGKILL cannot be held off for the few microseconds
+// between naming the finished file and renaming it; every other signal is.)
+TEST(AtomicFile, KilledWritesLeaveNoTemporary)
+{
+    ruvo::test::TempDir local;
+    std::vector<fs::path> folders = {local.path()};
+    std::error_code ec;
+    const fs::path shm = fs::path("/dev/shm") / ("ruvo-test-" + std::to_string(::getpid()));
+    if (fs::is_directory("/dev/shm") && fs::create_directory(shm, ec)) folders.push_back(shm);
+    const std::string a(40000, 'a'), b(60000, 'b');
+    unsigned seed = 12345;
+    for (const fs::path& dir : folders) {
+        const fs::path target = dir / "lib.ini";
+        ASSERT_TRUE(WriteFileAtomically(target.string(), a.data(), a.size()));
+        for (int kill = 0; kill < 500; ++kill) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (int i = 0;; ++i) {
+                    const std::string& text = i % 2 ? a : b;
+                    WriteFileAtomically(target.string(), text.data(), text.size());
+                }
+            }
+            seed = seed * 1103515245 + 12345;
+            ::usleep(useconds_t(seed >> 16) % 1000);
+            const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+            ::kill(pid, signals[kill % 3]);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+        const std::string now = ruvo::test::ReadText(target);
+        EXPECT_TRUE(now == a || now == b) << dir;
+        EXPECT_TRUE(Others(dir, {"lib.ini"}).empty()) << dir;
+    }
+    fs::remove_all(shm, ec);
 }

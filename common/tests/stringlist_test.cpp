@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ruvo/common/IniFile.h"
 #include "ruvo/common/StringList.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/testsupport.h"
@@ -86,7 +87,8 @@ TEST(StringList, ReadsBothEncodings)
         {"the mark alone", {0xFF, 0xFE}, {}},
         {"UTF-16 LE with mark", odd, {u"Рок", u"😀"}},
         {"8-bit text in the system code page", Bytes("one\r\n\xC3\xA9t\xC3\xA9\n"), {u"one", u"été"}},
-        {"a UTF-8 mark is an ordinary character", Bytes("\xEF\xBB\xBFx"), {u"\xFEFFx"}},
+        {"a UTF-8 mark is dropped", Bytes("\xEF\xBB\xBFx"), {u"x"}},
+        {"only at the start", Bytes("x\r\n\xEF\xBB\xBFy"), {u"x", u"\xFEFFy"}},
         {"a big-endian mark is not recognised",
          {0xFE, 0xFF, 0x00, 0x41},
          {WideString(u"\xFFFD\xFFFD\0A", 4)}},
@@ -113,6 +115,21 @@ TEST(StringList, EightBitFilesUseTheSystemCodePage)
         // A UTF-8 mark read in Windows-1252 is three characters.
         CodePageScope cp("WINDOWS-1252");
         EXPECT_EQ(Items(Loaded(Bytes("\xEF\xBB\xBFx"))), std::vector<WideString>{u"ï»¿x"});
+    }
+    {
+        // In UTF-8 an editor's mark is no part of the first line, for the
+        // lists and for every INI text read through them.
+        CodePageScope cp("UTF-8");
+        EXPECT_EQ(Items(Loaded(Bytes("\xEF\xBB\xBF[playlist]\r\nx"))),
+                  (std::vector<WideString>{u"[playlist]", u"x"}));
+        EXPECT_EQ(Items(Loaded(Bytes("\xEF\xBB\xBF"))), std::vector<WideString>{});
+        EXPECT_EQ(Items(Loaded(Bytes("\xEF\xBB"))), std::vector<WideString>{u"\uFFFD"});
+        const std::vector<uint8_t> ini = Bytes("\xEF\xBB\xBF[System]\r\nLangFile=English.lng\r\n");
+        EXPECT_EQ(DecodeTextFile(ini.data(), ini.size()), u"[System]\r\nLangFile=English.lng\r\n");
+        TRuvoIniFileW store;
+        TRuvoMemoryStream in(ini);
+        store.LoadFromStream(in);
+        EXPECT_EQ(store.ReadString(u"System", u"LangFile", u""), u"English.lng");
     }
 }
 

@@ -79,6 +79,43 @@ TEST(Unicode, EveryCodePointRoundTrips)
     EXPECT_EQ(Utf8ToWide(WideToUtf8(all)), all);
 }
 
+TEST(Unicode, FileNamesRoundTripByteForByte)
+{
+    struct Case {
+        const char* what;
+        std::string native;
+        WideString wide;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 as usual", "/m/Caf\xC3\xA9 \xF0\x9F\x8E\xB5.mp3", u"/m/Caf\u00e9 \U0001F3B5.mp3"},
+        {"a Latin-1 byte", "caf\xE9.mp3", u"caf\uEFE9.mp3"},
+        {"a cut sequence before ASCII",
+         "\xC3"
+         "A",
+         u"\uEFC3"
+         "A"},
+        {"overlong, surrogate and stray continuation", "\xC0\xAF\xED\xA0\x80\x80",
+         u"\uEFC0\uEFAF\uEFED\uEFA0\uEF80\uEF80"},
+        {"a valid sequence inside the reserved block maps byte by byte", "\xEE\xBE\x80",
+         u"\uEFEE\uEFBE\uEF80"},
+        {"every byte but NUL and ASCII", "", u""},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.native.empty()) {
+            for (int b = 0x80; b <= 0xFF; ++b) c.native.push_back(static_cast<char>(b));
+            c.wide = PathFromNative(c.native);
+            EXPECT_EQ(c.wide.size(), c.native.size());
+        }
+        EXPECT_EQ(PathFromNative(c.native), c.wide);
+        EXPECT_EQ(NativePath(c.wide), c.native);
+    }
+    // Texts keep the replacement rule; a name in the block never looks valid.
+    EXPECT_EQ(Utf8ToWide("caf\xE9"), u"caf\uFFFD");
+    EXPECT_TRUE(IsValidUtf8("Caf\xC3\xA9"));
+    EXPECT_FALSE(IsValidUtf8("caf\xE9"));
+}
+
 TEST(Unicode, ComparisonIgnoringCaseCoversAllScripts)
 {
     struct Case {

@@ -79,13 +79,19 @@ size_t TDSIn::ReadBlock(uint8_t* buffer, size_t maxBytes)
 {
     if (!format_ || Channels <= 0) return 0;
     const size_t frameBytes = static_cast<size_t>(Channels) * 2;
-    const size_t want = maxBytes / frameBytes * frameBytes;
+    // Blocks end on a frame boundary when the host's size allows it; a host
+    // that offers less than a frame gets the part that fits, the rest of the
+    // frame stays in the carry-over for its next call.
+    const size_t head = (frameBytes - deliveredBytes_ % frameBytes) % frameBytes;
+    const size_t want = maxBytes < frameBytes || maxBytes <= head
+                            ? maxBytes
+                            : head + (maxBytes - head) / frameBytes * frameBytes;
     if (want == 0) return 0;
     Fill(want);
     const size_t n = std::min(want, pending_.size() - pendingAt_);
     std::memcpy(buffer, pending_.data() + pendingAt_, n);
     pendingAt_ += n;
-    deliveredFrames_ += static_cast<int64_t>(n / frameBytes);
+    deliveredBytes_ += n;
     if (pendingAt_ == pending_.size()) {
         pending_.clear();
         pendingAt_ = 0;
@@ -101,7 +107,8 @@ uint8_t TDSIn::Progress() const
     if (DurationMs <= 0 || Rate <= 0) return 0;
     // Positions can run past a duration the container got wrong: stay at 100
     // until the real end.
-    const int64_t percent = deliveredFrames_ * 100000 / (static_cast<int64_t>(Rate) * DurationMs);
+    const int64_t frames = static_cast<int64_t>(deliveredBytes_ / (static_cast<size_t>(Channels) * 2));
+    const int64_t percent = frames * 100000 / (static_cast<int64_t>(Rate) * DurationMs);
     return static_cast<uint8_t>(std::clamp<int64_t>(percent, 0, 100));
 }
 

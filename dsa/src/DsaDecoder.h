@@ -27,8 +27,9 @@ public:
     // stream; false when it has none that FFmpeg can decode.
     bool Open(const std::string& fileName);
 
-    // Fills the buffer with up to maxBytes of PCM, whole sample frames only.
-    // Less than asked only at the end of the stream; 0 once it is over.
+    // Fills the buffer with up to maxBytes of PCM, ending on a frame boundary
+    // where maxBytes allows (less than a frame gives part of one). Less than
+    // asked only at the end of the stream; 0 once it is over.
     size_t ReadBlock(uint8_t* buffer, size_t maxBytes);
     // True once everything has been delivered.
     bool Finished() const { return ended_ && pendingAt_ == pending_.size(); }
@@ -59,7 +60,7 @@ private:
     // Decoded PCM not yet delivered: a frame can be larger than a block.
     std::vector<uint8_t> pending_;
     size_t pendingAt_ = 0;
-    int64_t deliveredFrames_ = 0;
+    uint64_t deliveredBytes_ = 0;
 };
 
 }  // namespace ruvo::dsa

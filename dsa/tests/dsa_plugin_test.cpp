@@ -137,20 +137,20 @@ Decoded DecodeAll(const Plugin& plugin, const fs::path& file, int32_t hostSize)
     EXPECT_NE(h, 0u);
     if (!h) return d;
     EXPECT_EQ(tags.Title, nullptr);  // no tags to give
-    std::vector<uint8_t> buffer(static_cast<size_t>(hostSize) + 64, 0xEE);
-    for (int guard = 0; guard < 100000; ++guard) {
+    std::vector<uint8_t> buffer(static_cast<size_t>(hostSize) + 64, 0xEE), bytes;
+    for (int guard = 0; guard < 200000; ++guard) {
         int32_t size = hostSize;
         const int p = plugin->Read(h, buffer.data(), &size);
         // Nothing written past what was reported.
         EXPECT_EQ(buffer[static_cast<size_t>(size)], 0xEE);
         d.blocks.push_back(size);
         d.progress.push_back(p);
-        const size_t at = d.pcm.size();
-        d.pcm.resize(at + static_cast<size_t>(size) / 2);
-        std::memcpy(d.pcm.data() + at, buffer.data(), static_cast<size_t>(size / 2) * 2);
+        bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + size);
         std::fill(buffer.begin(), buffer.end(), 0xEE);
         if (p == RUVO_READ_END) break;
     }
+    d.pcm.resize(bytes.size() / 2);
+    std::memcpy(d.pcm.data(), bytes.data(), d.pcm.size() * 2);
     plugin->CloseDecoder(h);
     return d;
 }
@@ -235,9 +235,15 @@ TEST(DsaPlugin, DecodesTheAudioTrackAsFfmpegDoes)
         int rate, channels;
         bool hasDuration;
     } cases[] = {
-        {"short.avi", 10240, 22050, 1, true}, {"nodur.mkv", 10240, 44100, 2, false},
-        {"nodur.mkv", 3002, 44100, 2, false}, {"clip.mp4", 10240, 44100, 2, true},
-        {"start.mpg", 10240, 44100, 2, true}, {"start.mpg", 777, 44100, 2, true},
+        {"short.avi", 10240, 22050, 1, true},
+        {"nodur.mkv", 10240, 44100, 2, false},
+        {"nodur.mkv", 3002, 44100, 2, false},
+        {"clip.mp4", 10240, 44100, 2, true},
+        {"start.mpg", 10240, 44100, 2, true},
+        {"start.mpg", 777, 44100, 2, true},
+        // Less than one frame each call: parts of frames, the end still marked.
+        {"short.avi", 1, 22050, 1, true},
+        {"clip.mp4", 3, 44100, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " offered " + std::to_string(c.hostSize));
@@ -259,17 +265,21 @@ TEST(DsaPlugin, DecodesTheAudioTrackAsFfmpegDoes)
         for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(d.pcm[i] - want[i]));
         EXPECT_EQ(worst, 0);  // the same decoder and conversion: bit for bit
 
-        // Blocks of whole frames within min(5120, offered); only the last is
-        // empty, and only it carries the end mark.
+        // Blocks of whole frames within min(5120, offered) (parts of a frame
+        // when less than one is offered); only the last is empty, and only it
+        // carries the end mark.
         const int frame = 2 * c.channels;
-        const int limit = std::min(5120, c.hostSize) / frame * frame;
+        const bool whole = c.hostSize >= frame;
+        const int limit = whole ? std::min(5120, c.hostSize) / frame * frame : c.hostSize;
         ASSERT_GE(d.blocks.size(), 2u);
         EXPECT_EQ(d.blocks.back(), 0);
         EXPECT_EQ(d.progress.back(), RUVO_READ_END);
         for (size_t i = 0; i + 1 < d.blocks.size(); ++i) {
             EXPECT_GT(d.blocks[i], 0) << "block " << i;
             EXPECT_LE(d.blocks[i], limit) << "block " << i;
-            EXPECT_EQ(d.blocks[i] % frame, 0) << "block " << i;
+            if (whole) {
+                EXPECT_EQ(d.blocks[i] % frame, 0) << "block " << i;
+            }
             EXPECT_LE(d.progress[i], 100) << "block " << i;
             if (i > 0) {
                 EXPECT_GE(d.progress[i], d.progress[i - 1]) << "block " << i;

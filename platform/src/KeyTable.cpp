@@ -1,5 +1,8 @@
 #include "ruvo/platform/KeyTable.h"
 
+#include <X11/XF86keysym.h>
+#include <X11/keysym.h>
+
 #include <algorithm>
 #include <array>
 
@@ -11,7 +14,7 @@ namespace {
 
 constexpr TKeyRow Row(uint8_t vk, int key, const char* name, bool keypad = false)
 {
-    return TKeyRow{vk, key, keypad, name};
+    return TKeyRow{vk, key, keypad, name, 0};
 }
 
 // Digits and letters are filled in by MakeTable; the rest is listed here.
@@ -86,6 +89,85 @@ constexpr const char* kFunctionNames[] = {"F1",  "F2",  "F3",  "F4",  "F5",  "F6
                                           "F9",  "F10", "F11", "F12", "F13", "F14", "F15", "F16",
                                           "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24"};
 
+// The X keysym of each named key; digits, letters, keypad digits and
+// function keys follow from their position.
+struct KeySymOf {
+    uint8_t VirtualKey;
+    uint32_t KeySym;
+};
+constexpr KeySymOf kKeySyms[] = {
+    {0x08, XK_BackSpace},
+    {0x09, XK_Tab},
+    {0x0C, XK_Clear},
+    {0x0D, XK_Return},
+    {0x13, XK_Pause},
+    {0x14, XK_Caps_Lock},
+    {0x1B, XK_Escape},
+    {0x20, XK_space},
+    {0x21, XK_Prior},
+    {0x22, XK_Next},
+    {0x23, XK_End},
+    {0x24, XK_Home},
+    {0x25, XK_Left},
+    {0x26, XK_Up},
+    {0x27, XK_Right},
+    {0x28, XK_Down},
+    {0x2A, XK_Print},
+    {0x2C, XK_Print},
+    {0x2D, XK_Insert},
+    {0x2E, XK_Delete},
+    {0x2F, XK_Help},
+    {0x5D, XK_Menu},
+    {0x5F, XF86XK_Sleep},
+    {0x6A, XK_KP_Multiply},
+    {0x6B, XK_KP_Add},
+    {0x6D, XK_KP_Subtract},
+    {0x6E, XK_KP_Decimal},
+    {0x6F, XK_KP_Divide},
+    {0x90, XK_Num_Lock},
+    {0x91, XK_Scroll_Lock},
+    {0xA6, XF86XK_Back},
+    {0xA7, XF86XK_Forward},
+    {0xA8, XF86XK_Refresh},
+    {0xA9, XF86XK_Stop},
+    {0xAA, XF86XK_Search},
+    {0xAB, XF86XK_Favorites},
+    {0xAC, XF86XK_HomePage},
+    {0xAD, XF86XK_AudioMute},
+    {0xAE, XF86XK_AudioLowerVolume},
+    {0xAF, XF86XK_AudioRaiseVolume},
+    {0xB0, XF86XK_AudioNext},
+    {0xB1, XF86XK_AudioPrev},
+    {0xB2, XF86XK_AudioStop},
+    {0xB3, XF86XK_AudioPlay},
+    {0xB4, XF86XK_Mail},
+    {0xB5, XF86XK_AudioMedia},
+    {0xB6, XF86XK_Launch0},
+    {0xB7, XF86XK_Launch1},
+    {0xBA, XK_semicolon},
+    {0xBB, XK_equal},
+    {0xBC, XK_comma},
+    {0xBD, XK_minus},
+    {0xBE, XK_period},
+    {0xBF, XK_slash},
+    {0xC0, XK_grave},
+    {0xDB, XK_bracketleft},
+    {0xDC, XK_backslash},
+    {0xDD, XK_bracketright},
+    {0xDE, XK_apostrophe},
+};
+
+constexpr uint32_t KeySymFor(uint8_t vk)
+{
+    if (vk >= 0x30 && vk <= 0x39) return XK_0 + (vk - 0x30);
+    if (vk >= 0x41 && vk <= 0x5A) return XK_a + (vk - 0x41);  // grabs name the unshifted symbol
+    if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
+    if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
+    for (const KeySymOf& k : kKeySyms)
+        if (k.VirtualKey == vk) return k.KeySym;
+    return 0;
+}
+
 constexpr size_t kRowCount = std::size(kNamedKeys) + 10 + 10 + 26 + 24;
 
 constexpr std::array<TKeyRow, kRowCount> MakeTable()
@@ -97,6 +179,7 @@ constexpr std::array<TKeyRow, kRowCount> MakeTable()
     for (int i = 0; i < 10; ++i) rows[n++] = Row(uint8_t(0x60 + i), Qt::Key_0 + i, kKeypadNames[i], true);
     for (int i = 0; i < 26; ++i) rows[n++] = Row(uint8_t(0x41 + i), Qt::Key_A + i, kLetterNames[i]);
     for (int i = 0; i < 24; ++i) rows[n++] = Row(uint8_t(0x70 + i), Qt::Key_F1 + i, kFunctionNames[i]);
+    for (TKeyRow& r : rows) r.KeySym = KeySymFor(r.VirtualKey);
     std::sort(rows.begin(), rows.end(),
               [](const TKeyRow& a, const TKeyRow& b) { return a.VirtualKey < b.VirtualKey; });
     return rows;

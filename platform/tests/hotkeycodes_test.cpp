@@ -4,6 +4,7 @@
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/platform/HotkeyCodes.h"
+#include "ruvo/platform/KeyTable.h"
 #include "ruvo/testsupport.h"
 
 namespace ruvo {
@@ -98,6 +99,14 @@ TEST(HotkeyCodes, FileRoundTripAndDamage)
     EXPECT_EQ(shortFile.Slots[4], 179u);
     EXPECT_EQ(shortFile.Slots[5], 0u);
     EXPECT_EQ(shortFile.Slots[21], 0u);
+}
+
+TEST(HotkeyCodes, EveryKeyOfTheTableCanBeGrabbed)
+{
+    for (const TKeyRow& row : KeyTable()) EXPECT_NE(row.KeySym, 0u) << row.Name;
+    EXPECT_EQ(FindVirtualKey('P')->KeySym, 0x70u);         // XK_p: grabs name the unshifted symbol
+    EXPECT_EQ(FindVirtualKey(179)->KeySym, 0x1008FF14u);   // XF86AudioPlay
+    EXPECT_EQ(FindVirtualKey(0x60 + 7)->KeySym, 0xFFB7u);  // XK_KP_7
 }
 
 TEST(HotkeyCodes, SlotTables)

@@ -11,6 +11,7 @@
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/playlist/Address.h"
 #include "ruvo/playlist/TrackSource.h"
 #include "ruvo/plugins/Extensions.h"
 
@@ -70,7 +71,7 @@ std::string SupportedExtensions(int flags)
 
 WideString ExtensionMask(WideStringView path)
 {
-    return u"*" + WideLowerCase(WideExtractFileExt(path)) + u";";
+    return u"*" + WideLowerCase(SourceExtension(path)) + u";";
 }
 
 int SourceClass(const WideString& path)

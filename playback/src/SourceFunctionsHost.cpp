@@ -19,8 +19,6 @@ std::function<bool(int, int, TRuvoPlaylistEntry&)> MakeCdDatabaseLookUp()
 
 }  // namespace ruvo
 
-#include <mutex>
-
 #include "ruvo/plugins/InputStream.h"
 #include "ruvo/plugins/PluginManager.h"
 
@@ -34,26 +32,19 @@ public:
 
     uint32_t CreateStream(const WideString& path, TRuvoPlaylistEntry& entry, bool& emulated) override
     {
-        std::lock_guard lock(mutex_);
         emulated = false;
         return manager_.CreatePluginStream(path, entry, false, emulated, 0);
     }
     bool ReadInfo(const WideString& path, TRuvoPlaylistEntry& entry) override
     {
-        std::lock_guard lock(mutex_);
         bool emulated = false;
         return manager_.CreatePluginStream(path, entry, true, emulated, 0) != 0;
     }
-    std::string Extensions() override
-    {
-        std::lock_guard lock(mutex_);
-        return manager_.InputExtensions();
-    }
+    std::string Extensions() override { return manager_.InputExtensions(); }
     void SetStreamPaused(uint32_t channel, bool paused) override { SetPluginStreamPaused(channel, paused); }
 
 private:
-    TRuvoPluginManager& manager_;
-    std::mutex mutex_;
+    TRuvoPluginManager& manager_;  // locks itself: the scanner calls from its thread
 };
 
 }  // namespace

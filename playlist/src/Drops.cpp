@@ -26,7 +26,7 @@ WideString TRuvoPlaylistSet::ResolveLink(const WideString& path) const
         fs::path target = fs::read_symlink(native, ec);
         if (ec) return {};
         if (target.is_relative()) target = native.parent_path() / target;
-        return Utf8ToWide(target.lexically_normal().string());
+        return PathFromNative(target.lexically_normal().string());
     }
     if (!Hooks.DesktopLinkTarget || WideFileSize(path) > kMaxLinkFileSize) return {};
     TRuvoFileStreamW in(path, TRuvoFileStreamW::fmOpenRead);

@@ -88,7 +88,10 @@ WideString TrackListText(const std::vector<const TRuvoPlaylistEntry*>& entries, 
 bool ExportTrackList(const WideString& fileName, const std::vector<const TRuvoPlaylistEntry*>& entries,
                      bool html)
 {
-    const WideString target = WideChangeFileExt(fileName, html ? u".html" : u".txt");
+    // A name that already has the kind's extension (".htm" too) is kept.
+    const WideString ext = WideLowerCase(WideExtractFileExt(fileName));
+    const bool kept = html ? ext == u".html" || ext == u".htm" : ext == u".txt";
+    const WideString target = kept ? fileName : WideChangeFileExt(fileName, html ? u".html" : u".txt");
     ReportPlaylistProgress(u"Generating...", 0);
     const std::string bytes = WideToAnsi(TrackListText(entries, html));
     ReportPlaylistProgress(u"Generating...", -1);

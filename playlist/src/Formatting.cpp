@@ -92,25 +92,6 @@ WideString FileNameWithoutExt(WideStringView name)
     return file;
 }
 
-bool IsNetworkAddress(WideStringView text)
-{
-    // Looks only around each ":" (ASCII, ignoring case, no copy): this runs
-    // for every line added.
-    auto upper = [&](size_t i) {
-        const char16_t c = text[i];
-        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-    };
-    for (size_t colon = text.find(u':'); colon != WideStringView::npos; colon = text.find(u':', colon + 1)) {
-        if (colon >= 4 && colon + 1 < text.size() && text[colon + 1] == u'/' && upper(colon - 4) == u'H' &&
-            upper(colon - 3) == u'T' && upper(colon - 2) == u'T' && upper(colon - 1) == u'P')
-            return true;
-        if (colon >= 3 && colon + 2 < text.size() && text[colon + 1] == u'/' && text[colon + 2] == u'/' &&
-            upper(colon - 3) == u'F' && upper(colon - 2) == u'T' && upper(colon - 1) == u'P')
-            return true;
-    }
-    return false;
-}
-
 WideString FormatEntry(WideStringView pattern, TRuvoPlaylistEntry& entry)
 {
     WideString result(pattern);

@@ -41,11 +41,38 @@ WideString RelativePath(const WideString& name, const WideString& playlistFile, 
     return name;
 }
 
+namespace {
+
+// A Windows name ("C:/Music/Album/a.mp3") that does not exist here: the
+// playlist's folder plus its trailing parts, longest first, as a library
+// copied with its playlist keeps its inner folders.
+WideString MovedWindowsName(const WideString& name, const WideString& playlistFile)
+{
+    const WideString folder = WideExtractFilePath(playlistFile);
+    if (folder.empty()) return {};
+    for (size_t slash = name.find(u'/'); slash != WideString::npos; slash = name.find(u'/', slash + 1)) {
+        const WideString candidate = folder + name.substr(slash + 1);
+        if (slash + 1 < name.size() && WideFileExists(candidate)) return candidate;
+    }
+    return {};
+}
+
+bool IsDriveName(WideStringView name)
+{
+    return name.size() >= 3 && IsAsciiLetter(name[0]) && name[1] == u':' && name[2] == u'/';
+}
+
+}  // namespace
+
 WideString ResolvePath(const WideString& stored, const WideString& playlistFile)
 {
     // Entry texts end at a NUL, so the name does too.
     const WideString name = NormalizeStoredPath(WideStringView(stored).substr(0, stored.find(u'\0')));
     if (name.size() < 2) return {};
+    if (IsDriveName(name)) {
+        const WideString moved = MovedWindowsName(name, playlistFile);
+        return moved.empty() ? name : moved;
+    }
     if (IsVerbatimName(name) || name[0] == u'/') return name;
     const WideString fromRoot = u"/" + name;
     if (WideFileExists(fromRoot)) return fromRoot;

@@ -187,6 +187,12 @@ void TRuvoPlaylist::ShowInfo(int line)
 void TRuvoPlaylist::DeleteLine(int line)
 {
     if (line < 0 || line >= Count()) return;
+    // The play indexes keep to their entries, as a multi-line delete does.
+    if (line == FPlayIndex)
+        FPlayIndex = -1;
+    else if (line < FPlayIndex)
+        --FPlayIndex;
+    if (line <= FSavedPlayIndex) --FSavedPlayIndex;
     TakeLine(line);
 }
 
@@ -211,6 +217,7 @@ void TRuvoPlaylist::Clear(bool fast)
         if (OnDelete) OnDelete(0, adtEnd);
     }
     FPlayIndex = -1;
+    FSavedPlayIndex = -1;
     FItemIndex = -1;
 }
 
@@ -309,9 +316,8 @@ void TRuvoPlaylist::MergeResults(std::vector<TScanResult>& results, int percent,
                 RebuildTexts(e);
                 Account(e, +1);
             } else {
-                const WideString name = e.GetText(slFileName);
-                const WideString head = WideLowerCase(WideStringView(name).substr(0, 6));
-                if (head != u"http:/" && head != u"ftp://") {
+                // Addresses cannot be scanned; they stay playable.
+                if (!IsNetworkAddress(e.GetText(slFileName))) {
                     Account(e, -1);
                     e.Available = false;
                     e.Numbers.FileSize = 0;

@@ -1,11 +1,13 @@
 // The four playlist formats. Reading keeps what can be read: a field that is
 // not a number reads as 0, a line that names no file is skipped.
 #include <limits>
+#include <map>
 
 #include "LineReader.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/IniFile.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/playlist/Address.h"
 #include "ruvo/playlist/Paths.h"
 #include "ruvo/playlist/PlsManager.h"
 
@@ -52,7 +54,9 @@ WideString OneLine(WideString text)
 }
 
 // A "|" would shift every later field: texts store it as "/", file names as
-// "%7C", which the reader turns back.
+// "%7C". So that a name holding "%7C" itself comes back, a "%" of a name is
+// stored as "%25" where "7C" or "25" follows it, and only there; every other
+// name (addresses with "%20" among them) is stored as it is.
 WideString PlcText(const WideString& text)
 {
     WideString out = OneLine(text);
@@ -61,14 +65,25 @@ WideString PlcText(const WideString& text)
     return out;
 }
 
+bool EscapeCodeAt(WideStringView name, size_t i)
+{
+    if (i + 1 >= name.size()) return false;
+    return (name[i] == u'7' && (name[i + 1] == u'C' || name[i + 1] == u'c')) ||
+           (name[i] == u'2' && name[i + 1] == u'5');
+}
+
 WideString PlcName(const WideString& name)
 {
+    const WideString line = OneLine(name);
     WideString out;
-    for (char16_t c : OneLine(name)) {
-        if (c == u'|')
+    out.reserve(line.size());
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == u'|')
             out += u"%7C";
+        else if (line[i] == u'%' && EscapeCodeAt(line, i + 1))
+            out += u"%25";
         else
-            out.push_back(c);
+            out.push_back(line[i]);
     }
     return out;
 }
@@ -76,14 +91,22 @@ WideString PlcName(const WideString& name)
 WideString UnescapeName(WideStringView name)
 {
     WideString out;
+    out.reserve(name.size());
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == u'%' && i + 2 < name.size() && name[i + 1] == u'7' &&
-            (name[i + 2] == u'C' || name[i + 2] == u'c')) {
-            out.push_back(u'|');
-            i += 2;
-        } else {
-            out.push_back(name[i]);
+        if (name[i] == u'%' && EscapeCodeAt(name, i + 1)) {
+            const bool percent = name[i + 1] == u'2';
+            if (!percent) {
+                out.push_back(u'|');
+                i += 2;
+                continue;
+            }
+            if (EscapeCodeAt(name, i + 3)) {
+                out.push_back(u'%');
+                i += 2;
+                continue;
+            }
         }
+        out.push_back(name[i]);
     }
     return out;
 }
@@ -241,9 +264,84 @@ void TPLA_PlsManager::WriteEntry(const TRuvoPlaylistEntry& e)
 
 // ---- M3U ----
 
+namespace {
+
+// "#EXTINF" seconds: a whole number or one with a fraction ("12.5"), as other
+// players write them; anything else (or a negative value) is 0.
+uint32_t ExtinfMs(WideStringView text)
+{
+    int32_t whole = 0;
+    if (TryStrToInt(text, whole)) return SecondsToMs(whole);
+    const size_t dot = text.find(u'.');
+    if (dot == WideStringView::npos || dot == 0 || dot + 1 >= text.size()) return 0;
+    const int64_t seconds = FieldNumber(text.substr(0, dot));
+    if (seconds < 0 || text[0] == u'-') return 0;
+    int64_t ms = 0, scale = 100;
+    for (size_t i = dot + 1; i < text.size(); ++i, scale /= 10) {
+        if (text[i] < u'0' || text[i] > u'9') return 0;
+        ms += (text[i] - u'0') * scale;
+    }
+    return ToU32(seconds * 1000 + ms);
+}
+
+bool IsLineBreakByte(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+void TM3U_PlsManager::ReadFrom(TRuvoStream& stream)
+{
+    std::vector<uint8_t> bytes = stream.ReadAll();
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        TRuvoMemoryStream wide(std::move(bytes));
+        ForEachTextLine(wide, [this](WideString& line) { ReadLine(line); });
+        return;
+    }
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // ".m3u8" is UTF-8 by its name. Other M3U files are UTF-8 when they are
+    // valid UTF-8, else in the tag code page (Windows-1252 unless set), as
+    // Windows players write them; a system code page other than UTF-8 reads
+    // every one as before.
+    const std::string system = SystemCodePage();
+    const bool utf8System = utf8_ || IsUtf8CodePage(system);
+    const bool valid = IsValidUtf8(text);
+    const std::string codePage = utf8_         ? std::string("UTF-8")
+                                 : !utf8System ? system
+                                 : valid       ? std::string("UTF-8")
+                                               : TagCodePage();
+    std::vector<WideString> pieces;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t end = i;
+        while (end < text.size() && !IsLineBreakByte(text[end])) ++end;
+        const std::string_view raw = text.substr(i, end - i);
+        WideString line = CodePageToWide(raw, codePage);
+        // A name whose own bytes name a file on this disk is kept byte for
+        // byte, whatever the text around it is in.
+        if (utf8System && !IsValidUtf8(raw) && !raw.empty() && raw[0] != '#') {
+            WideString asName = PathFromNative(raw);
+            if (WideFileExists(ResolvePath(asName, FileName))) line = std::move(asName);
+        }
+        if (line.find(u'\x2028') == WideString::npos) {
+            ReadLine(line);
+        } else {
+            pieces.clear();
+            SplitLines(line, pieces);
+            for (WideString& piece : pieces) ReadLine(piece);
+        }
+        // Breaks, and NULs after a break, end the line.
+        i = end;
+        while (i < text.size() && (IsLineBreakByte(text[i]) || text[i] == '\0')) ++i;
+    }
+}
+
 void TM3U_PlsManager::ReadLine(WideString& raw)
 {
-    const WideString line = WideTrim(UpToNul(raw));
+    const WideStringView name = UpToNul(raw);
+    const WideString line = WideTrim(name);
     if (WideSameText(line, u"#EXTM3U")) return;
     if (line.rfind(u"#EXTINF", 0) == 0) {
         const size_t colon = line.find(u':');
@@ -253,11 +351,13 @@ void TM3U_PlsManager::ReadLine(WideString& raw)
     if (line.empty() || line[0] == u'#') return;
     TRuvoPlaylistEntry e;
     e.Available = true;
-    e.SetText(slFileName, ResolvePath(line, FileName));
+    // The name as it stands: blanks at its ends belong to it.
+    e.SetText(slFileName, ResolvePath(FileUriToPath(name), FileName));
     const size_t comma = pending_.find(u',');
-    const WideString seconds = WideTrim(WideStringView(pending_).substr(0, comma));
-    int32_t value = 0;
-    if (!seconds.empty() && TryStrToInt(seconds, value)) e.Numbers.Duration = SecondsToMs(value);
+    // Attributes some players put after the seconds ("-1 tvg-id=...") end at a blank.
+    WideString seconds = WideTrim(WideStringView(pending_).substr(0, comma));
+    seconds = seconds.substr(0, seconds.find(u' '));
+    if (!seconds.empty()) e.Numbers.Duration = ExtinfMs(seconds);
     e.SetText(slTitle, comma == WideString::npos ? WideString() : pending_.substr(comma + 1));
     Keep(std::move(e));
 }
@@ -265,38 +365,90 @@ void TM3U_PlsManager::ReadLine(WideString& raw)
 void TM3U_PlsManager::WriteEntry(const TRuvoPlaylistEntry& e)
 {
     const WideString artist = e.GetText(slArtist);
-    out_ += u"#EXTINF:" + Number(e.Numbers.Duration / 1000) + u',' +
-            OneLine((artist.empty() ? WideString() : artist + u" - ") + e.GetText(slTitle)) + u"\r\n";
+    bytes_ +=
+        Encode(u"#EXTINF:" + Number(e.Numbers.Duration / 1000) + u',' +
+               OneLine((artist.empty() ? WideString() : artist + u" - ") + e.GetText(slTitle)) + u"\r\n");
     WideString name = OneLine(StoredName(e));
     // A relative name starting with "#" would read back as a comment.
     if (!name.empty() && name[0] == u'#') name = OneLine(e.GetText(slFileName));
-    out_ += name + u"\r\n";
+    // In UTF-8 a name is written as the bytes it has on the disk.
+    bytes_ += utf8_ || IsUtf8CodePage(SystemCodePage()) ? NativePath(name) : WideToAnsi(name);
+    bytes_ += "\r\n";
+}
+
+std::string TM3U_PlsManager::Encode(const WideString& text) const
+{
+    return utf8_ ? WideToUtf8(text) : WideToAnsi(text);
+}
+
+void TM3U_PlsManager::WriteTo(TRuvoStream& stream)
+{
+    const std::string header = "#EXTM3U\r\n";
+    stream.WriteAnsi(header);
+    stream.WriteAnsi(bytes_);
 }
 
 // ---- PLS ----
+
+namespace {
+
+// "File12" and the like: the field (0 file, 1 title, 2 length, 3 active) and
+// its number, ignoring case; false for other keys.
+bool PlsKey(WideStringView key, int& field, int64_t& number)
+{
+    static const WideStringView names[] = {u"file", u"title", u"length", u"active"};
+    for (int f = 0; f < 4; ++f) {
+        const WideStringView name = names[f];
+        if (key.size() <= name.size() || !WideSameText(key.substr(0, name.size()), name)) continue;
+        const WideStringView digits = key.substr(name.size());
+        for (char16_t c : digits)
+            if (c < u'0' || c > u'9') return false;
+        number = FieldNumber(digits);
+        field = f;
+        return number > 0;
+    }
+    return false;
+}
+
+}  // namespace
 
 void TPLS_PlsManager::ReadFrom(TRuvoStream& stream)
 {
     TRuvoIniFileW ini;
     ini.LoadFromStream(stream);
-    const WideString section = u"playlist";
-    int32_t count = 0;
-    if (!TryStrToInt(WideTrim(ini.ReadString(section, u"NumberOfEntries", u"0")), count)) count = 0;
-    // Every entry needs at least its own line.
-    const int sectionIndex = ini.FindSection(section);
-    const TRuvoStringListW* lines = sectionIndex >= 0 ? ini.SectionLines(sectionIndex) : nullptr;
-    const int32_t most = lines ? lines->Count() : 0;
-    if (count > most) count = most;
-    for (int32_t n = 1; n <= count; ++n) {
-        const WideString num = Number(n);
+    const int section = ini.FindSection(u"playlist");
+    if (section < 0) return;
+    // Every "FileN" present, in the order of N: other players write no
+    // NumberOfEntries or a wrong one, keys in any case and blanks around "=".
+    // The first of equal keys wins, as in the INI store.
+    struct Fields {
+        WideString texts[4];
+        bool present[4] = {};
+    };
+    std::map<int64_t, Fields> entries;
+    const TRuvoStringListW& lines = *ini.SectionLines(section);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const WideString& line = lines.StringRef(i);
+        const size_t eq = line.find(u'=');
+        if (eq == WideString::npos) continue;
+        int field = 0;
+        int64_t number = 0;
+        if (!PlsKey(WideTrim(WideStringView(line).substr(0, eq)), field, number)) continue;
+        Fields& f = entries[number];
+        if (f.present[field]) continue;
+        f.present[field] = true;
+        WideStringView value = WideStringView(line).substr(eq + 1);
+        while (!value.empty() && (value[0] == u' ' || value[0] == u'\t')) value.remove_prefix(1);
+        f.texts[field] = WideString(value);
+    }
+    for (auto& [number, f] : entries) {
+        if (!f.present[0]) continue;
         TRuvoPlaylistEntry e;
-        e.SetText(slTitle, ini.ReadString(section, u"Title" + num, u"", true));
-        int32_t length = 0;
-        if (!TryStrToInt(WideTrim(ini.ReadString(section, u"LENGTH" + num, u"0", true)), length)) length = 0;
-        e.Numbers.Duration = SecondsToMs(length);
-        const WideString name = ResolvePath(ini.ReadString(section, u"File" + num, u"", true), FileName);
+        e.SetText(slTitle, f.texts[1]);
+        e.Numbers.Duration = f.present[2] ? ExtinfMs(WideTrim(f.texts[2])) : 0;
+        const WideString name = ResolvePath(FileUriToPath(f.texts[0]), FileName);
         e.SetText(slFileName, name);
-        const WideString active = ini.ReadString(section, u"ACTIVE" + num, u"1", true);
+        const WideString& active = f.texts[3];
         e.Available = active.empty() || active[0] == u'1';
         e.Numbers.FileSize = name.empty() ? 0 : WideFileSize(name);
         Keep(std::move(e));

@@ -36,13 +36,14 @@ std::unique_ptr<TCustomPlsManager> CreatePlsHandler(const WideString& fileName, 
     if (ext == u".PLC") return std::make_unique<TPLC_PlsManager>(fileName, writing, fullPath);
     if (ext == u".PLA") return std::make_unique<TPLA_PlsManager>(fileName, writing, fullPath);
     if (ext == u".M3U") return std::make_unique<TM3U_PlsManager>(fileName, writing, fullPath);
+    if (ext == u".M3U8") return std::make_unique<TM3U_PlsManager>(fileName, writing, fullPath, true);
     if (ext == u".PLS") return std::make_unique<TPLS_PlsManager>(fileName, writing, fullPath);
     return nullptr;
 }
 
 bool TRuvoPlaylistManager::IsPlaylistFile(WideStringView name)
 {
-    return FileInMaskList(name, u"*.plc;*.pls;*.pla;*.m3u;");
+    return FileInMaskList(name, u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;");
 }
 
 int TRuvoPlaylistManager::SlotOf(const TCustomPlsManager* handler) const
@@ -77,6 +78,7 @@ TCustomPlsManager* TRuvoPlaylistManager::OpenRead(const WideString& fileName, in
         for (auto& slot : slots_) free = free || !slot;
         if (!free) return nullptr;
     }
+    if (!WideFileExists(fileName)) return nullptr;
     TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
     if (!file.Valid()) return nullptr;
     handler->OnEntryRead = std::move(onEntryRead);
@@ -84,7 +86,9 @@ TCustomPlsManager* TRuvoPlaylistManager::OpenRead(const WideString& fileName, in
         handler->ReadFrom(file);
     } catch (const std::exception&) {
         // A read error keeps the entries parsed before it.
+        handler->ReadFailed = true;
     }
+    if (file.ReadFailed()) handler->ReadFailed = true;
     TCustomPlsManager* stored = Store(std::move(handler));
     if (stored) count = stored->EntryCount();
     return stored;
@@ -157,7 +161,7 @@ TRuvoPlaylistManager& PlaylistManager()
 namespace {
 
 // Reads every entry of a playlist file, reporting progress; false when the
-// file gives no handler.
+// file gives no handler or could not be read to its end.
 bool ReadEntries(const WideString& fileName,
                  const std::function<void(std::unique_ptr<TRuvoPlaylistEntry> entry)>& onEntry,
                  std::function<void(TRuvoPlaylistEntry& entry)> onEntryRead = {})
@@ -174,8 +178,9 @@ bool ReadEntries(const WideString& fileName,
         if (count >= 100 && (i + 1) % (count / 100) == 0) ReportPlaylistProgress(text, (i + 1) * 100 / count);
     }
     if (count > 0) ReportPlaylistProgress(text, -1);
+    const bool ok = !handler->ReadFailed;
     PlaylistManager().Close(handler);
-    return true;
+    return ok;
 }
 
 }  // namespace
@@ -183,12 +188,12 @@ bool ReadEntries(const WideString& fileName,
 int LoadPlaylist(const WideString& fileName, TPlaylistItems& items, bool withEntries)
 {
     int loaded = 0;
-    ReadEntries(fileName, [&](std::unique_ptr<TRuvoPlaylistEntry> entry) {
+    const bool ok = ReadEntries(fileName, [&](std::unique_ptr<TRuvoPlaylistEntry> entry) {
         WideString name = entry->GetText(slFileName);
         items.push_back({std::move(name), withEntries ? std::move(entry) : nullptr});
         ++loaded;
     });
-    return loaded;
+    return ok ? loaded : -1;
 }
 
 int LoadPlaylistInto(const WideString& fileName, TRuvoPlaylist& playlist, int position, bool scan)
@@ -196,7 +201,7 @@ int LoadPlaylistInto(const WideString& fileName, TRuvoPlaylist& playlist, int po
     int loaded = 0;
     const int first = position < 0 || position > playlist.Count() ? playlist.Count() : position;
     playlist.BeginUpdate();
-    ReadEntries(
+    const bool ok = ReadEntries(
         fileName,
         [&](std::unique_ptr<TRuvoPlaylistEntry> entry) {
             playlist.AddReadEntry(std::move(entry), false, position < 0 ? -1 : first + loaded);
@@ -207,7 +212,7 @@ int LoadPlaylistInto(const WideString& fileName, TRuvoPlaylist& playlist, int po
         });
     playlist.EndUpdate();
     if (scan && loaded > 0 && PlaylistSettings().AutoScan) playlist.StartScan(first, false);
-    return loaded;
+    return ok ? loaded : -1;
 }
 
 int SaveEntries(const WideString& fileName, const std::vector<const TRuvoPlaylistEntry*>& entries,

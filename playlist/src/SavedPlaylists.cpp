@@ -33,7 +33,7 @@ void DeleteSmallFiles(const WideString& folder, const std::vector<WideString>& k
         if (name.empty() || name[0] == '.') continue;
         std::error_code e;
         if (!fs::is_regular_file(it->symlink_status(e)) || it->file_size(e) > kSmallFileBytes || e) continue;
-        const WideString wide = Utf8ToWide(name);
+        const WideString wide = PathFromNative(name);
         if (std::find(keep.begin(), keep.end(), wide) != keep.end()) continue;
         fs::remove(it->path(), e);
     }

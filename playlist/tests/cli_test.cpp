@@ -63,3 +63,56 @@ print('ok')
               1);
     EXPECT_EQ(ruvo::test::Run(ruvo::test::ShellQuote(Ruvo()) + " playlist frobnicate 2>/dev/null"), 2);
 }
+
+namespace {
+
+std::string RunIn(const fs::path& folder, const std::string& command, std::string* out = nullptr)
+{
+    std::string text;
+    const int status = ruvo::test::Run("cd " + ruvo::test::ShellQuote(folder.string()) + " && " +
+                                           ruvo::test::ShellQuote(Ruvo()) + " " + command,
+                                       &text);
+    if (out) *out = text;
+    return std::to_string(status);
+}
+
+}  // namespace
+
+TEST(PlaylistCommand, RelativeNamesResolveAgainstThePlaylistsFolder)
+{
+    if (!fs::exists(Ruvo())) GTEST_SKIP() << "the ruvo tool is not built";
+    ruvo::test::TempDir dir;
+    const fs::path root = fs::canonical(dir.path());
+    fs::create_directories(root / "music" / "sub");
+    fs::create_directories(root / "out");
+    ruvo::test::WriteText(root / "music" / "sub" / "a.mp3", "x");
+    ruvo::test::WriteText(root / "music" / "list.m3u", "#EXTM3U\r\nsub/a.mp3\r\n/elsewhere/b.mp3\r\n");
+    EXPECT_EQ(RunIn(root, "playlist convert music/list.m3u out/full.m3u"), "0");
+    EXPECT_EQ(ruvo::test::ReadText(root / "out" / "full.m3u"), "#EXTM3U\r\n#EXTINF:0,\r\n" +
+                                                                   (root / "music/sub/a.mp3").string() +
+                                                                   "\r\n#EXTINF:0,\r\n/elsewhere/b.mp3\r\n");
+    // Relative below the output's folder, absolute outside it.
+    EXPECT_EQ(RunIn(root / "out", "playlist convert --relative ../music/list.m3u ../music/rel.m3u"), "0");
+    EXPECT_EQ(ruvo::test::ReadText(root / "music" / "rel.m3u"),
+              "#EXTM3U\r\n#EXTINF:0,\r\nsub/a.mp3\r\n#EXTINF:0,\r\n/elsewhere/b.mp3\r\n");
+}
+
+TEST(PlaylistCommand, AnUnreadablePlaylistIsAnErrorAndOverwritesNothing)
+{
+    if (!fs::exists(Ruvo())) GTEST_SKIP() << "the ruvo tool is not built";
+    ruvo::test::TempDir dir;
+    // Opening works, reading fails with an I/O error, even for root.
+    fs::create_symlink("/proc/self/mem", dir / "broken.m3u");
+    ruvo::test::WriteText(dir / "keep.pls", "[playlist]\r\nNumberOfEntries=0\r\n");
+    ruvo::test::WriteText(dir / "empty.m3u", "");
+    std::string err;
+    EXPECT_EQ(RunIn(dir.path(), "playlist cat broken.m3u 2>&1", &err), "1");
+    EXPECT_EQ(err, "ruvo: broken.m3u: cannot be read\n");
+    EXPECT_EQ(RunIn(dir.path(), "playlist convert broken.m3u keep.pls 2>/dev/null"), "1");
+    EXPECT_EQ(ruvo::test::ReadText(dir / "keep.pls"), "[playlist]\r\nNumberOfEntries=0\r\n");
+    // An empty playlist is no error.
+    EXPECT_EQ(RunIn(dir.path(), "playlist cat empty.m3u > /dev/null"), "0");
+    EXPECT_EQ(RunIn(dir.path(), "playlist convert empty.m3u list.htm"), "0");
+    EXPECT_TRUE(fs::exists(dir / "list.htm"));
+    EXPECT_FALSE(fs::exists(dir / "list.html"));
+}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ruvo/common/Unicode.h"
+#include "ruvo/playlist/Address.h"
 #include "ruvo/playlist/Entry.h"
 #include "ruvo/playlist/Formatting.h"
 #include "ruvo/testsupport.h"
@@ -202,4 +203,44 @@ TEST(Formatters, Sizes)
     EXPECT_EQ(ZeroPad2(9), u"09");
     EXPECT_EQ(ZeroPad2(10), u"10");
     EXPECT_EQ(ZeroPad2(123), u"123");
+}
+
+TEST(Addresses, OneRuleForPlaylistsScannerAndEngine)
+{
+    struct Case {
+        const char16_t* text;
+        bool address;
+        const char16_t* extension;
+    };
+    const Case cases[] = {
+        {u"http://host/a.mp3", true, u".mp3"},
+        {u"HTTPS://host/live.ogg?id=1&x=.txt", true, u".ogg"},
+        {u"https://host/stream#part.aac", true, u""},
+        {u"ftp://host/b.flac", true, u".flac"},
+        {u"ftp:/host/b.flac", false, u".flac"},
+        {u"/music/a.b/c?.mp3", false, u".mp3"},  // a "?" in a file name is part of it
+        {u"/music/https", false, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.text));
+        EXPECT_EQ(IsNetworkAddress(c.text), c.address);
+        EXPECT_EQ(SourceExtension(c.text), c.extension);
+    }
+}
+
+TEST(Addresses, FileUrisBecomePaths)
+{
+    const std::pair<const char16_t*, WideString> cases[] = {
+        {u"file:///music/a%20b%25.mp3", u"/music/a b%.mp3"},
+        {u"FILE://localhost/m/%D0%A0%D0%BE%D0%BA.mp3", u"/m/\u0420\u043e\u043a.mp3"},
+        {u"file:///m/caf%E9.mp3", PathFromNative("/m/caf\xE9.mp3")},  // bytes, as on the disk
+        {u"file:///m/100%.mp3", u"/m/100%.mp3"},
+        {u"file:///m/\u00e9\U0001F3B5.mp3", u"/m/\u00e9\U0001F3B5.mp3"},
+        {u"file://otherhost/m/a.mp3", u"file://otherhost/m/a.mp3"},
+        {u"/m/plain.mp3", u"/m/plain.mp3"},
+    };
+    for (const auto& [uri, path] : cases) {
+        SCOPED_TRACE(WideToUtf8(uri));
+        EXPECT_EQ(FileUriToPath(uri), path);
+    }
 }

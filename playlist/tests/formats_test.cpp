@@ -82,6 +82,34 @@ TEST(PlcFormat, WritesEveryFieldAndKeepsBarsOutOfTheFields)
     EXPECT_EQ(+back[0].Numbers.Track, 0);  // not stored
 }
 
+TEST(PlcFormat, EveryFileNameComesBackWhateverItsPercentSigns)
+{
+    struct Row {
+        const char16_t* name;
+        const char16_t* stored;  // null: as it is
+    } rows[] = {
+        {u"/m/a%7Cb.mp3", u"/m/a%257Cb.mp3"},
+        {u"/m/a%7cb.mp3", u"/m/a%257cb.mp3"},
+        {u"/m/a|b.mp3", u"/m/a%7Cb.mp3"},
+        {u"/m/100%25.mp3", u"/m/100%2525.mp3"},
+        {u"/m/%|.mp3", u"/m/%%7C.mp3"},
+        {u"http://host/a%20b.mp3", nullptr},
+        {u"/m/50%.mp3", nullptr},
+        {u"/m/%2.mp3", nullptr},
+        {u"/m/%7.mp3", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(WideToUtf8(r.name));
+        TRuvoPlaylistEntry e;
+        e.SetText(slFileName, r.name);
+        const std::string bytes = Write(u"/pl/x.plc", {e}, true);
+        EXPECT_EQ(bytes, Utf16("0|" + WideToUtf8(r.stored ? r.stored : r.name) + "|||||0|0|0||0|0|0|\r\n"));
+        const auto back = Parse(u"/pl/x.plc", bytes);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].GetText(slFileName), r.name);
+    }
+}
+
 TEST(PlcFormat, ReadingDamagedLines)
 {
     struct Row {
@@ -212,9 +240,9 @@ TEST(PlsFormat, ReadsKeysIgnoringCaseAndSurvivesBadNumbers)
     EXPECT_EQ(+e[2].Numbers.Duration, 30000u);
     EXPECT_EQ(U8(e[3], slFileName), "/abs/e.mp3");
     EXPECT_FALSE(e[3].Available);
-    // A count far beyond what the file holds is capped by its lines.
+    // The count is not needed: the "FileN" keys present are the entries.
     EXPECT_EQ(Parse(pls, "[playlist]\nNumberOfEntries=2000000000\nFile1=/a.mp3\n").size(), 1u);
-    EXPECT_EQ(Parse(pls, "[playlist]\nFile1=/a.mp3\n").size(), 0u);
+    EXPECT_EQ(Parse(pls, "[playlist]\nFile1=/a.mp3\n").size(), 1u);
 }
 
 TEST(PlaylistPaths, RelativeAndResolved)
@@ -278,7 +306,8 @@ TEST(PlaylistManager, HandlerSlotsAndExtensions)
     EXPECT_EQ(m.OpenRead(Utf8ToWide((dir / "missing.pls").string()), count), nullptr);
     for (const char16_t* n : {u"x.PLC", u"y.pls", u"z.Pla", u"w.m3u"})
         EXPECT_TRUE(TRuvoPlaylistManager::IsPlaylistFile(n));
-    EXPECT_FALSE(TRuvoPlaylistManager::IsPlaylistFile(u"w.m3u8"));
+    for (const char16_t* n : {u"w.M3U8"}) EXPECT_TRUE(TRuvoPlaylistManager::IsPlaylistFile(n));
+    EXPECT_FALSE(TRuvoPlaylistManager::IsPlaylistFile(u"w.m3u9"));
 }
 
 TEST(PlaylistManager, FailedSaveReturnsZeroAndKeepsTheOldFile)

@@ -361,6 +361,37 @@ TEST(PlaylistClear, ProgressAndTotals)
     }
 }
 
+TEST(PlaylistClear, PlayIndexesStartAfresh)
+{
+    for (bool fast : {false, true}) {
+        Doc d(u"abcde");
+        d.pl.SetPlayIndex(3);
+        d.pl.SetSavedPlayIndex(3);
+        d.pl.Clear(fast);
+        for (const char16_t* name : {u"/m/x.mp3", u"/m/y.mp3"}) d.pl.AddEntry(name, nullptr, false);
+        EXPECT_EQ(d.pl.PlayIndex(), -1) << fast;
+        EXPECT_EQ(d.pl.SavedPlayIndex(), -1) << fast;  // so play starts at the first entry
+    }
+}
+
+TEST(PlaylistDelete, OneLineKeepsThePlayIndexOnItsEntry)
+{
+    Doc d(u"abcde");
+    d.pl.SetPlayIndex(3);
+    d.pl.SetSavedPlayIndex(3);
+    d.pl.DeleteLine(1);
+    EXPECT_EQ(d.pl.PlayIndex(), 2);
+    EXPECT_EQ(d.pl.Entry(d.pl.PlayIndex())->GetText(slTitle), u"d");
+    EXPECT_EQ(d.pl.SavedPlayIndex(), 2);
+    d.pl.DeleteLine(4);  // outside: nothing
+    d.pl.DeleteLine(3);  // below: nothing moves
+    EXPECT_EQ(d.pl.PlayIndex(), 2);
+    d.pl.DeleteLine(2);  // the playing entry itself
+    EXPECT_EQ(d.pl.PlayIndex(), -1);
+    EXPECT_EQ(d.pl.SavedPlayIndex(), 1);  // "next" goes on after it
+    EXPECT_EQ(d.Titles(), "ac");
+}
+
 TEST(PlayQueue, Operations)
 {
     Doc d(u"abc");

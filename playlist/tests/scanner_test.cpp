@@ -48,6 +48,7 @@ TEST(PlaylistScanner, FillsFiveThousandRealFilesWhileTheOwnerReadsAndInserts)
         pl.AddEntry(Utf8ToWide(file.string()), nullptr, false);
     }
     pl.AddEntry(u"http://radio.example/live", nullptr, false);
+    pl.AddEntry(u"HTTPS://radio.example/live.mp3?id=1", nullptr, false);
     pl.AddEntry(Utf8ToWide((dir / "missing.wav").string()), nullptr, false);
     std::vector<int> progress;
     pl.OnScanProgress = [&](bool scanning, int percent) { progress.push_back(scanning ? percent : -1); };
@@ -62,7 +63,7 @@ TEST(PlaylistScanner, FillsFiveThousandRealFilesWhileTheOwnerReadsAndInserts)
         return !pl.Scanning();
     }));
     EXPECT_GT(seenLength, 0);
-    ASSERT_EQ(pl.Count(), kFiles + 2 + inserted);
+    ASSERT_EQ(pl.Count(), kFiles + 3 + inserted);
     int checked = 0;
     for (int i = 0; i < pl.Count(); ++i) {
         const TRuvoPlaylistEntry& e = *pl.Entry(i);
@@ -76,13 +77,17 @@ TEST(PlaylistScanner, FillsFiveThousandRealFilesWhileTheOwnerReadsAndInserts)
         ++checked;
     }
     EXPECT_EQ(checked, kFiles);
-    const int radio = [&] {
-        for (int i = 0; i < pl.Count(); ++i)
-            if (pl.Entry(i)->GetText(slFileName) == u"http://radio.example/live") return i;
-        return -1;
-    }();
-    ASSERT_GE(radio, 0);
-    EXPECT_TRUE(pl.Entry(radio)->Available);
+    // Addresses cannot be scanned and stay playable, https ones too.
+    for (const WideString address : {u"http://radio.example/live", u"HTTPS://radio.example/live.mp3?id=1"}) {
+        const int radio = [&] {
+            for (int i = 0; i < pl.Count(); ++i)
+                if (pl.Entry(i)->GetText(slFileName) == address) return i;
+            return -1;
+        }();
+        ASSERT_GE(radio, 0);
+        EXPECT_TRUE(pl.Entry(radio)->Available);
+        EXPECT_EQ(pl.Entry(radio)->GetText(slDuration), u"Radio");
+    }
     EXPECT_FALSE(pl.Entry(pl.Count() - 1)->Available);
     ExpectExactTotals(pl);
     ASSERT_FALSE(progress.empty());

@@ -18,11 +18,14 @@
  * and channel count Open stored in the format record. Byte positions and
  * lengths count bytes of that PCM.
  *
- * Threads: Open, CanOpen, GetFileInfo, SetPaused and Release come from the
- * host's main thread; Read, GetLength and Seek from the audio library's
- * mixing thread; Close from whichever thread frees the stream. The host never
- * overlaps two calls on one handle: Close waits for a running Read to return,
- * and no call on a handle follows its Close.
+ * Threads: SetControl, Info, SetPaused and Release come from the host's
+ * main thread. CanOpen, GetFileInfo and Open may come from any thread (the
+ * player's playlist scanner reads file information on a thread of its own),
+ * but never two of them at once and never during loading or Release. Read,
+ * GetLength and Seek come from the audio library's mixing thread; Close from
+ * whichever thread frees the stream. The host never overlaps two calls on
+ * one handle: Close waits for a running Read to return, and no call on a
+ * handle follows its Close.
  *
  * Texts: file name arguments are the host's, valid for the call. The file
  * information record is the host's memory; the plug-in fills it during the
@@ -111,7 +114,10 @@ typedef struct TRuvoPlayerRecord {
     /* Stores the total PCM length in bytes in *length; *second is not read.
      * The result is ignored. */
     int32_t (*GetLength)(RUVO_HANDLE handle, int64_t* length, int64_t* second);
-    /* Moves to a byte position; returns the new position in bytes. */
+    /* Moves to a byte position, or as near it as the plug-in can; returns the
+     * position reached in bytes, which the host then reports as the
+     * stream's. A negative result refuses the seek: the position stays where
+     * it was and the next Read goes on from there. */
     int64_t (*Seek)(RUVO_HANDLE handle, int64_t position);
     /* 0: the host plays the stream; non-zero: it pauses or stops it. */
     void (*SetPaused)(RUVO_HANDLE handle, RUVO_BOOL paused);

@@ -71,6 +71,20 @@ typedef uint_least16_t RUVO_WCHAR;
 RUVO_STATIC_ASSERT(sizeof(RUVO_HANDLE) == sizeof(void*), "handles are pointer-sized");
 RUVO_STATIC_ASSERT(sizeof(RUVO_WCHAR) == 2, "UTF-16 code units are 16 bits");
 
+/* The version of the records' interface these headers describe. A plug-in
+ * may export it (optional; one without it counts as version 1) with
+ *   RUVO_DECLARE_ABI_VERSION()
+ * at file scope; a host refuses a plug-in built for a newer version than its
+ * own. The records keep their layouts: a new version only adds. */
+#define RUVO_PLUGIN_ABI_VERSION 1
+#define RUVO_ENTRY_ABI_VERSION "RUVO_PluginAbiVersion"
+typedef uint32_t (*TRuvoAbiVersionFunc)(void);
+#define RUVO_DECLARE_ABI_VERSION()                          \
+    RUVO_PLUGIN_EXPORT uint32_t RUVO_PluginAbiVersion(void) \
+    {                                                       \
+        return RUVO_PLUGIN_ABI_VERSION;                     \
+    }
+
 /* The exported names by which the host recognises each kind of plug-in. The
  * names of other makers' kinds are kept as they are published. */
 #define RUVO_ENTRY_QUERY_ENCODER "RUVO_QueryEncoder" /* codec record, 8-bit text (ruvo_codec.h) */

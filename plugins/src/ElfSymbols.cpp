@@ -25,7 +25,9 @@ constexpr uint64_t kDtNull = 0, kDtHash = 4, kDtStrtab = 5, kDtSymtab = 6, kDtSt
                    kDtGnuHash = 0x6ffffef5;
 constexpr uint16_t kShnUndef = 0;
 constexpr uint8_t kStbGlobal = 1, kStbWeak = 2;
-constexpr uint8_t kSttObject = 1, kSttFunc = 2;
+// Only code counts: a data object of an entry's name would be called and
+// crash the host.
+constexpr uint8_t kSttFunc = 2, kSttGnuIfunc = 10;
 constexpr size_t kMaxName = 4096;
 constexpr uint64_t kMaxWalk = 1u << 24;  // table entries looked at, whatever the file claims
 
@@ -74,7 +76,7 @@ TElfReadResult Collect(const Reader& r, const Tables& t, std::vector<std::string
         const uint16_t shndx = static_cast<uint16_t>(r.Get(at + (r.is64 ? 6 : 14), 2));
         const uint8_t bind = info >> 4, type = info & 0xF;
         if (shndx == kShnUndef || (bind != kStbGlobal && bind != kStbWeak)) continue;
-        if (type != kSttFunc && type != kSttObject) continue;
+        if (type != kSttFunc && type != kSttGnuIfunc) continue;
         if (nameOff >= t.strSize) continue;
         const char* name = reinterpret_cast<const char*>(r.At(t.strOffset + nameOff));
         const size_t room = static_cast<size_t>(std::min<uint64_t>(t.strSize - nameOff, kMaxName + 1));

@@ -75,13 +75,17 @@ QWORD LengthProc(HSTREAM, void* user)
     return length > 0 ? static_cast<QWORD>(length) : 0;
 }
 
-BOOL SeekProc(HSTREAM, QWORD pos, void* user)
+// A negative result refuses the seek and leaves the position; otherwise the
+// plug-in says where it got to, which may differ from the position asked.
+QWORD SeekProc(HSTREAM, QWORD pos, void* user)
 {
+    constexpr QWORD kRefused = static_cast<QWORD>(-1);
     const auto s = FindByObject(user);
-    if (!s || !s->Record->Seek) return FALSE;
+    if (!s || !s->Record->Seek || pos > static_cast<QWORD>(INT64_MAX)) return kRefused;
     std::lock_guard lock(s->Lock);
-    if (s->Closed) return FALSE;
-    return s->Record->Seek(s->Handle, static_cast<int64_t>(pos)) >= 0;
+    if (s->Closed) return kRefused;
+    const int64_t reached = s->Record->Seek(s->Handle, static_cast<int64_t>(pos));
+    return reached < 0 ? kRefused : static_cast<QWORD>(reached);
 }
 
 void ReleaseProc(HSTREAM, void* user)
@@ -102,7 +106,7 @@ void ReleaseProc(HSTREAM, void* user)
     }
 }
 
-const BASS_STREAMFUNCS kFuncs = {DataProc, LengthProc, SeekProc, nullptr, ReleaseProc};
+const BASS_STREAMFUNCS kFuncs = {DataProc, LengthProc, nullptr, nullptr, ReleaseProc, SeekProc};
 
 WideStringView Field(const char16_t* text, size_t width)
 {
@@ -186,10 +190,14 @@ uint32_t CreatePlayerStream(const TRuvoPlayerRecord* record, const WideString& p
         BASS_StreamCreateUser(static_cast<DWORD>(format.SampleRate), static_cast<DWORD>(format.Channels),
                               streamFlags, &kFuncs, stream.get());
     if (!channel) {
+        // The library does not call the release of a stream it did not make,
+        // so the handle is closed here; the flag keeps that to once either way.
         Remove(stream.get());
         std::lock_guard lock(stream->Lock);
-        stream->Closed = true;
-        record->Close(h);
+        if (!stream->Closed) {
+            stream->Closed = true;
+            record->Close(h);
+        }
         return 0;
     }
     {

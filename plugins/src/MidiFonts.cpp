@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "ruvo/audio/bass.h"
@@ -22,6 +23,12 @@ bool SoundFontSet()
 void NoteSoundFontSet(bool set)
 {
     g_fontSet.store(set);
+}
+
+bool UserSoundFontSet()
+{
+    const char* font = std::getenv("RUVO_SOUNDFONT");
+    return font && *font;
 }
 
 WideString ApplyFolderSoundFont(const WideString& folder)

@@ -9,6 +9,7 @@
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/plugins/ElfSymbols.h"
 #include "ruvo/plugins/InputStream.h"
 #include "ruvo/plugins/Kinds.h"
 
@@ -20,9 +21,9 @@ std::mutex g_messageMutex;
 std::function<void(const WideString&)> g_messageHook;
 
 template <typename F>
-F Entry(void* module, const char* name)
+F Entry(const TRuvoPluginItem* item, const char* name)
 {
-    return module ? reinterpret_cast<F>(dlsym(module, name)) : nullptr;
+    return item ? reinterpret_cast<F>(item->Function(name)) : nullptr;
 }
 
 std::string Text(const char* s)
@@ -80,7 +81,7 @@ void TRuvoInputPlugin::Create(void* module, const WideString& path, TRuvoPluginV
 {
     const WideString name = WideExtractFileName(path);
     // The audio library's own decoder add-ons.
-    if (auto entry = Entry<RuvoAudioAddonFunc>(module, RUVO_AUDIO_ADDON_ENTRY)) {
+    if (auto entry = Entry<RuvoAudioAddonFunc>(Owner, RUVO_AUDIO_ADDON_ENTRY)) {
         const HPLUGIN h = BASS_PluginLoad(reinterpret_cast<const char*>(path.c_str()), BASS_UNICODE);
         const int error = h ? BASS_OK : BASS_ErrorGetCode();
         // Loaded before by someone else (the command-line tool loads the
@@ -104,7 +105,7 @@ void TRuvoInputPlugin::Create(void* module, const WideString& path, TRuvoPluginV
                       Utf8ToWide(std::to_string(error)) + u")");
     }
     if (variant == TRuvoPluginVariant::Player) {
-        if (auto query = Entry<TRuvoQueryPlayerFunc>(module, RUVO_ENTRY_QUERY_PLAYER)) {
+        if (auto query = Entry<TRuvoQueryPlayerFunc>(Owner, RUVO_ENTRY_QUERY_PLAYER)) {
             const TRuvoPlayerRecord* r = query();
             if (!r) {
                 PluginMessage(name + u": RUVO_QueryPlayer returned no record");
@@ -120,7 +121,7 @@ void TRuvoInputPlugin::Create(void* module, const WideString& path, TRuvoPluginV
             }
         }
     }
-    if (Entry<void*>(module, kEntryWinampInput) && PluginHooks().WinampInputLoad) {
+    if (Entry<void*>(Owner, kEntryWinampInput) && PluginHooks().WinampInputLoad) {
         if (PluginHooks().WinampInputLoad(module, *this)) {
             InputKind = ikWinamp;
             return;
@@ -168,13 +169,29 @@ void TRuvoInputPlugin::Free()
 TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant variant)
     : Path(path), Name(WideExtractFileName(path))
 {
+    // Read first: a FIFO or a folder would block or fail dlopen, and the
+    // functions the library exports are the entry points it may be called at.
+    std::vector<std::string> names;
+    if (ReadElfExportsFromFile(path, names) != TElfReadResult::Ok) {
+        Refuse(u"not a shared object with exported functions");
+        return;
+    }
+    functions_.insert(names.begin(), names.end());
     Module = dlopen(NativePath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!Module) {
         const char* e = dlerror();
         Refuse(u"cannot be loaded: " + Utf8ToWide(e ? e : "unknown error"));
         return;
     }
-    Kinds = RecognizeKinds([this](const char* n) { return dlsym(Module, n) != nullptr; });
+    // Built for a newer interface than this host's: its records may hold
+    // entries this host would not call as they mean.
+    if (auto abi = Entry<TRuvoAbiVersionFunc>(this, RUVO_ENTRY_ABI_VERSION);
+        abi && abi() > RUVO_PLUGIN_ABI_VERSION) {
+        Refuse(u"built for plug-in interface version " + Utf8ToWide(std::to_string(abi())) +
+               u", this program has " + Utf8ToWide(std::to_string(RUVO_PLUGIN_ABI_VERSION)));
+        return;
+    }
+    Kinds = RecognizeKinds([this](const char* n) { return Function(n) != nullptr; });
     const bool player = variant == TRuvoPluginVariant::Player;
     const TRuvoPluginHooks& hooks = PluginHooks();
     uint32_t bits = Kinds;
@@ -183,7 +200,7 @@ TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant vari
     // started through the hook; the slot holds it, empty when refused.
     auto startRecord = [&](const char* entry, const std::function<bool(void*, void*)>& init, int slot,
                            uint8_t kind, const char16_t* noRecord, const char16_t* refused) {
-        void* record = Entry<void* (*)()>(Module, entry)();
+        void* record = Entry<void* (*)()>(this, entry)();
         if (!record) {
             Refuse(noRecord);
         } else if (init && !init(record, Module)) {
@@ -217,11 +234,11 @@ TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant vari
     if (!player && (bits & pkCodec)) {
         auto codec = std::make_unique<TRuvoCodecPlugin>(this);
         // A library exporting both takes the 8-bit record.
-        if (auto q = Entry<TRuvoQueryEncoderFunc>(Module, RUVO_ENTRY_QUERY_ENCODER)) {
+        if (auto q = Entry<TRuvoQueryEncoderFunc>(this, RUVO_ENTRY_QUERY_ENCODER)) {
             codec->RecordStyle = TRuvoCodecPlugin::rsNarrow;
             codec->NarrowRecord = q();
             if (codec->NarrowRecord && !codec->NarrowRecord->Count) codec->NarrowRecord = nullptr;
-        } else if (auto qw = Entry<TRuvoQueryCodecFunc>(Module, RUVO_ENTRY_QUERY_CODEC)) {
+        } else if (auto qw = Entry<TRuvoQueryCodecFunc>(this, RUVO_ENTRY_QUERY_CODEC)) {
             codec->RecordStyle = TRuvoCodecPlugin::rsWide;
             codec->WideRecord = qw();
             if (codec->WideRecord && (!codec->WideRecord->Count || !codec->WideRecord->Info))
@@ -230,6 +247,11 @@ TRuvoPluginItem::TRuvoPluginItem(const WideString& path, TRuvoPluginVariant vari
         if (!codec->IsValid()) Refuse(u"its codec query returned no usable record");
         SetSlot(psCodec, std::move(codec));
     }
+}
+
+void* TRuvoPluginItem::Function(const char* name) const
+{
+    return Module && functions_.count(name) ? dlsym(Module, name) : nullptr;
 }
 
 void TRuvoPluginItem::Refuse(const WideString& why)
@@ -283,7 +305,9 @@ TRuvoPluginItem::~TRuvoPluginItem()
         }
     }
     if (failed) {
-        for (auto& slot : slots_) (void)slot.release();  // their code must not run from a freed library
+        // The later slots are dropped without Free: none of the plug-in's
+        // code runs again (the host objects themselves hold none).
+        for (auto& slot : slots_) slot.reset();
         PluginMessage(Name + u": a plug-in failed while being released; the library stays loaded");
     }
     if (Module && allowed && !failed) dlclose(Module);

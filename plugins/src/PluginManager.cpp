@@ -68,6 +68,7 @@ TRuvoPluginManager::TRuvoPluginManager(TRuvoPluginVariant variant, const WideStr
 
 TRuvoPluginManager::~TRuvoPluginManager()
 {
+    std::lock_guard lock(mutex_);
     while (!items_.empty()) items_.pop_back();
 }
 
@@ -85,6 +86,7 @@ int TRuvoPluginManager::IndexOf(const WideString& name) const
 
 bool TRuvoPluginManager::Load(const WideString& name)
 {
+    std::lock_guard lock(mutex_);
     if (!IsPluginFileName(name)) return false;
     if (Player() && Visuals.Offer(folder_, name)) return true;
     const WideString path = folder_ + name;
@@ -108,6 +110,7 @@ bool TRuvoPluginManager::Load(const WideString& name)
 
 bool TRuvoPluginManager::Unload(const WideString& name)
 {
+    std::lock_guard lock(mutex_);
     if (WideSameText(name, programName_)) return false;
     if (Player() && Visuals.Unload(name)) return true;
     const int i = IndexOf(name);
@@ -120,6 +123,7 @@ bool TRuvoPluginManager::Unload(const WideString& name)
 
 void TRuvoPluginManager::RegisterBuiltIn(const TRuvoCodecRecordW* record)
 {
+    std::lock_guard lock(mutex_);
     auto item = std::make_unique<TRuvoPluginItem>();
     item->Name = programName_;
     auto codec = std::make_unique<TRuvoCodecPlugin>(item.get());
@@ -131,6 +135,7 @@ void TRuvoPluginManager::RegisterBuiltIn(const TRuvoCodecRecordW* record)
 
 std::string TRuvoPluginManager::InputExtensions() const
 {
+    std::lock_guard lock(mutex_);
     try {
         std::string out;
         for (const auto& item : items_)
@@ -143,6 +148,7 @@ std::string TRuvoPluginManager::InputExtensions() const
 
 WideString TRuvoPluginManager::DecoderExtensions() const
 {
+    std::lock_guard lock(mutex_);
     WideString out;
     for (const auto& item : items_)
         if (auto* c = dynamic_cast<TRuvoCodecPlugin*>(item->Slot(psCodec)))
@@ -152,6 +158,7 @@ WideString TRuvoPluginManager::DecoderExtensions() const
 
 std::vector<std::pair<std::string, TRuvoDSPPlugin*>> TRuvoPluginManager::DSPPlugins() const
 {
+    std::lock_guard lock(mutex_);
     std::vector<std::pair<std::string, TRuvoDSPPlugin*>> out;
     for (const auto& item : items_)
         if (auto* d = dynamic_cast<TRuvoDSPPlugin*>(item->Slot(psDSP))) out.emplace_back(d->DSPName, d);
@@ -161,6 +168,7 @@ std::vector<std::pair<std::string, TRuvoDSPPlugin*>> TRuvoPluginManager::DSPPlug
 uint32_t TRuvoPluginManager::CreatePluginStream(const WideString& path, TRuvoPlaylistEntry& entry,
                                                 bool infoOnly, bool& emulated, uint32_t flags)
 {
+    std::lock_guard lock(mutex_);
     emulated = false;
     entry.SetText(slFileName, path);
     if (infoOnly) flags |= BASS_STREAM_DECODE;
@@ -216,6 +224,7 @@ std::vector<WideString> SortedFileNames(const WideString& folder)
 
 void TRuvoPluginManager::LoadAll()
 {
+    std::lock_guard lock(mutex_);
     // In name order, so "the first loaded wins an extension" holds the same
     // on every machine.
     for (const WideString& n : SortedFileNames(folder_)) {
@@ -227,12 +236,12 @@ void TRuvoPluginManager::LoadAll()
 void TRuvoPluginManager::StartPlugins(TRuvoIniFileW& config,
                                       const std::vector<const TRuvoCodecRecordW*>& builtIns)
 {
+    std::lock_guard lock(mutex_);
     const ListKeys keys = Keys(variant_);
-    // Once per process, and only when nobody has set a SoundFont yet.
-    if (!SoundFontSet()) {
-        ApplyFolderSoundFont(folder_);
-        NoteSoundFontSet();
-    }
+    // Only when nobody has set a SoundFont yet: the user's setting comes
+    // first, a font of the folder next, the system's GM font last (the audio
+    // library's own fallback). The step notes a font only when one loaded.
+    if (!SoundFontSet() && !UserSoundFontSet()) ApplyFolderSoundFont(folder_);
     const bool loadAll = ReadIntegerSafe(config, keys.allSection, keys.allKey, 1) == 1;
     if (loadAll) {
         LoadAll();
@@ -260,6 +269,7 @@ void TRuvoPluginManager::StartPlugins(TRuvoIniFileW& config,
 
 void TRuvoPluginManager::StopPlugins(TRuvoIniFileW& config)
 {
+    std::lock_guard lock(mutex_);
     const ListKeys keys = Keys(variant_);
     config.EraseSection(keys.listSection);
     int n = 0;

@@ -73,11 +73,21 @@ TEST(ElfExports, TruncatedAndDamagedFilesStayInBounds)
     std::vector<uint8_t> cut(whole.begin(), whole.end() - 8);
     std::vector<std::string> names;
     EXPECT_EQ(ReadElfExports(cut.data(), cut.size(), names), TElfReadResult::Corrupt);
+    // Each header byte changed: the same answer twice, names only with Ok,
+    // and a damaged signature, class or byte order is no ELF file.
     for (size_t at = 0; at < 64; ++at) {
         std::vector<uint8_t> bad = whole;
         bad[at] ^= 0xFF;
-        std::vector<std::string> n;
-        ReadElfExports(bad.data(), bad.size(), n);
+        std::vector<std::string> n, again;
+        const TElfReadResult r = ReadElfExports(bad.data(), bad.size(), n);
+        EXPECT_EQ(ReadElfExports(bad.data(), bad.size(), again), r) << at;
+        EXPECT_EQ(again, n) << at;
+        if (r != TElfReadResult::Ok) {
+            EXPECT_TRUE(n.empty()) << at;
+        }
+        if (at < 6) {
+            EXPECT_EQ(r, TElfReadResult::NotElf) << at;
+        }
     }
 }
 

@@ -45,17 +45,30 @@ TEST(SoundFontStep, TakesTheShippedFontsInOrderIgnoringCase)
     }
 }
 
-TEST(SoundFontStep, RunsOnceWhenPlugInsStartAndOnlyWithoutAFont)
+TEST(SoundFontStep, TheUsersFontComesFirstAndNothingIsNotedWithoutAFont)
 {
-    TempDir dir;
+    if (!std::filesystem::exists(kSoundFont)) GTEST_SKIP() << "no GM SoundFont installed";
+    struct Case {
+        bool folderFont, userFont, noted;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+        TempDir dir;
+        if (c.folderFont) std::filesystem::create_symlink(kSoundFont, dir / "a.sf2");
+        if (c.userFont)
+            ::setenv("RUVO_SOUNDFONT", kSoundFont.c_str(), 1);
+        else
+            ::unsetenv("RUVO_SOUNDFONT");
+        NoteSoundFontSet(false);
+        TRuvoPluginManager reg(TRuvoPluginVariant::Player, W(dir.path()), u"cRuvo");
+        reg.ShellIniFile = W(dir / "RUVO_SHELL.INI");
+        TRuvoIniFileW config;
+        reg.StartPlugins(config);
+        // Without a font in the folder, or with the user's own, the folder's
+        // step sets nothing: MIDI streams take the user's or the system's font.
+        EXPECT_EQ(SoundFontSet(), c.noted) << c.folderFont << c.userFont;
+    }
+    ::unsetenv("RUVO_SOUNDFONT");
     NoteSoundFontSet(false);
-    TRuvoPluginManager reg(TRuvoPluginVariant::Player, W(dir.path()), u"cRuvo");
-    reg.ShellIniFile = W(dir / "RUVO_SHELL.INI");
-    TRuvoIniFileW config;
-    reg.StartPlugins(config);
-    // Without a font in the folder the audio library keeps its own setting;
-    // the step is not tried again by a later start.
-    EXPECT_TRUE(SoundFontSet());
 }
 
 TEST(Extensions, PlayerListsAndDialogFilter)

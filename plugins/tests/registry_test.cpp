@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "PluginTestSupport.h"
 #include "ruvo/audio/bass.h"
@@ -214,6 +218,79 @@ TEST_F(Registry, LoadRefusesMissingDoubleAndUnusableFiles)
     EXPECT_TRUE(Told("broken.so: its codec query returned no usable record"));
 }
 
+// Entry names exported as data, and files that are no library (a FIFO would
+// block dlopen for ever): refused by probing and by loading alike.
+TEST_F(Registry, OnlyFunctionsOfRegularFilesAreEntryPoints)
+{
+    dir.Add("data_entries");
+    EXPECT_EQ(ProbeKinds(W(dir / "data_entries.so")), 0u);
+    ASSERT_EQ(::mkfifo((dir / "fifo.so").c_str(), 0600), 0);
+    EXPECT_EQ(ProbeKinds(W(dir / "fifo.so")), 0u);
+
+    TRuvoIniFileW ini;
+    ini.WriteInteger(u"System", u"LoadAllplg", 0);
+    ini.WriteInteger(u"plugins", u"Count", 2);
+    ini.WriteString(u"plugins", u"Plugin0", u"fifo.so");
+    ini.WriteString(u"plugins", u"Plugin1", u"data_entries.so");
+    auto reg = Player();
+    reg.ShellIniFile = W(dir / "shell.ini");
+    reg.StartPlugins(ini);
+    EXPECT_EQ(reg.Count(), 0);
+    EXPECT_FALSE(reg.Load(u"data_entries.so"));
+    EXPECT_FALSE(reg.Load(u"fifo.so"));
+    EXPECT_TRUE(Told("fifo.so: not a shared object"));
+
+    // Loading the whole folder lists regular files only.
+    auto all = Player();
+    ini.WriteInteger(u"System", u"LoadAllplg", 1);
+    all.ShellIniFile = W(dir / "shell.ini");
+    all.StartPlugins(ini);
+    EXPECT_EQ(all.Count(), 0);
+}
+
+// The playlist scanner reads file information through the registry on its
+// own thread while the main thread loads and unloads (run under the thread
+// sanitizer too).
+TEST_F(Registry, AnotherThreadAsksWhileTheMainThreadLoadsAndUnloads)
+{
+    dir.Add("player_sine");
+    dir.Add("player_sine", "other_sine.so");
+    WriteText(dir / "a.sine", "441 1");
+    const WideString file = W(dir / "a.sine");
+    auto reg = Player();
+    ASSERT_TRUE(reg.Load(u"player_sine.so"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> found{0};
+    std::thread scanner([&] {
+        while (!stop) {
+            TRuvoPlaylistEntry entry;
+            bool emulated = false;
+            if (reg.CreatePluginStream(file, entry, true, emulated)) ++found;
+            (void)reg.InputExtensions();
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_TRUE(reg.Load(u"other_sine.so"));
+        EXPECT_TRUE(reg.Unload(u"other_sine.so"));
+    }
+    while (found == 0) std::this_thread::yield();
+    stop = true;
+    scanner.join();
+    EXPECT_EQ(reg.Count(), 1);
+}
+
+// The optional interface version: the SDK's skeleton declares the current
+// one and loads; a newer one is refused before any record is asked for.
+TEST_F(Registry, APluginForANewerInterfaceIsRefused)
+{
+    dir.Add("skeleton_player");
+    dir.Add("future_abi");
+    auto reg = Player();
+    EXPECT_TRUE(reg.Load(u"skeleton_player.so"));
+    EXPECT_FALSE(reg.Load(u"future_abi.so"));
+    EXPECT_TRUE(Told("future_abi.so: built for plug-in interface version 2, this program has 1"));
+}
+
 TEST_F(Registry, InputLibrariesStayMappedOthersAreUnloaded)
 {
     const auto sinePath = dir.Add("player_sine");
@@ -234,16 +311,26 @@ TEST_F(Registry, InputLibrariesStayMappedOthersAreUnloaded)
 
 TEST_F(Registry, AFailedReleaseStopsTheDestroyLoopAndKeepsTheLibrary)
 {
-    const auto path = dir.Add("ctor_marker");
-    int quits = 0;
-    PluginHooks().AddonQuit = [&](void*) {
+    // A general-purpose plug-in (slot 2) that also has a Winamp DSP (slot 5):
+    // the general one fails on release, so the DSP's code is not run again.
+    const auto path = dir.Add("kind_general_dsp");
+    int quits = 0, dspFrees = 0;
+    PluginHooks().GeneralInit = [](void*, void*) { return true; };
+    PluginHooks().GeneralQuit = [&](void*) {
         ++quits;
-        throw std::runtime_error("add-on failed");
+        throw std::runtime_error("plug-in failed");
     };
+    PluginHooks().DSPLoad = [](const WideString&, std::string& name) {
+        name = "DSP";
+        return uintptr_t{1};
+    };
+    PluginHooks().DSPFree = [&](uintptr_t) { ++dspFrees; };
     auto reg = Player();
-    ASSERT_TRUE(reg.Load(u"ctor_marker.so"));
-    EXPECT_TRUE(reg.Unload(u"ctor_marker.so"));
+    ASSERT_TRUE(reg.Load(u"kind_general_dsp.so"));
+    ASSERT_TRUE(reg.Items(0)->HasSlot(psGeneral) && reg.Items(0)->HasSlot(psDSP));
+    EXPECT_TRUE(reg.Unload(u"kind_general_dsp.so"));
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(dspFrees, 0);
     EXPECT_TRUE(LibraryLoaded(path));
     EXPECT_TRUE(Told("the library stays loaded"));
 }

@@ -150,6 +150,17 @@ TEST_F(PlayerStream, PlaysThroughTheWavDeviceWithItsLength)
         ASSERT_EQ(pcm[i], 0) << i;
 }
 
+TEST_F(PlayerStream, AStreamThatCannotBeMadeClosesTheHandleOnce)
+{
+    // No output device is initialised, so the library refuses a playing
+    // stream after the plug-in has opened the file.
+    const uint32_t ch = Open(Sine("a.sine", "441.3 0.5 free"));
+    EXPECT_EQ(ch, 0u);
+    EXPECT_EQ(stats->opens, 1);
+    EXPECT_EQ(stats->closes, 1);
+    EXPECT_EQ(PluginStreamCount(), 0);
+}
+
 TEST_F(PlayerStream, SeeksWhilePaused)
 {
     const auto wav = dir / "seek.wav";
@@ -179,6 +190,29 @@ TEST_F(PlayerStream, SeeksWhilePaused)
     const long resumed = Find(pcm, kRate / 2);
     ASSERT_GT(resumed, 0);
     EXPECT_TRUE(Matches(pcm, resumed, kRate / 2, kRate));
+}
+
+// A negative Seek result refuses and leaves the position; otherwise the
+// position the plug-in reached is the stream's.
+TEST_F(PlayerStream, SeeksTakeThePositionThePluginReached)
+{
+    const uint32_t refusing = Open(Sine("n.sine", "441.3 1 noseek"), BASS_STREAM_DECODE);
+    ASSERT_NE(refusing, 0u);
+    std::vector<int16_t> buf(200);
+    ASSERT_EQ(BASS_ChannelGetData(refusing, buf.data(), 400), 400u);
+    EXPECT_FALSE(BASS_ChannelSetPosition(refusing, 2000 * kFrameBytes));
+    EXPECT_EQ(BASS_ChannelGetPosition(refusing), uint64_t{400});
+    ASSERT_EQ(BASS_ChannelGetData(refusing, buf.data(), 400), 400u);
+    EXPECT_EQ(buf[0], sample(kFreq, 100));  // it went on where it was
+
+    const uint32_t coarse = Open(Sine("k.sine", "441.3 1 coarse"), BASS_STREAM_DECODE);
+    ASSERT_NE(coarse, 0u);
+    ASSERT_TRUE(BASS_ChannelSetPosition(coarse, 2500 * kFrameBytes));
+    EXPECT_EQ(BASS_ChannelGetPosition(coarse), uint64_t{2000 * kFrameBytes});
+    ASSERT_EQ(BASS_ChannelGetData(coarse, buf.data(), 400), 400u);
+    EXPECT_EQ(buf[0], sample(kFreq, 2000));
+    BASS_StreamFree(refusing);
+    BASS_StreamFree(coarse);
 }
 
 TEST_F(PlayerStream, DecodeOnlyStreamsSeekToTheByte)

@@ -4,6 +4,7 @@
 
 #include "ByteReader.h"
 #include "TagText.h"
+#include "WriteGuard.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/ID3v1.h"
@@ -69,6 +70,7 @@ bool ReadAPETag(TRuvoStream& stream, TAPETag& tag)
 bool ReadAPETag(const std::string& fileName, TAPETag& tag)
 {
     TRuvoFileStreamW stream(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    HoldSharedLock(stream);
     if (!stream.Valid()) {
         tag = TAPETag();
         return false;

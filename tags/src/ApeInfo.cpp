@@ -7,6 +7,7 @@
 #include "ByteReader.h"
 #include "TagMerge.h"
 #include "TagText.h"
+#include "WriteGuard.h"
 #include "ruvo/tags/APETag.h"
 #include "ruvo/tags/FileInfo.h"
 #include "ruvo/tags/ID3v2.h"
@@ -105,6 +106,7 @@ bool ReadApeFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
         TRuvoFileStreamW s(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+        HoldSharedLock(s);
         return s.Valid() && ReadApeInfo(s, info);
     } catch (...) {
         return false;

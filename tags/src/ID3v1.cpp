@@ -1,12 +1,16 @@
 #include "ruvo/tags/ID3v1.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "TagFileWriter.h"
 #include "TagText.h"
+#include "WriteGuard.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/tags/Genres.h"
 #include "ruvo/tags/TagError.h"
+#include "ruvo/tags/TagSet.h"
 
 namespace ruvo::tags {
 
@@ -136,6 +140,51 @@ std::vector<uint8_t> BuildLyrics3(const std::vector<TLyrics3Field>& fields)
 
 }  // namespace
 
+std::vector<uint8_t> UpdatedTrailer(TRuvoStream& stream, const TTrailerLayout& layout, const TSetInfo& set,
+                                    const TID3v1Info& fresh)
+{
+    std::vector<uint8_t> tag(kTagSize);
+    if (!layout.HasID3v1 || !ReadAt(stream, layout.FileSize - kTagSize, tag.data(), kTagSize)) {
+        tag = BuildID3v1(fresh);
+    } else {
+        // The file's own tag: only the flagged fields get new bytes.
+        auto put = [&](size_t at, size_t width, const WideString& value) {
+            std::fill(tag.begin() + long(at), tag.begin() + long(at + width), 0);
+            PutText(&tag[at], width, WideToTagText(TrimControlRight(value)));
+        };
+        if (set.SetTitle) put(3, 30, set.Title);
+        if (set.SetArtist) put(33, 30, set.Artist);
+        if (set.SetAlbum) put(63, 30, set.Album);
+        if (set.SetYear) put(93, 4, set.Year.substr(0, 4));
+        if (set.SetTrack) {
+            // The track byte holds 1..255; a larger number is not cut to its low byte.
+            const uint8_t track = set.Track > 0 && set.Track <= 255 ? uint8_t(set.Track) : 0;
+            if (track || (tag[125] == 0 || tag[125] == ' ')) tag[125] = 0, tag[126] = track;
+        }
+        if (set.SetComment) put(97, tag[125] == 0 && tag[126] != 0 ? 28 : 30, set.Comment);
+        if (set.SetGenre) tag[127] = GenreIndex(set.Genre);
+    }
+    std::vector<TLyrics3Field> fields = ReadLyrics3Fields(stream, layout);
+    const std::tuple<const char*, bool, const WideString*> updates[] = {{"INF", set.SetComment, &set.Comment},
+                                                                        {"EAL", set.SetAlbum, &set.Album},
+                                                                        {"EAR", set.SetArtist, &set.Artist},
+                                                                        {"ETT", set.SetTitle, &set.Title}};
+    for (auto it = fields.begin(); it != fields.end();) {
+        bool drop = false;
+        for (const auto& [id, flagged, value] : updates) {
+            if (it->Id != id || !flagged || FieldValue(*it) == TrimControl(*value)) continue;
+            it->Data = WideToTagText(TrimControl(*value));
+            drop = it->Data.empty();
+        }
+        it = drop ? fields.erase(it) : it + 1;
+    }
+    if (std::all_of(fields.begin(), fields.end(), [](const TLyrics3Field& f) { return f.Id == "IND"; }))
+        fields.clear();
+    std::vector<uint8_t> trailer = BuildLyrics3(fields);
+    trailer.insert(trailer.end(), tag.begin(), tag.end());
+    return trailer;
+}
+
 TTrailerLayout LocateTrailer(TRuvoStream& stream)
 {
     TTrailerLayout l;
@@ -215,6 +264,7 @@ bool ReadID3v1(TRuvoStream& stream, TID3v1Info& info)
 bool ReadID3v1(const std::string& fileName, TID3v1Info& info)
 {
     TRuvoFileStreamW stream(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    HoldSharedLock(stream);
     return stream.Valid() && ReadID3v1(stream, info);
 }
 

@@ -4,8 +4,10 @@
 
 #include "TagMerge.h"
 #include "TagText.h"
+#include "WriteGuard.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/tags/FileFormat.h"
 #include "ruvo/tags/FileInfo.h"
 #include "ruvo/tags/FlacFile.h"
 #include "ruvo/tags/ID3v2.h"
@@ -29,20 +31,49 @@ void SetStreamFacts(TFullInfo& info, double seconds, int channels, int rate, int
     info.DataSize = data <= 0 ? 0 : data >= 9.2e18 ? INT64_MAX : int64_t(data);
 }
 
+// Rate, channels, decoded size and duration as the decoder gives them, for
+// what the headers do not say; false when no decoder opens the file.
+bool DecoderFacts(const WideString& fileName, TFullInfo& info)
+{
+    const HSTREAM h = BASS_StreamCreateFile(FALSE, fileName.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE);
+    if (!h) return false;
+    struct Free {
+        HSTREAM h;
+        ~Free() { BASS_StreamFree(h); }
+    } freeStream{h};
+    TFullInfoNumbers& n = info.Numbers;
+    BASS_CHANNELINFO ci{};
+    if (BASS_ChannelGetInfo(h, &ci)) {
+        n.SampleRate = ci.freq;
+        n.Channels = uint8_t(std::min<DWORD>(ci.chans, 255));
+    }
+    const QWORD length = BASS_ChannelGetLength(h);
+    if (length != QWORD(-1)) {
+        info.DataSize = int64_t(length);
+        // Milliseconds from the byte length in integers: exact for any
+        // length, where a float of seconds drifts past a day.
+        const uint64_t bytesPerSample = (ci.flags & BASS_SAMPLE_FLOAT)   ? 4
+                                        : (ci.flags & BASS_SAMPLE_8BITS) ? 1
+                                                                         : 2;
+        const uint64_t bytesPerSecond = uint64_t(ci.freq) * ci.chans * bytesPerSample;
+        if (bytesPerSecond > 0)
+            n.Duration = uint32_t(std::min<uint64_t>(
+                length / bytesPerSecond * 1000 + length % bytesPerSecond * 1000 / bytesPerSecond,
+                UINT32_MAX));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
-        const HSTREAM h =
-            BASS_StreamCreateFile(FALSE, fileName.c_str(), 0, 0, BASS_UNICODE | BASS_STREAM_DECODE);
-        if (!h) return false;
-        struct Free {
-            HSTREAM h;
-            ~Free() { BASS_StreamFree(h); }
-        } freeStream{h};
-
+        // A WAV or MP4 file named ".mp3" is left to the readers of its own kind.
+        if (ContentIsOther(TFileFormat::Mpeg, DetectFileFormat(NativePath(fileName)))) return false;
+        if (!DecoderFacts(fileName, info)) return false;
         TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+        HoldSharedLock(file);
         if (!file.Valid()) return false;
         TID3v1Info v1;
         ReadID3v1(file, v1);
@@ -50,25 +81,6 @@ bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
         v2.ReadTag(file);
 
         TFullInfoNumbers& n = info.Numbers;
-        BASS_CHANNELINFO ci{};
-        if (BASS_ChannelGetInfo(h, &ci)) {
-            n.SampleRate = ci.freq;
-            n.Channels = uint8_t(std::min<DWORD>(ci.chans, 255));
-        }
-        const QWORD length = BASS_ChannelGetLength(h);
-        if (length != QWORD(-1)) {
-            info.DataSize = int64_t(length);
-            // Milliseconds from the byte length in integers: exact for any
-            // length, where a float of seconds drifts past a day.
-            const uint64_t bytesPerSample = (ci.flags & BASS_SAMPLE_FLOAT)   ? 4
-                                            : (ci.flags & BASS_SAMPLE_8BITS) ? 1
-                                                                             : 2;
-            const uint64_t bytesPerSecond = uint64_t(ci.freq) * ci.chans * bytesPerSample;
-            if (bytesPerSecond > 0)
-                n.Duration = uint32_t(std::min<uint64_t>(
-                    length / bytesPerSecond * 1000 + length % bytesPerSecond * 1000 / bytesPerSecond,
-                    UINT32_MAX));
-        }
         n.FileSize = file.Size();
         const int64_t audioBytes = n.FileSize - v1.Size - (v2.Exists ? v2.Size : 0);
         if (n.Duration > 0)
@@ -88,7 +100,7 @@ bool ReadOggFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
         TOggVorbis ogg;
-        if (!ogg.ReadTag(WideToUtf8(fileName)) || !ogg.Valid()) return false;
+        if (!ogg.ReadTag(NativePath(fileName)) || !ogg.Valid()) return false;
         info.Artist = ogg.Artist;
         info.Album = ogg.Album;
         info.Title = ogg.Title;
@@ -107,7 +119,7 @@ bool ReadFlacFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
         TFLACfile flac;
-        if (!flac.ReadTag(WideToUtf8(fileName)) || !flac.Valid()) return false;
+        if (!flac.ReadTag(NativePath(fileName)) || !flac.Valid()) return false;
         info.Artist = flac.Field("ARTIST");
         info.Album = flac.Field("ALBUM");
         info.Title = flac.Field("TITLE");
@@ -118,6 +130,14 @@ bool ReadFlacFileInfo(const WideString& fileName, TFullInfo& info)
         info.Numbers.Track = TrackOf(flac.Field("TRACKNUMBER"));  // "3/12" is track 3
         SetStreamFacts(info, flac.Duration(), flac.Channels(), flac.SampleRate(), flac.BitRate(),
                        flac.FileSize());
+        if (flac.Samples() == 0 && DecoderFacts(fileName, info)) {
+            // Of unknown length in its header: the decoder counts the samples.
+            TFullInfoNumbers& n = info.Numbers;
+            if (n.Duration > 0)
+                n.Bitrate =
+                    uint32_t(std::lround(8.0 * double(flac.FileSize() - flac.AudioStart()) / n.Duration));
+            info.DataSize = int64_t(double(n.Duration) / 1000 * flac.Channels() * 2 * flac.SampleRate());
+        }
         return true;
     } catch (...) {
         return false;
@@ -128,7 +148,7 @@ bool ReadWmaFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
         TWMAFile wma;
-        if (!wma.ReadTag(WideToUtf8(fileName)) || !wma.Exists()) return false;
+        if (!wma.ReadTag(NativePath(fileName)) || !wma.Exists()) return false;
         info.Title = wma.Title;
         info.Artist = wma.Artist;
         info.Album = wma.Album;

@@ -29,22 +29,26 @@ std::vector<uint8_t> TTagFileWriter::ReadAt(int64_t offset, int64_t count)
     return bytes;
 }
 
-bool TTagFileWriter::WriteInPlace(int64_t offset, const std::vector<uint8_t>& bytes, int64_t newSize)
+bool TTagFileWriter::WriteInPlace(const std::vector<TPatch>& patches, int64_t newSize)
 {
     const int64_t oldSize = FileSize();
-    const int64_t end = offset + static_cast<int64_t>(bytes.size());
-    const std::vector<uint8_t> old = ReadAt(offset, std::min(oldSize, end) - offset);
-    auto writeAll = [&](const std::vector<uint8_t>& b) {
+    std::vector<std::vector<uint8_t>> old;
+    for (const TPatch& p : patches) {
+        const int64_t end = std::min(oldSize, p.Offset + int64_t(p.Bytes.size()));
+        old.push_back(end > p.Offset ? ReadAt(p.Offset, end - p.Offset) : std::vector<uint8_t>());
+    }
+    auto writeAt = [&](int64_t offset, const std::vector<uint8_t>& b) {
         if (guard_.File().Seek(offset, SeekOrigin::Begin) != offset) return false;
         return b.empty() ||
                guard_.File().Write(b.data(), static_cast<int64_t>(b.size())) == int64_t(b.size());
     };
-    bool ok = writeAll(bytes);
+    bool ok = true;
+    for (const TPatch& p : patches) ok = ok && writeAt(p.Offset, p.Bytes);
     if (ok && newSize >= 0 && newSize != FileSize()) ok = guard_.File().SetSize(newSize);
     if (ok) ok = guard_.File().Flush();
     if (!ok) {
-        error_ = guard_.Path() + ": write failed: " + std::strerror(errno);
-        writeAll(old);
+        error_ = guard_.Path() + ": " + std::strerror(errno ? errno : EIO);
+        for (size_t i = patches.size(); i-- > 0;) writeAt(patches[i].Offset, old[i]);
         guard_.File().SetSize(oldSize);
         guard_.File().Flush();
     }

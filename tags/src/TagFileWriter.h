@@ -29,9 +29,18 @@ public:
     // Reads count bytes at offset (fewer at the end of the file).
     std::vector<uint8_t> ReadAt(int64_t offset, int64_t count);
 
-    // Writes bytes at offset and cuts the file to newSize (-1: leave the
-    // size). On failure the old bytes and size are put back.
-    bool WriteInPlace(int64_t offset, const std::vector<uint8_t>& bytes, int64_t newSize = -1);
+    struct TPatch {
+        int64_t Offset;
+        std::vector<uint8_t> Bytes;
+    };
+    // Writes each patch at its offset (a patch may run past the end, growing
+    // the file) and cuts the file to newSize (-1: leave the size). On any
+    // failure the old bytes of every patch and the old size are put back.
+    bool WriteInPlace(const std::vector<TPatch>& patches, int64_t newSize = -1);
+    bool WriteInPlace(int64_t offset, const std::vector<uint8_t>& bytes, int64_t newSize = -1)
+    {
+        return WriteInPlace({{offset, bytes}}, newSize);
+    }
     // Replaces the file by head + the file's bytes [from, to) + tail; the
     // middle part is streamed, never held whole in memory.
     bool Rebuild(const std::vector<uint8_t>& head, int64_t from, int64_t to,

@@ -1,6 +1,7 @@
 // What every tag writer does before it touches a file: resolve a symbolic
 // link to the file it names, refuse a read-only file, and hold an advisory
-// lock on the file until the write is done.
+// lock on the file until the write is done. The locked descriptor is always
+// the file at the path, so the caller re-reads it under the lock.
 #pragma once
 
 #include <memory>
@@ -30,6 +31,10 @@ private:
     std::string error_;
     std::unique_ptr<TRuvoFileStreamW> file_;
 };
+
+// A shared lock for a reader on the file it opened (released when it is
+// closed), so an in-place write is never read half-done.
+void HoldSharedLock(const TRuvoFileStreamW& file);
 
 // Writes the new contents produced by 'render' into a temporary in the same
 // folder and renames it over the guarded file; false with *error set on failure.

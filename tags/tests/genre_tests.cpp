@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ruvo/common/StringList.h"
 #include "ruvo/tags/Genres.h"
 
@@ -38,6 +40,25 @@ TEST(Genres, PresetGroupsFollowTheTable)
     };
     for (const auto& [name, group] : rows)
         EXPECT_EQ(GenrePresetGroup(name), group) << WideString(name).size();
+    // Every index of the table, group by group.
+    const char* const members[] = {
+        "",
+        "1 9 17 20 22 40 47 48 49 50 56 79 91 92 93 137 138 144",
+        "7 14 15 27 41 59 61 119 136",
+        "13 46 60 62 63 64 65 66 67 68 69 70 71 72 132 145 146 147",
+        "3 4 5 18 25 31 33 51 52 53 54 55 112 113 114 124 125 126 127 128 129",
+        "0 8 29 30 74 77 80 81 82",
+        "2 19 42 44 45",
+        "43 73 78 94 95 121 134 141",
+        "32 75 76 103 105 106",
+    };
+    std::string found[9];
+    for (int i = 0; i < kGenreCount; ++i) {
+        const int group = GenrePresetGroup(GenreNames[i]);
+        ASSERT_TRUE(group >= 0 && group <= 8) << i;
+        if (group > 0) found[group] += (found[group].empty() ? "" : " ") + std::to_string(i);
+    }
+    for (int g = 1; g <= 8; ++g) EXPECT_EQ(found[g], members[g]) << "group " << g;
     EXPECT_EQ(WideString(GenrePresetNames[0]), u"");
     EXPECT_EQ(WideString(GenrePresetNames[5]), u"?");
     EXPECT_EQ(WideString(GenrePresetNames[8]), u"Classic");

@@ -67,5 +67,29 @@ TEST(TagsCommand, ExitStatusNamesFailuresAndBadUsage)
     EXPECT_EQ(Ruvo("tags " + ShellQuote((dir / "missing.mp3").string()), &out), 1);
 }
 
+TEST(TagsCommand, BadTrackIsBadUsageAndFilesWithoutTagsSaySo)
+{
+    if (!fs::exists(kRuvo)) GTEST_SKIP() << "the ruvo tool is not built";
+    TempDir dir;
+    const auto mp3 = MakeMp3(dir, "a.mp3");
+    std::string out;
+    ASSERT_EQ(Ruvo("tags " + ShellQuote(mp3.string()), &out), 0);
+    EXPECT_EQ(out, mp3.string() + ":\n  no tags\n");
+    ASSERT_EQ(Ruvo("tags --json " + ShellQuote(mp3.string()), &out), 0);
+    EXPECT_EQ(out, "{\"file\":\"" + mp3.string() + "\",\"blocks\":0}\n");
+
+    ASSERT_EQ(Ruvo("tags --set track=3/12 " + ShellQuote(mp3.string()), &out), 0) << out;
+    const auto bytes = ReadBytes(mp3);
+    for (const char* bad : {"track=abc", "track=3/", "track=x3"}) {
+        EXPECT_EQ(Ruvo(std::string("tags --set artist=A ") + bad + " " + ShellQuote(mp3.string()), &out), 2)
+            << bad;
+        EXPECT_EQ(ReadBytes(mp3), bytes) << bad;
+    }
+    // An empty track clears it.
+    ASSERT_EQ(Ruvo("tags --set track= " + ShellQuote(mp3.string()), &out), 0) << out;
+    EXPECT_EQ(Py(std::string(kMutagenId3) + "print('TRCK' in ID3(" + ShellQuote(mp3.string()) + "))"),
+              "False\n");
+}
+
 }  // namespace
 }  // namespace ruvo::tags

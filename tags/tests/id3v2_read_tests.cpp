@@ -120,7 +120,7 @@ TEST(ID3v2Read, GeneratedLayoutsNoTaggerWrites)
         {"v22.mp3", 2, u"Title 22", u"Артист"},  {"unsync23.mp3", 3, u"ÿÿ Unsync ÿ", u"Artist ÿ"},
         {"unsync24.mp3", 4, u"ÿ24", u"Ünïcödé"}, {"ext23.mp3", 3, u"Extended 23", u""},
         {"ext24.mp3", 4, u"Extended 24 ✓", u""}, {"bebom.mp3", 3, u"Big Ёndian", u"Без метки"},
-        {"oversize.mp3", 3, u"Kept", u""},  // the frame past the tag ends the read
+        {"oversize.mp3", 3, u"Kept", u"x"},  // a frame past the tag holds what is there, as mutagen reads it
     };
     for (const Row& r : rows) {
         TID3v2 t;

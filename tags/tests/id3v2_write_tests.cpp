@@ -340,5 +340,54 @@ TEST(ID3v2Write, KilledWriterLeavesTheOldOrTheNewFile)
     }
 }
 
+// A frame said to be longer than the tag keeps the bytes it holds, as mutagen
+// reads it, and gets its true size on the next write, so the frames written
+// after it are read too.
+TEST(ID3v2Write, FrameRunningPastTheTagIsKeptWithItsTrueSize)
+{
+    TempDir dir;
+    const auto path = dir / "overrun.mp3";
+    std::vector<uint8_t> frames;
+    auto frame = [&](const char* id, uint32_t size, const std::string& body) {
+        frames.insert(frames.end(), id, id + 4);
+        for (int i = 3; i >= 0; --i) frames.push_back(uint8_t(size >> (8 * i)));
+        frames.insert(frames.end(), {0, 0});
+        frames.insert(frames.end(), body.begin(), body.end());
+    };
+    frame("TPE1", 7, std::string("\0Artist", 7));
+    frame("TIT2", 1000, std::string("\0Overrun", 8));
+    std::vector<uint8_t> bytes = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, uint8_t(frames.size())};
+    bytes.insert(bytes.end(), frames.begin(), frames.end());
+    bytes.insert(bytes.end(), PlainMp3().begin(), PlainMp3().end());
+    WriteBytes(path, bytes);
+    TID3v2 t;
+    ASSERT_TRUE(t.ReadTag(path.string()));
+    EXPECT_EQ(t.Title, u"Overrun");
+    t.Album = u"New album";
+    ASSERT_TRUE(t.WriteTag(path.string())) << t.LastError();
+    EXPECT_EQ(Py(std::string(kMutagenId3) + "t = ID3(" + ShellQuote(path.string()) +
+                 ")\nprint(t['TIT2'], t['TPE1'], t['TALB'], sep='|')"),
+              "Overrun|Artist|New album\n");
+    EXPECT_EQ(AudioPart(ReadBytes(path)), PlainMp3());
+}
+
+// Two objects that read the same tag and each change one field: the second
+// write keeps the first one's field, as it writes only what its caller changed.
+TEST(ID3v2Write, EachWriterChangesOnlyItsOwnFields)
+{
+    TempDir dir;
+    const auto path = RichFile(dir, 3);
+    TID3v2 first, second;
+    ASSERT_TRUE(first.ReadTag(path.string()));
+    ASSERT_TRUE(second.ReadTag(path.string()));
+    first.Album = u"From the first";
+    ASSERT_TRUE(first.WriteTag(path.string()));
+    second.Artist = u"From the second";
+    ASSERT_TRUE(second.WriteTag(path.string()));
+    EXPECT_EQ(Py(std::string(kMutagenId3) + "t = ID3(" + ShellQuote(path.string()) +
+                 ")\nprint(t['TALB'], t['TPE1'], t['TIT2'], sep='|')"),
+              "From the first|From the second|Old title\n");
+}
+
 }  // namespace
 }  // namespace ruvo::tags

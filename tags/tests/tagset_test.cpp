@@ -9,7 +9,9 @@
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/FileInfo.h"
 #include "ruvo/tags/TagSet.h"
+#include "id3_test_util.h"
 #include "ruvo/testsupport.h"
+#include "vorbis_support.h"
 
 namespace ruvo::tags {
 namespace {
@@ -183,6 +185,119 @@ TEST(TagSet, FormatsItCannotWriteAreAnError)
     EXPECT_TRUE(IsTaggableFile(u"a.aac"));  // taggable, yet nothing is written
     std::string error;
     EXPECT_FALSE(WriteTagSet(Utf8ToWide((dir / "missing.mp3").string()), set, &error));
+}
+
+// A file whose content is another format than its name says is refused with
+// that format named, and left byte for byte; its information is left to the
+// readers of its own kind.
+TEST(TagSet, MisnamedFilesAreRefusedUntouched)
+{
+    ruvo::test::TempDir dir;
+    const struct {
+        const char* codec;
+        const char* container;
+        const char* named;
+        const char* format;
+    } cases[] = {
+        {"pcm_s16le", "wav", "wav.mp3", "WAV"},         {"libvorbis", "ogg", "ogg.mp3", "Ogg Vorbis"},
+        {"flac", "flac", "flac.mp3", "FLAC"},           {"aac", "ipod", "m4a.mp3", "MP4"},
+        {"pcm_s16le", "wav", "wav.ogg", "WAV"},         {"flac", "flac", "flac.wma", "FLAC"},
+        {"libvorbis", "ogg", "ogg.flac", "Ogg Vorbis"},
+    };
+    RegisterStandardInfoReaders();
+    TSetInfo set;
+    set.Artist = u"x";
+    set.SetArtist = true;
+    for (const auto& c : cases) {
+        const fs::path file = dir / c.named;
+        ASSERT_EQ(ruvo::test::Run(std::string("ffmpeg -v quiet -y -f lavfi -i sine=d=0.5 -c:a ") + c.codec +
+                                  " -f " + c.container + " " + ShellQuote(file.string())),
+                  0);
+        const auto bytes = ReadBytes(file);
+        std::string error;
+        EXPECT_FALSE(WriteTagSet(Utf8ToWide(file.string()), set, &error)) << c.named;
+        EXPECT_NE(error.find(std::string("holds ") + c.format), std::string::npos) << error;
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_EQ(ReadBytes(file), bytes) << c.named;
+        TFullInfo info;
+        if (std::string(c.named).ends_with(".mp3")) {
+            EXPECT_FALSE(ReadFileInfo(file.u16string(), info)) << c.named;
+        }
+    }
+}
+
+TEST(TagSet, TrackMustBeANumberOrNumberSlashTotal)
+{
+    for (const auto& [text, ok] : std::initializer_list<std::pair<WideString, bool>>{{u"", true},
+                                                                                     {u"3", true},
+                                                                                     {u"3/12", true},
+                                                                                     {u"abc", false},
+                                                                                     {u"3/", false},
+                                                                                     {u"/3", false},
+                                                                                     {u"3a", false},
+                                                                                     {u" 3", false},
+                                                                                     {u"-1", false}})
+        EXPECT_EQ(IsTrackText(text), ok) << WideToUtf8(text);
+    if (!ruvo::test::HaveTool("lame")) GTEST_SKIP();
+    ruvo::test::TempDir dir;
+    const fs::path mp3 = test::MakeMp3(dir, "a.mp3");
+    TSetInfo set;
+    set.Track = 3, set.TrackText = u"3/9", set.SetTrack = true;
+    ASSERT_TRUE(WriteTagSet(mp3.u16string(), set));
+    const auto bytes = ReadBytes(mp3);
+    set.Track = 0, set.TrackText = u"abc";
+    std::string error;
+    EXPECT_FALSE(WriteTagSet(mp3.u16string(), set, &error));
+    EXPECT_EQ(ReadBytes(mp3), bytes);
+}
+
+// An MPEG save is one change: when the file may not grow, neither the ID3v2
+// tag nor the trailer is left half-written, in place or rebuilt.
+TEST(TagSet, FailedMpegSaveLeavesTheOriginal)
+{
+    ruvo::test::TempDir dir;
+    const fs::path mp3 = test::MakeMp3(dir, "a.mp3");
+    TSetInfo set;
+    set.Title = u"first", set.SetTitle = true;
+    ASSERT_TRUE(WriteTagSet(mp3.u16string(), set));  // a padded tag and an ID3v1 tag
+    const auto tagged = ReadBytes(mp3);
+    // The limit lies below the trailer: a short tag goes in place (the ID3v2
+    // part is written, then the trailer fails and the old bytes go back), a
+    // long one is rebuilt through a temporary that cannot be written.
+    for (size_t length : {size_t(100), size_t(8000)}) {
+        TSetInfo big;
+        big.Title = WideString(length, u'T'), big.SetTitle = true;
+        big.Comment = WideString(length, u'C'), big.SetComment = true;
+        const int rc = test::RunWithFileSizeLimit(tagged.size() - 1,
+                                                  [&] { return WriteTagSet(mp3.u16string(), big) ? 0 : 1; });
+        EXPECT_EQ(rc, 1) << length;
+        EXPECT_EQ(ReadBytes(mp3), tagged) << length;
+        EXPECT_EQ(ruvo::test::FolderNames(dir.path()), std::vector<std::string>{"a.mp3"}) << length;
+    }
+}
+
+// Fields that are not flagged keep their bytes in the ID3v1 tag and the
+// Lyrics3 block: setting the album does not put the extended title there.
+TEST(TagSet, MpegFieldsNotFlaggedKeepTheirBytes)
+{
+    ruvo::test::TempDir dir;
+    const fs::path mp3 = test::CopyFixture(dir, "ape_lyrics3.mp3");
+    const auto before = ReadBytes(mp3);
+    TSetInfo set;
+    set.Album = u"New album", set.SetAlbum = true;
+    ASSERT_TRUE(WriteTagSet(mp3.u16string(), set));
+    const auto after = ReadBytes(mp3);
+    ASSERT_GE(after.size(), 128u);
+    auto field = [](const std::vector<uint8_t>& b, size_t at, size_t n) {
+        return std::string(b.end() - 128 + long(at), b.end() - 128 + long(at + n));
+    };
+    EXPECT_EQ(field(after, 3, 30), field(before, 3, 30));    // title
+    EXPECT_EQ(field(after, 33, 30), field(before, 33, 30));  // artist
+    EXPECT_EQ(field(after, 97, 31), field(before, 97, 31));  // comment, track, genre
+    EXPECT_EQ(field(after, 63, 9), "New album");
+    EXPECT_EQ(
+        test::Py(std::string(test::kMutagenId3) + "print(ID3(" + ShellQuote(mp3.string()) + ")['TALB'])"),
+        "New album\n");
 }
 
 }  // namespace

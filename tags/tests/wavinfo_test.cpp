@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ruvo/tags/FileInfo.h"
+#include "ruvo/testsupport.h"
 
 namespace ruvo::tags {
 namespace {
@@ -132,7 +134,7 @@ TEST(WavInfo, RefusesWhatIsNotWave)
         const char* bytes;
     } bad[] = {{"not RIFF", 0, "RIFX"},
                {"not WAVE", 8, "AVI "},
-               {"no fmt first", 12, "LIST"},
+               {"no fmt chunk", 12, "LIST"},
                {"no channels", 22, "\0\0"}};
     for (const Bad& b : bad) {
         std::vector<uint8_t> bytes = good;
@@ -144,6 +146,131 @@ TEST(WavInfo, RefusesWhatIsNotWave)
     TRuvoMemoryStream shortFile(std::vector<uint8_t>(good.begin(), good.begin() + 43));
     TFullInfo info;
     EXPECT_FALSE(ReadWavInfo(shortFile, info));
+}
+
+// A raw RIFF file from parts: each chunk id with its body.
+std::vector<uint8_t> Riff(const char* kind,
+                          const std::vector<std::pair<std::string, std::vector<uint8_t>>>& chunks,
+                          uint32_t dataSize = 0)
+{
+    std::vector<uint8_t> b;
+    PutId(b, kind);
+    Put32(b, 0xFFFFFFFF);
+    PutId(b, "WAVE");
+    for (const auto& [id, body] : chunks) {
+        PutId(b, id.c_str());
+        Put32(b, id == "data" && dataSize ? dataSize : uint32_t(body.size()));
+        b.insert(b.end(), body.begin(), body.end());
+        if (body.size() & 1) b.push_back(0);
+    }
+    return b;
+}
+
+std::vector<uint8_t> Fmt(uint16_t channels, uint32_t rate)
+{
+    std::vector<uint8_t> f;
+    Put16(f, 1);
+    Put16(f, channels);
+    Put32(f, rate);
+    Put32(f, rate * channels * 2);
+    Put16(f, uint16_t(channels * 2));
+    Put16(f, 16);
+    return f;
+}
+
+std::vector<uint8_t> InfoList(const std::vector<std::pair<std::string, std::string>>& items)
+{
+    std::vector<uint8_t> l;
+    PutId(l, "INFO");
+    for (const auto& [id, text] : items) {
+        PutId(l, id.c_str());
+        Put32(l, uint32_t(text.size() + 1));
+        l.insert(l.end(), text.begin(), text.end());
+        l.push_back(0);
+        if ((text.size() + 1) & 1) l.push_back(0);
+    }
+    return l;
+}
+
+TEST(WavInfo, ChunksInAnyOrderLargeSizesAndInfoTags)
+{
+    const std::vector<uint8_t> second(176400, 0);
+    // BWF puts "bext" first, ffmpeg a "JUNK" chunk; the format chunk is found after them.
+    for (const char* first : {"bext", "JUNK"}) {
+        TRuvoMemoryStream s(Riff(
+            "RIFF", {{first, std::vector<uint8_t>(602, ' ')}, {"fmt ", Fmt(2, 44100)}, {"data", second}}));
+        TFullInfo info;
+        ASSERT_TRUE(ReadWavInfo(s, info)) << first;
+        EXPECT_EQ(+info.Numbers.Duration, 1000u) << first;
+        EXPECT_EQ(+info.Numbers.SampleRate, 44100u) << first;
+    }
+    // RF64: the data size in ds64; a plain RIFF size of 0xFFFFFFFF: to the end of the file.
+    std::vector<uint8_t> ds64(28, 0);
+    ds64[8] = 0x10, ds64[9] = 0xB1, ds64[10] = 0x02;  // 176400 bytes of data
+    for (const char* kind : {"RF64", "BW64"}) {
+        TRuvoMemoryStream s(
+            Riff(kind, {{"ds64", ds64}, {"fmt ", Fmt(2, 44100)}, {"data", second}}, 0xFFFFFFFF));
+        TFullInfo info;
+        ASSERT_TRUE(ReadWavInfo(s, info)) << kind;
+        EXPECT_EQ(info.DataSize, 176400) << kind;
+    }
+    TRuvoMemoryStream unknown(
+        Riff("RIFF", {{"fmt ", Fmt(1, 8000)}, {"data", std::vector<uint8_t>(8000)}}, 0xFFFFFFFF));
+    TFullInfo info;
+    ASSERT_TRUE(ReadWavInfo(unknown, info));
+    EXPECT_EQ(+info.Numbers.Duration, 500u);
+
+    // LIST INFO texts (UTF-8 as ffmpeg writes them, else the tag code page).
+    TRuvoMemoryStream tagged(Riff("RIFF", {{"fmt ", Fmt(1, 8000)},
+                                           {"LIST", InfoList({{"INAM", "Заголовок"},
+                                                              {"IART", "Art\xE9"},
+                                                              {"IPRD", "Album"},
+                                                              {"ICRD", "2001"},
+                                                              {"ITRK", "4/9"}})},
+                                           {"data", std::vector<uint8_t>(800)}}));
+    ASSERT_TRUE(ReadWavInfo(tagged, info));
+    EXPECT_EQ(info.Title, u"Заголовок");
+    EXPECT_EQ(info.Artist, u"Arté");
+    EXPECT_EQ(info.Album, u"Album");
+    EXPECT_EQ(info.Year, u"2001");
+    EXPECT_EQ(+info.Numbers.Track, 4);
+}
+
+// ffprobe's duration in milliseconds, truncated as the reader gives it.
+long FfprobeMs(const std::filesystem::path& file)
+{
+    std::string out;
+    ruvo::test::Run(
+        "ffprobe -v error -show_entries format=duration -of csv=p=0 " + ruvo::test::ShellQuote(file.string()),
+        &out);
+    return long(std::stod(out.empty() ? "-1" : out) * 1000);
+}
+
+TEST(WavInfo, LargeAndRf64FilesAgreeWithFfprobe)
+{
+    ruvo::test::TempDir dir;
+    const auto rf64 = dir / "rf64.wav", big = dir / "big.wav";
+    ASSERT_EQ(ruvo::test::Run("ffmpeg -v error -y -f lavfi -i sine=d=2.5 -ac 2 -rf64 always " +
+                              ruvo::test::ShellQuote(rf64.string())),
+              0);
+    // Over 4 GiB: the 32-bit sizes say 0xFFFFFFFF and the data runs to the end (a sparse file).
+    ASSERT_EQ(ruvo::test::Run("ffmpeg -v error -y -f lavfi -i sine=d=0.1 -ac 2 -fflags +bitexact "
+                              "-map_metadata -1 " +
+                              ruvo::test::ShellQuote(big.string())),
+              0);
+    std::vector<uint8_t> head = ruvo::test::ReadBytes(big);
+    head.resize(44);
+    ASSERT_EQ(std::string(head.begin() + 36, head.begin() + 40), "data");
+    for (size_t at : {size_t(4), size_t(40)})
+        std::fill(head.begin() + long(at), head.begin() + long(at + 4), 0xFF);
+    ruvo::test::WriteBytes(big, head);
+    std::filesystem::resize_file(big, (int64_t(5) << 30));
+    RegisterStandardInfoReaders();
+    for (const auto& file : {rf64, big}) {
+        TFullInfo info;
+        ASSERT_TRUE(ReadFileInfo(file.u16string(), info)) << file;
+        EXPECT_EQ(long(info.Numbers.Duration), FfprobeMs(file)) << file;
+    }
 }
 
 }  // namespace

@@ -229,7 +229,8 @@ TEST_F(WmaFixture, DamagedHeadersReadCleanly)
         TWMAFile wma;
         wma.ReadFrom(m);
         EXPECT_TRUE(wma.Exists()) << c.what;
-        EXPECT_GE(wma.Duration(), 0) << c.what;
+        // What was read, or nothing: never a length made up from damaged sizes.
+        EXPECT_TRUE(wma.Duration() == good.Duration() || wma.Duration() == 0) << c.what << wma.Duration();
         if (std::string(c.what) == "no play duration, no bit rate") {
             EXPECT_EQ(wma.Duration(), 0);
             EXPECT_FALSE(wma.Valid());

@@ -1,7 +1,9 @@
 /* A player plug-in for the tests: "*.sine" files hold "FREQ SECONDS [MODE]"
  * and play as a 16-bit stereo sine at 44100 Hz, amplitude 8000. Modes:
  * "empty" ends at once, "bad" reports more bytes than asked for, "slow"
- * takes a little time in every Read. sine_stats() tells the tests what the
+ * takes a little time in every Read, "free" frees the handle in Close,
+ * "noseek" refuses every Seek and "coarse" seeks to the start of a block of
+ * 1000 frames. sine_stats() tells the tests what the
  * host called. */
 #include <math.h>
 #include <stdatomic.h>
@@ -195,8 +197,12 @@ static void Close(RUVO_HANDLE h)
     s->closed = 1;
     Leave(s);
     /* Kept, not freed, so that a call after Close is counted rather than a
-     * crash; the list keeps them reachable. */
-    if (closed_count < 1024) closed_handles[closed_count++] = s;
+     * crash; the list keeps them reachable. Mode "free" frees it, as a real
+     * plug-in does, so a second Close is a double free. */
+    if (strcmp(s->mode, "free") == 0)
+        free(s);
+    else if (closed_count < 1024)
+        closed_handles[closed_count++] = s;
 }
 
 static int32_t GetLength(RUVO_HANDLE h, int64_t* length, int64_t* second)
@@ -215,9 +221,14 @@ static int64_t Seek(RUVO_HANDLE h, int64_t position)
     Enter(s);
     stats.seeks++;
     stats.last_seek = position;
+    if (strcmp(s->mode, "noseek") == 0) {
+        Leave(s);
+        return -1;
+    }
     int64_t frame = position / (CHANS * 2);
     if (frame > s->frames) frame = s->frames;
     if (frame < 0) frame = 0;
+    if (strcmp(s->mode, "coarse") == 0) frame -= frame % 1000; /* lands on a block start */
     s->pos = frame;
     Leave(s);
     return frame * CHANS * 2;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ByteReader.h"
+#include "WriteGuard.h"
 #include "asf/AsfCommon.h"
 #include "ogg/OggPage.h"
 #include "ruvo/common/Unicode.h"
@@ -53,6 +54,7 @@ std::vector<WideString*> TWMAFile::FieldSlots()
 bool TWMAFile::ReadTag(const std::string& utf8FileName)
 {
     TRuvoFileStreamW file(utf8FileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    HoldSharedLock(file);
     if (!file.Valid()) {
         *this = TWMAFile();
         error_ = utf8FileName + ": cannot open the file";

@@ -184,8 +184,17 @@ bool TWMAFile::WriteTag(const std::string& utf8FileName)
         return false;
     }
     auto from = FieldSlots(), to = current.FieldSlots();
+    const std::vector<WideString> base = read_.empty() ? std::vector<WideString>(kSlots) : read_;
+    // Nothing to change (every field as read, or as the file has it now):
+    // the file (and its hard links) stays as it is.
+    bool any = false;
+    for (size_t i = 0; i < from.size(); ++i) {
+        const WideString v = tags::TrimControl(*from[i]);
+        any = any || (v != base[i] && v != tags::TrimControl(*to[i]));
+    }
+    if (!any) return true;
     for (size_t i = 0; i < from.size(); ++i) *to[i] = *from[i];
-    current.read_ = read_.empty() ? std::vector<WideString>(kSlots) : read_;
+    current.read_ = base;
     bool ok = ReplaceGuardedFile(
         guard, [&](TRuvoStream& out) { return current.WriteTo(guard.File(), out); }, &error_);
     if (!ok && !current.error_.empty()) error_ = utf8FileName + ": " + current.error_;

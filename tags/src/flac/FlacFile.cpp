@@ -93,6 +93,7 @@ std::vector<std::pair<std::string, WideString>> TFLACfile::Extra() const
 bool TFLACfile::ReadTag(const std::string& utf8FileName)
 {
     TRuvoFileStreamW file(utf8FileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    HoldSharedLock(file);
     if (!file.Valid()) {
         *this = TFLACfile();
         error_ = utf8FileName + ": cannot open the file";
@@ -161,13 +162,14 @@ bool TFLACfile::ReadFrom(TRuvoStream& stream)
 
 bool TFLACfile::Valid() const
 {
-    return marker_ && complete_ && !invalidBlock_ && channels_ > 0 && sampleRate_ > 0 && bitsPerSample_ > 0 &&
-           samples_ > 0;
+    // A total of 0 samples means "unknown" (a stream written to a pipe); the
+    // block structure is all a tag write needs.
+    return marker_ && complete_ && !invalidBlock_ && channels_ > 0 && sampleRate_ > 0 && bitsPerSample_ > 0;
 }
 
 double TFLACfile::Duration() const
 {
-    return Valid() ? double(samples_) / sampleRate_ : 0;
+    return Valid() && samples_ > 0 ? double(samples_) / sampleRate_ : 0;
 }
 
 int TFLACfile::BitRate() const

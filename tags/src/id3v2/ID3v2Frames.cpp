@@ -106,7 +106,9 @@ void ParseFrames(TTag& tag, std::span<const uint8_t> body)
             flags = GetU16BE(h + 8);
         }
         const size_t dataStart = pos + headerSize;
-        if (size > body.size() - dataStart) break;
+        // A frame said to run past the tag holds what is there, as other
+        // readers take it; a write gives it its true size.
+        size = uint32_t(std::min<size_t>(size, body.size() - dataStart));
         TFrame f;
         f.OriginalId.assign(reinterpret_cast<const char*>(h), v22 ? 3 : 4);
         f.Id = f.OriginalId;

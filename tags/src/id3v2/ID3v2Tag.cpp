@@ -2,6 +2,7 @@
 
 #include "../TagFileWriter.h"
 #include "../TagText.h"
+#include "../WriteGuard.h"
 #include "ID3v2Frames.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
@@ -184,12 +185,15 @@ bool TID3v2::ReadTag(TRuvoStream& stream)
     Version = tag.Version;
     Size = tag.Truncated || tag.Size > INT32_MAX ? 0 : int32_t(tag.Size);
     FillFields({tag.Version, tag.Frames}, *this);
+    haveRead_ = true;
+    read_ = *this;
     return stream.Size() >= 10;
 }
 
 bool TID3v2::ReadTag(const std::string& fileName)
 {
     TRuvoFileStreamW stream(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    HoldSharedLock(stream);
     if (!stream.Valid()) {
         Clear();
         return false;
@@ -197,15 +201,10 @@ bool TID3v2::ReadTag(const std::string& fileName)
     return ReadTag(stream);
 }
 
-bool TID3v2::WriteTag(const std::string& fileName)
+bool TID3v2::PrepareWrite(TRuvoStream& stream, const std::string& fileName, TID3v2Update& update)
 {
     error_.clear();
-    TTagFileWriter file(fileName);
-    if (!file.Open()) {
-        error_ = file.Error();
-        return false;
-    }
-    const TTag tag = ParseTag(file.Stream());
+    const TTag tag = ParseTag(stream);
     if (tag.Exists && tag.Truncated) {
         error_ = fileName + ": the ID3v2 tag is larger than the file; not written";
         return false;
@@ -222,57 +221,90 @@ bool TID3v2::WriteTag(const std::string& fileName)
     const FrameList list{tag.Version, frames};
     TID3v2 old;
     FillFields(list, old);
+    // A field is written when the caller changed it from what it read; the
+    // file's own value (perhaps another writer's) stays otherwise.
+    const TID3v2Fields& base = haveRead_ ? read_ : old;
+    auto changed = [](const WideString& v, const WideString& was, const WideString& onFile) {
+        return v != was && v != onFile;
+    };
 
     // Comment and link first: they are found by position in the list.
     const WideString comment = TrimControl(Comment);
-    if (comment != old.Comment) {
+    if (changed(comment, base.Comment, old.Comment)) {
         std::string language;
         const size_t at = FindComment(list, nullptr, &language);
         ReplaceAt(frames, at, "COMM",
                   comment.empty() ? std::vector<uint8_t>() : CommentFrameBody(language, comment));
     }
     const WideString link = TrimControl(Link);
-    if (link != old.Link) {
+    if (changed(link, base.Link, old.Link)) {
         const size_t at = FindLink(list, nullptr);
         ReplaceAt(frames, at, "WXXX", link.empty() ? std::vector<uint8_t>() : LinkFrameBody(link));
     }
-    auto setText = [&](const char* id, const WideString& now, const WideString& was) {
-        const WideString v = TrimControl(now);
-        if (v != was) ReplaceText(frames, id, v.empty() ? std::vector<uint8_t>() : TextFrameBody(v));
+    auto putText = [&](const char* id, const WideString& v) {
+        ReplaceText(frames, id, v.empty() ? std::vector<uint8_t>() : TextFrameBody(v));
     };
-    setText("TIT2", Title, old.Title);
-    setText("TPE1", Artist, old.Artist);
-    setText("TALB", Album, old.Album);
-    if (TrimControl(Year) != old.Year) {
+    auto setText = [&](const char* id, const WideString& now, const WideString& was,
+                       const WideString& onFile) {
+        const WideString v = TrimControl(now);
+        if (changed(v, was, onFile)) putText(id, v);
+    };
+    setText("TIT2", Title, base.Title, old.Title);
+    setText("TPE1", Artist, base.Artist, old.Artist);
+    setText("TALB", Album, base.Album, old.Album);
+    if (changed(TrimControl(Year), base.Year, old.Year)) {
         // 2.4 keeps its dates in TDRC, 2.3 in TYER; a stray frame of the other
         // version would make readers disagree about the new year.
         ReplaceText(frames, version == 4 ? "TYER" : "TDRC", {});
-        setText(version == 4 ? "TDRC" : "TYER", Year, WideString(u"\x01"));
+        putText(version == 4 ? "TDRC" : "TYER", TrimControl(Year));
     }
-    setText("TCON", Genre, old.Genre);
-    setText("TCOM", Composer, old.Composer);
-    setText("TENC", Encoder, old.Encoder);
-    setText("TCOP", Copyright, old.Copyright);
-    setText("TLAN", Language, old.Language);
+    setText("TCON", Genre, base.Genre, old.Genre);
+    setText("TCOM", Composer, base.Composer, old.Composer);
+    setText("TENC", Encoder, base.Encoder, old.Encoder);
+    setText("TCOP", Copyright, base.Copyright, old.Copyright);
+    setText("TLAN", Language, base.Language, old.Language);
     // A track the caller did not change keeps its text ("3/12" stays).
     const WideString trackText = TrimControl(TrackText);
-    if (trackText != old.TrackText && LeadingNumber(trackText) == Track)
-        setText("TRCK", trackText, old.TrackText);
-    else if (Track != old.Track)
-        setText("TRCK", Track ? AsciiToWide(std::to_string(Track)) : WideString(), old.TrackText);
+    if (trackText != base.TrackText && LeadingNumber(trackText) == Track)
+        setText("TRCK", trackText, base.TrackText, old.TrackText);
+    else if (Track != base.Track && Track != old.Track)
+        putText("TRCK", Track ? AsciiToWide(std::to_string(Track)) : WideString());
 
     const size_t needed = RenderedSize(frames);
-    const int64_t oldSize = tag.Exists ? tag.Size : 0;
-    bool ok;
-    if (tag.Exists && int64_t(needed) <= oldSize) {
-        // Fits the old tag's room: the audio stays where it is.
-        ok = file.WriteInPlace(0, RenderTag(version, frames, size_t(oldSize) - needed));
-    } else {
-        const size_t padding = needed < kNewTagSize ? kNewTagSize - needed : kGrowPadding;
-        ok = file.Rebuild(RenderTag(version, frames, padding), oldSize, -1, {});
+    update.OldSize = tag.Exists ? tag.Size : 0;
+    // Fits the old tag's room: the audio stays where it is.
+    update.InPlace = tag.Exists && int64_t(needed) <= update.OldSize;
+    const size_t padding = update.InPlace         ? size_t(update.OldSize) - needed
+                           : needed < kNewTagSize ? kNewTagSize - needed
+                                                  : kGrowPadding;
+    update.Bytes = RenderTag(version, frames, padding);
+    return true;
+}
+
+void TID3v2::Written()
+{
+    haveRead_ = true;
+    read_ = *this;
+}
+
+bool TID3v2::WriteTag(const std::string& fileName)
+{
+    error_.clear();
+    TTagFileWriter file(fileName);
+    if (!file.Open()) {
+        error_ = file.Error();
+        return false;
     }
-    if (!ok) error_ = file.Error();
-    return ok;
+    TID3v2Update update;
+    if (!PrepareWrite(file.Stream(), fileName, update)) return false;
+    const bool ok = update.InPlace ? file.WriteInPlace(0, update.Bytes)
+                                   : file.Rebuild(update.Bytes, update.OldSize, -1, {});
+    if (!ok) {
+        error_ = file.Error();
+        return false;
+    }
+    Written();
+    return true;
 }
 
 bool TID3v2::RemoveTag(const std::string& fileName)

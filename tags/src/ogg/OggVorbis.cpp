@@ -1,5 +1,6 @@
 #include "ruvo/tags/OggVorbis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +33,7 @@ bool TOggVorbis::ReadTag(const std::string& utf8FileName)
 {
     Clear();
     TRuvoFileStreamW file(utf8FileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
+    HoldSharedLock(file);
     if (!file.Valid()) {
         error_ = utf8FileName + ": cannot open the file";
         return false;
@@ -105,6 +107,7 @@ bool TOggVorbis::ReadHeaders(TRuvoStream& stream)
     const std::vector<uint8_t>& comment = packets[0];
     bool commentHeader =
         comment.size() >= 7 && comment[0] == 3 && std::memcmp(comment.data() + 1, "vorbis", 6) == 0;
+    audioStart_ = pos;
     if (commentHeader) {
         size_t taken = comments_.Parse(comment.data() + 7, comment.size() - 7);
         commentTail_.assign(comment.begin() + long(7 + taken), comment.end());
@@ -169,17 +172,18 @@ void TOggVorbis::FillFields()
 TVorbisComments TOggVorbis::UpdatedComments() const
 {
     TVorbisComments c = comments_;
+    // A new value replaces every comment of the name, so no reader still
+    // shows an old one of several.
     auto update = [&c](const char* name, const WideString& now, const WideString& before) {
-        if (now != before) c.Set(name, now, c.Find(name, true));
+        if (now != before) c.SetAll(name, now);
     };
     update("TITLE", Title, readTitle_);
     update("ARTIST", Artist, readArtist_);
     update("ALBUM", Album, readAlbum_);
     if (tags::TrimControl(TrackText) != readTrackText_) {
-        c.Set("TRACKNUMBER", TrackText, c.Find("TRACKNUMBER", true));
+        c.SetAll("TRACKNUMBER", TrackText);
     } else if (Track != readTrack_) {
-        WideString text = Track > 0 ? AsciiToWide(std::to_string(Track)) : WideString();
-        c.Set("TRACKNUMBER", text, c.Find("TRACKNUMBER", true));
+        c.SetAll("TRACKNUMBER", Track > 0 ? AsciiToWide(std::to_string(Track)) : WideString());
     }
     update("DATE", Date, readDate_);
     update("GENRE", Genre, readGenre_);
@@ -197,8 +201,10 @@ double TOggVorbis::Duration() const
 
 int TOggVorbis::BitRate() const
 {
+    // The audio pages only: a cover picture in the comments is no part of the stream's rate.
+    const int64_t start = audioStart_ > 0 ? audioStart_ : id3v2Size_;
     double d = Duration();
-    return d > 0 ? int(std::lround(double(fileSize_ - id3v2Size_) / d / 125.0)) : 0;
+    return d > 0 ? int(std::lround(double(std::max<int64_t>(0, fileSize_ - start)) / d / 125.0)) : 0;
 }
 
 bool TOggVorbis::Valid() const
@@ -264,6 +270,8 @@ bool TOggVorbis::WriteTag(const std::string& utf8FileName)
     current.readTitle_ = readTitle_, current.readArtist_ = readArtist_, current.readAlbum_ = readAlbum_;
     current.readDate_ = readDate_, current.readGenre_ = readGenre_, current.readComment_ = readComment_;
     current.readTrack_ = readTrack_, current.readTrackText_ = readTrackText_;
+    // Nothing to change: the file (and its hard links) stays as it is.
+    if (current.UpdatedComments().Items == current.comments_.Items) return true;
     bool ok = ReplaceGuardedFile(
         guard, [&](TRuvoStream& out) { return current.WriteTo(guard.File(), out); }, &error_);
     if (ok) {

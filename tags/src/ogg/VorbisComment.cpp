@@ -99,4 +99,14 @@ void TVorbisComments::Set(std::string_view name, const WideString& value, int in
     Items.push_back(std::string(name) + "=" + WideToUtf8(trimmed));
 }
 
+void TVorbisComments::SetAll(std::string_view name, const WideString& value)
+{
+    const int first = Find(name);
+    Set(name, value, first);
+    if (first < 0 || tags::TrimControl(value).empty()) return;
+    for (size_t i = Items.size(); i-- > size_t(first) + 1;)
+        if (Items[i].find('=') != std::string::npos && ItemName(Items[i]) == name)
+            Items.erase(Items.begin() + long(i));
+}
+
 }  // namespace ruvo

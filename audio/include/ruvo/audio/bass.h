@@ -81,6 +81,10 @@ typedef DWORD HSOUNDFONT;
 /* Our own: 1 makes the clock of the WAV-file device advance only through
  * BASS_RuvoAdvanceClock, so tests see exact timing without waiting. */
 #define BASS_CONFIG_RUVO_MANUALCLOCK 0x10801
+/* Our own (BASS_SetConfigPtr, text): the name the sound server shows for the
+ * devices' playback streams ("Artist - Title"); it applies at once to the open
+ * devices. Null or "" gives "Playback". */
+#define BASS_CONFIG_RUVO_MEDIANAME 0x10802
 
 /* Flags. */
 #define BASS_SAMPLE_8BITS 1
@@ -114,6 +118,11 @@ typedef DWORD HSOUNDFONT;
 #define BASS_SYNC_END 2   /* the end of the channel (each loop of a looping module) */
 #define BASS_SYNC_META 4  /* a new stream title */
 #define BASS_SYNC_SLIDE 5 /* an attribute slide finished */
+/* The output device failed (its sound server went away) while the channel
+ * played; data is the error code (BASS_ERROR_BUFLOST). The device is opened
+ * again by itself once it can be, and playing goes on from the last frame
+ * heard. */
+#define BASS_SYNC_DEV_FAIL 14
 #define BASS_SYNC_ONETIME 0x80000000
 
 /* Channel types of BASS_CHANNELINFO. */
@@ -208,7 +217,14 @@ typedef struct {
     /* Asked before a sync is set on the stream; FALSE refuses it (the creator
      * sets the error code with BASS_SetErrorCode). */
     BOOL (*setsync)(HSTREAM handle, DWORD type, QWORD param, void* user);
-    void (*release)(HSTREAM handle, void* user); /* the stream is being freed */
+    /* The stream is being freed: called once for every stream that
+     * BASS_StreamCreateUser returned, never when it returned 0 (the creator
+     * still owns `user` then). */
+    void (*release)(HSTREAM handle, void* user);
+    /* In place of seek when set: moves as near the byte position as it can
+     * and returns the position reached, or (QWORD)-1 to refuse (the position
+     * is then unchanged). */
+    QWORD (*seekto)(HSTREAM handle, QWORD pos, void* user);
 } BASS_STREAMFUNCS;
 
 /* Output and configuration. Device 0 is "no sound" (time runs, nothing is
@@ -269,6 +285,10 @@ BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync);
 /* Sample data. */
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
 DWORD BASS_ChannelGetLevel(DWORD handle);
+/* Our own: TRUE once the channel's stream has ended well before the length
+ * its headers stated (a cut file; its length is now what it held), FALSE
+ * otherwise (error code 0). */
+BOOL BASS_RuvoChannelEndedEarly(DWORD handle);
 
 /* DSP and effects: one chain per channel, highest priority first, equal
  * priorities in the order they were set, on the channel's own PCM at its own

@@ -45,6 +45,13 @@ typedef void (*DOWNLOADPROC)(const void* buffer, DWORD length, void* user);
  * headers), BASS_TAG_ICY (the icy- headers), BASS_TAG_META (the last in-band
  * metadata text); BASS_SYNC_META fires on each new one. */
 HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOADPROC proc, void* user);
+/* Our own: BASS_StreamCreateURL that its owner can end. While it connects and
+ * fills the pre-buffer it reads *abort (from any thread or a signal handler;
+ * the flag must outlive the call); once that is non-zero it returns 0 within
+ * 100 ms with BASS_ERROR_UNKNOWN (an error without a text: the owner asked).
+ * The flag is not read after the call returns. */
+HSTREAM BASS_RuvoStreamCreateURLAbortable(const char* url, DWORD offset, DWORD flags, DOWNLOADPROC proc,
+                                          void* user, const volatile int* abort);
 QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode);
 
 /* WMA (ASF) files and addresses, decoded like BASS_StreamCreateFile. */

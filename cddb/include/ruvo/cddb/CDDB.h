@@ -43,6 +43,8 @@ struct TCDDBSettings {
 
     WideString Server = u"https://gnudb.gnudb.org";
     WideString EMail = u"ruvo@example.com";
+    // How long one request may take in all (not stored; tests shorten it).
+    long TimeoutMs = 15000;
 
     // A missing or empty key keeps the default.
     void Load(TRuvoIniFileW& ini);
@@ -53,9 +55,15 @@ struct TCDDBSettings {
 // The settings LookUpTrack uses, program-wide (safe from any thread).
 TCDDBSettings CDDBSettings();
 void SetCDDBSettings(const TCDDBSettings& settings);
+// Loads them from the program's configuration (RUVO.INI of the player and the
+// ruvo tool, RUVO_U.INI of the utilities program) and makes them the ones
+// look-ups use; each program calls it when it reads its configuration.
+void ReadCDDBSettings(TRuvoIniFileW& config);
 
-// True at start; each query download sets it to its success. While false,
-// look-ups use the cache only. The converter sets it before each look-up.
+// True at start; each download of a look-up (the query, and the read of its
+// match) sets it to its success, so a server that stalls or fails costs one
+// time-out, not one per track. While false, look-ups use the cache only. The
+// converter sets it before each look-up.
 inline std::atomic<bool> OnlineAllowed{true};
 
 inline constexpr const char16_t* kCDDBClientName = u"RuvoClassic";
@@ -73,13 +81,14 @@ public:
     // the lines. False when there is no such match or the download failed.
     bool ReadMatch(int index);
     // Parses the disc entry read last into Album and copies it out; true only
-    // for a read answer (210) with track titles.
+    // for a read answer (210) with at least one track title that is not empty.
     bool GetAlbum(TCDDBAlbum& album);
 
     std::vector<WideString> Lines;    // of the last answer
     std::vector<WideString> Matches;  // of the last query: "category discid title"
     TCDDBAlbum Album;
     WideString Server, EMail, ClientName, ClientVersion;
+    long TimeoutMs = 15000;  // for each request
     std::string QueryText;
     WideString Category, DiscId;  // of the match read last
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -63,11 +64,13 @@ WideString SharedConfigFolder();
 
 // The configuration file; computing it creates the playlists folder and, the
 // first time in a process that finds no configuration file, runs the
-// first-start sequence (hooks below).
+// first-start sequence (hooks below). Without a language or wizard hook the
+// check waits: nothing is shown and nothing saved.
 WideString ConfigFileName();
 // 0 configuration folder, 1 playlists folder ("PLS/" in it), 2 languages
 // ("Langs/"), 3 skins ("Skins/"), 4 plug-ins ("Plugins/"), each with a
-// trailing "/". Any other index raises EConfigError("GetPath invalid index!").
+// trailing "/". 2 to 4 come from the program folder alone, without computing
+// the configuration. Any other index raises EConfigError("GetPath invalid index!").
 WideString GetPath(int index);
 // Marks the cached paths stale; the next use recomputes them.
 void MarkConfigPathStale();
@@ -80,6 +83,9 @@ void SetConfigFileBaseName(const WideString& name);
 
 // The configuration: UTF-16 with byte-order mark, AutoSave set.
 TRuvoIniFileW& MainConfig();
+// The configuration file of the current mode read as it is, for tools that
+// only need settings: no first start, no folder made, nothing ever written.
+std::unique_ptr<TRuvoIniFileW> ReadOnlyMainConfig();
 // Sets the file name anew from the current path and writes the file
 // atomically; false when it could not be written.
 bool SaveMainConfig();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ruvo/common/Unicode.h"  // NativePath, PathFromNative
 #include "ruvo/common/WideString.h"
 
 namespace ruvo {
@@ -121,8 +122,5 @@ TWideStrArr SplitString(WideStringView text, char16_t sep);
 // Ignoring case, the pattern's pieces between "*" occur in the text in
 // order, anywhere (unanchored; "?" is an ordinary character).
 bool MatchWildcard(WideStringView pattern, WideStringView text);
-
-// UTF-8 form of a name for the system calls.
-std::string NativePath(WideStringView name);
 
 }  // namespace ruvo

@@ -1,11 +1,15 @@
 // The INI store: the whole file in memory as sections of raw lines, written
-// back whole. Loading, saving and the value operations are virtual: the
+// back whole. Section names and keys have a hash index beside the ordered
+// lines (rebuilt when the lines change behind the store's back), so a lookup
+// costs the same in a file of ten keys or of a million; the first of equal
+// names wins, as it always did. Loading, saving and the value operations are virtual: the
 // language file reader and the skin description reader derive from it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "ruvo/common/Stream.h"
@@ -68,6 +72,9 @@ public:
     bool AutoSave = false;
     int32_t LastSection = 0;
     bool AnsiOutput = false;
+    // Lines compared while finding sections and keys (building an index
+    // counts each line once): for tests and benchmarks of the index.
+    uint64_t Comparisons = 0;
 
 protected:
     // For derived readers: set up without loading, so their own LoadFromStream
@@ -81,10 +88,33 @@ protected:
     TRuvoStringListW* AddSection(const WideString& name);
 
 private:
+    // First line of each folded name, valid while the list's revision is
+    // the one it was built at.
+    struct NameIndex {
+        std::unordered_map<WideString, int> first;
+        uint64_t revision = 0;
+        bool built = false;
+        bool Current(const TRuvoStringListW& list) const { return built && revision == list.Revision(); }
+    };
+    struct OwnedSection {
+        std::unique_ptr<TRuvoStringListW> lines;
+        NameIndex keys;
+    };
+
     // One parsed line: a header starts a section, other lines join the current one.
     void AddLine(WideString&& line, TRuvoStringListW*& current);
-    std::vector<std::unique_ptr<TRuvoStringListW>> owned_;
     void FreeSection(int index);
+    int FindKey(TRuvoStringListW& lines, const WideString& key);
+    NameIndex* KeyIndex(const TRuvoStringListW& lines);
+    // After the store appended line `index` to a list whose index was
+    // current before: the index stays current.
+    static void NoteAppended(NameIndex* index, const TRuvoStringListW& list, WideString folded, int line);
+    // After the store deleted line `line`: only a last line keeps the index current.
+    static void NoteDeleted(NameIndex* index, const TRuvoStringListW& list, bool wasCurrent, int line,
+                            WideStringView name);
+
+    std::unordered_map<const TRuvoStringListW*, OwnedSection> owned_;
+    NameIndex sections_;
 };
 
 // Parses a decimal integer as the INI store does: optional sign, digits, an

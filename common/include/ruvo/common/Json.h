@@ -10,7 +10,9 @@ namespace ruvo {
 
 // The text escaped for use between JSON quotes: '"' and '\' get a
 // backslash, newline, return and tab their short forms, other control
-// characters \u00XX. Bytes from 0x80 up pass unchanged (the text is UTF-8).
+// characters \u00XX. Valid UTF-8 passes unchanged; in other text each byte
+// that is not UTF-8 is written as its code point of the file-name mapping
+// (PathFromNative), so the result is always valid JSON.
 std::string JsonEscape(std::string_view utf8);
 
 // A JSON string literal, quotes included.

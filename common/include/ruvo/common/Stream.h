@@ -102,16 +102,22 @@ public:
     int64_t Size() override;
     bool SetSize(int64_t size) override;
     bool Flush();
+    // True once a read has failed (an I/O error, which readers otherwise
+    // meet as the end of the file).
+    bool ReadFailed() const { return readFailed_; }
 
 private:
     void Open(const std::string& path, uint16_t mode);
     int fd_ = -1;
+    bool readFailed_ = false;
 };
 
-// Replaces a file atomically: the bytes go to a uniquely named temporary in
-// the same folder, which Commit() flushes and renames over the target (with
-// the target's permissions). Without Commit() the temporary is removed and
-// the target is untouched. A target that exists without any write permission
+// Replaces a file atomically: the bytes go to a temporary in the same folder,
+// which Commit() flushes and renames over the target (with the target's
+// permissions). The temporary is an unnamed file (O_TMPFILE) where the file
+// system allows, named only at Commit, so a killed write leaves nothing; else
+// a uniquely named one. Without Commit() the temporary goes and the target is
+// untouched. A target that exists without any write permission
 // bit is refused, whoever runs the program.
 class TRuvoAtomicFileW : public TRuvoStream {
 public:
@@ -124,6 +130,7 @@ public:
     bool Valid() const { return fd_ >= 0; }
     // Why the temporary could not be made, or why Commit failed.
     const std::string& Error() const { return error_; }
+    // The named temporary; empty while the temporary is an unnamed file.
     const std::string& TempPath() const { return temp_; }
 
     int64_t Read(void* buffer, int64_t count) override;
@@ -137,7 +144,10 @@ public:
 
 private:
     void Open(const std::string& target);
+    bool LinkUnnamed();
+    void SyncFolder();
     std::string target_;
+    std::string pattern_;  // "<folder>/.<name>~XXXXXX"
     std::string temp_;
     std::string error_;
     int fd_ = -1;

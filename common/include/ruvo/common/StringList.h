@@ -59,8 +59,13 @@ public:
     void SaveToFile(const WideString& fileName, bool ansi);
 
     int32_t UpdateCount = 0;
+    // Grows with every change, so an index kept beside the list (the INI
+    // store's) can tell whether it is still current.
+    uint64_t Revision() const { return revision_; }
 
 private:
+    class UpdateScope;
+    uint64_t revision_ = 0;
     struct Item {
         WideString text;
         void* object = nullptr;

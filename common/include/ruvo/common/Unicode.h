@@ -13,6 +13,17 @@ namespace ruvo {
 // surrogate half becomes U+FFFD, malformed bytes decode to U+FFFD.
 WideString Utf8ToWide(std::string_view text);
 std::string WideToUtf8(WideStringView text);
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+
+// File names are bytes, and not every name on disk is UTF-8. These two are
+// the path conversions (system calls, folder scans, command-line file
+// names): valid UTF-8 converts as usual, and each other byte maps to one code
+// point of the reserved private-use block U+EF80..U+EFFF (byte + 0xEF00) and
+// back, so every name round-trips byte for byte. Texts (tags, file contents)
+// use Utf8ToWide/WideToUtf8 instead, where bad bytes become U+FFFD.
+std::string NativePath(WideStringView name);
+WideString PathFromNative(std::string_view native);
 
 // Case mapping over all of Unicode (simple, one-to-one mappings), the same
 // on every machine whatever the locale.
@@ -23,6 +34,9 @@ WideString WideLowerCase(WideStringView text);
 
 // Equality and ordering ignoring case; no trimming.
 bool WideSameText(WideStringView a, WideStringView b);
+// The text with every character folded as those two fold it: two texts are
+// WideSameText exactly when their folded forms are equal (for hash keys).
+WideString WideFoldText(WideStringView text);
 int WideCompareText(WideStringView a, WideStringView b);
 
 // Case-sensitive ordering by the user's collation (LC_COLLATE of the
@@ -37,6 +51,8 @@ bool SetCollationLocale(const char* name);
 // hold becomes "?". Each thread keeps its own iconv descriptors.
 WideString CodePageToWide(std::string_view text, const std::string& codePage);
 std::string WideToCodePage(WideStringView text, const std::string& codePage);
+// True for the names of UTF-8 ("UTF-8", "utf8", "CP65001").
+bool IsUtf8CodePage(const std::string& codePage);
 
 // The system code page of 8-bit exchange files (M3U, PLS, lib.ini, exports);
 // UTF-8 unless a setting says otherwise.

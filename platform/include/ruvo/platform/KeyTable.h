@@ -17,9 +17,10 @@ namespace ruvo {
 
 struct TKeyRow {
     uint8_t VirtualKey;
-    int QtKey;         // a Qt::Key
-    bool Keypad;       // the key sits on the numeric keypad (Qt::KeypadModifier)
-    const char* Name;  // the name the hotkey dialog shows
+    int QtKey;            // a Qt::Key
+    bool Keypad;          // the key sits on the numeric keypad (Qt::KeypadModifier)
+    const char* Name;     // the name the hotkey dialog shows
+    uint32_t KeySym = 0;  // the X keysym global hotkeys grab; 0 for none
 };
 
 // Every row, ordered by virtual key.

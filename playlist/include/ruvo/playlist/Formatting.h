@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ruvo/common/WideString.h"
+#include "ruvo/playlist/Address.h"  // IsNetworkAddress
 #include "ruvo/playlist/Entry.h"
 
 namespace ruvo {
@@ -33,8 +34,5 @@ WideString ZeroPad2(int64_t number);
 
 // The file name of a path or address without folder and extension.
 WideString FileNameWithoutExt(WideStringView name);
-// An internet address as the playlist treats it: "HTTP:/" or "FTP://"
-// anywhere in the upper-cased text.
-bool IsNetworkAddress(WideStringView text);
 
 }  // namespace ruvo

@@ -15,9 +15,11 @@ bool IsVerbatimName(WideStringView name);
 WideString RelativePath(const WideString& name, const WideString& playlistFile, bool fullPath);
 
 // The name a stored one stands for: "\" turned into "/" for a Windows name;
-// shorter than 2 characters gives ""; absolute and verbatim names stay; a
-// relative one is tried below "/" and, when no such file exists there, below
-// the playlist file's folder.
+// shorter than 2 characters gives ""; absolute and verbatim names stay, but a
+// Windows name with a drive letter that does not exist here is tried as the
+// playlist's folder plus its trailing parts (longest first); a relative one is
+// tried below "/" and, when no such file exists there, below the playlist
+// file's folder.
 WideString ResolvePath(const WideString& stored, const WideString& playlistFile);
 
 }  // namespace ruvo

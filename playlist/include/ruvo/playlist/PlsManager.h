@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "ruvo/common/Stream.h"
@@ -43,6 +44,9 @@ public:
     const WideString FileName;
     const bool Writing;
     const bool FullPath;
+    // Read mode: the file could not be read to its end (the entries parsed
+    // before the error are kept).
+    bool ReadFailed = false;
     // Called for each entry as it is parsed, so its final texts are built
     // while the parse allocates (a big list then reuses the memory it frees).
     std::function<void(TRuvoPlaylistEntry& entry)> OnEntryRead;
@@ -83,27 +87,35 @@ protected:
     void WriteEntry(const TRuvoPlaylistEntry& entry) override;
 };
 
+// M3U in the system code page, or ".m3u8" (utf8) always in UTF-8.
 class TM3U_PlsManager : public TPLC_PlsManager {
 public:
-    using TPLC_PlsManager::TPLC_PlsManager;
+    TM3U_PlsManager(const WideString& fileName, bool writing, bool fullPath, bool utf8 = false)
+        : TPLC_PlsManager(fileName, writing, fullPath), utf8_(utf8)
+    {
+    }
+    void ReadFrom(TRuvoStream& stream) override;
+    void WriteTo(TRuvoStream& stream) override;
 
 protected:
     void ReadLine(WideString& line) override;
     void WriteEntry(const TRuvoPlaylistEntry& entry) override;
-    bool AnsiFile() const override { return true; }
-    WideString Header() const override { return u"#EXTM3U\r\n"; }
 
 private:
+    std::string Encode(const WideString& text) const;
+    const bool utf8_;
     WideString pending_;  // the last "#EXTINF" information, carried forward
+    std::string bytes_;   // what is written, names as their bytes on the disk
 };
 
-class TPLS_PlsManager : public TM3U_PlsManager {
+class TPLS_PlsManager : public TPLC_PlsManager {
 public:
-    using TM3U_PlsManager::TM3U_PlsManager;
+    using TPLC_PlsManager::TPLC_PlsManager;
     void ReadFrom(TRuvoStream& stream) override;
 
 protected:
     void WriteEntry(const TRuvoPlaylistEntry& entry) override;
+    bool AnsiFile() const override { return true; }
     WideString Header() const override;
 };
 
@@ -114,7 +126,8 @@ class TRuvoPlaylistManager {
 public:
     static constexpr int kMaxHandlers = 10;
 
-    // The extension is one of "*.plc;*.pls;*.pla;*.m3u;", ignoring case.
+    // The extension is one of "*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;",
+    // ignoring case.
     static bool IsPlaylistFile(WideStringView name);
 
     // A handler with the whole file read, or null for another extension, a
@@ -146,10 +159,12 @@ TRuvoPlaylistManager& PlaylistManager();
 using TPlaylistProgressHook = std::function<void(const WideString& text, int percent)>;
 void SetPlaylistProgressHook(TPlaylistProgressHook hook);
 
-// Appends the playlist's entries; returns how many were read.
+// Appends the playlist's entries; returns how many were read, or -1 when the
+// file could not be read (missing, not a playlist, a read error), which an
+// empty playlist (0) never is.
 int LoadPlaylist(const WideString& fileName, TPlaylistItems& items, bool withEntries);
 // Reads the playlist's entries straight into a document at the position (-1
-// appends), as AddList does; returns how many were read.
+// appends), as AddList does; returns how many were read, or -1 as above.
 int LoadPlaylistInto(const WideString& fileName, TRuvoPlaylist& playlist, int position, bool scan);
 // 1 when the file was written, 0 otherwise (the old file then stays).
 int SavePlaylist(const WideString& fileName, const TRuvoPlaylist& playlist, bool silent);

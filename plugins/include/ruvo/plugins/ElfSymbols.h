@@ -20,9 +20,9 @@ enum class TElfReadResult {
     NoDynamicSym  // a valid ELF file without a dynamic symbol table
 };
 
-// Appends the defined global and weak functions and objects of the dynamic
-// symbol table (ELF32 and ELF64, either byte order). Names are at most 4096
-// bytes; longer or unterminated ones are skipped.
+// Appends the defined global and weak functions (STT_FUNC and STT_GNU_IFUNC;
+// data objects are no entry points) of the dynamic symbol table (ELF32 and ELF64, either byte order). Names
+// are at most 4096 bytes; longer or unterminated ones are skipped.
 TElfReadResult ReadElfExports(const uint8_t* data, size_t size, std::vector<std::string>& names);
 
 // The same for a file; NotElf when it cannot be read.

@@ -8,6 +8,11 @@
 // Read that is running and nothing reaches the handle after Close. The list
 // of plug-in streams is locked, and a callback keeps its stream alive while
 // it runs.
+//
+// Release: the library calls the stream's release once for a channel it
+// made, when that channel is freed, and never for a stream it refused to
+// make. The handle is closed exactly once: by the release, or by
+// CreatePlayerStream itself when the library refused the stream.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The SoundFont step of the plug-in start: a SoundFont shipped in the
-// plug-ins folder becomes the default of every MIDI stream.
+// plug-ins folder becomes the default of every MIDI stream, unless the user
+// chose one. The order is the user's setting, then the folder's fonts, then
+// the system's GM SoundFont (the audio library's fallback).
 #pragma once
 
 #include "ruvo/common/WideString.h"
@@ -17,5 +19,8 @@ WideString ApplyFolderSoundFont(const WideString& folder);
 // the owner of the user's SoundFont setting through NoteSoundFontSet.
 bool SoundFontSet();
 void NoteSoundFontSet(bool set = true);
+// True when the user's SoundFont setting names a font (RUVO_SOUNDFONT, which
+// the audio library reads for every MIDI stream).
+bool UserSoundFontSet();
 
 }  // namespace ruvo

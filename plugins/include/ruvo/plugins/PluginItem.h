@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <string>
 
 #include "ruvo/common/WideString.h"
 #include "ruvo_codec.h"
@@ -183,6 +185,11 @@ public:
     // dropped.
     void SetSlot(int slot, std::unique_ptr<TRuvoCustomPlugin> plugin);
 
+    // The address of a function the library itself exports, or null: a name
+    // it exports as data, or not at all, is no entry point. Recognition reads
+    // the same list, so what is recognised is what can be called.
+    void* Function(const char* name) const;
+
     void* Module = nullptr;  // dlopen handle
     WideString Path;
     WideString Name;  // the registry key, compared ignoring case
@@ -193,6 +200,7 @@ public:
 private:
     void Refuse(const WideString& why);
     std::unique_ptr<TRuvoCustomPlugin> slots_[kPluginSlotCount];
+    std::unordered_set<std::string> functions_;  // from the library's ELF symbol table
 };
 
 }  // namespace ruvo

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +79,9 @@ public:
     // and unloads from the last item to the first.
     void StartPlugins(TRuvoIniFileW& config, const std::vector<const TRuvoCodecRecordW*>& builtIns = {});
     void StopPlugins(TRuvoIniFileW& config);
+    // Loads every library of the folder in name order (StartPlugins' step
+    // when everything is to be loaded; the ruvo tool uses it on its own).
+    void LoadAll();
 
     // Where StartPlugins writes the shell lists (default: GetPath(0) +
     // "RUVO_SHELL.INI", resolved at start).
@@ -90,11 +94,13 @@ public:
 
 private:
     bool Player() const { return variant_ == TRuvoPluginVariant::Player; }
-    void LoadAll();
     TRuvoPluginVariant variant_;
     WideString folder_;
     WideString programName_;
     std::vector<std::unique_ptr<TRuvoPluginItem>> items_;
+    // Held by every change and by the calls other threads make; recursive,
+    // as StartPlugins loads through Load.
+    mutable std::recursive_mutex mutex_;
 };
 
 }  // namespace ruvo

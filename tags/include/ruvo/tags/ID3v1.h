@@ -50,6 +50,15 @@ std::vector<TLyrics3Field> ReadLyrics3Fields(TRuvoStream& stream, const TTrailer
 bool ReadID3v1(const std::string& fileName, TID3v1Info& info);
 bool ReadID3v1(TRuvoStream& stream, TID3v1Info& info);
 
+struct TSetInfo;
+// The trailer (Lyrics3 block and ID3v1 tag) that replaces the file's own
+// from layout.TrailerStart on: in the file's ID3v1 tag and Lyrics3 block only
+// the fields flagged in set change, every other byte stays; a file without an
+// ID3v1 tag gets one made from fresh. Raises ETagError when the Lyrics3 block
+// outgrows its format.
+std::vector<uint8_t> UpdatedTrailer(TRuvoStream& stream, const TTrailerLayout& layout, const TSetInfo& set,
+                                    const TID3v1Info& fresh);
+
 // Replaces the ID3v1 tag and Lyrics3 block of the file (or only removes them).
 // Lyrics3 fields other than the lyrics keep their bytes; the ones that exist
 // are updated from the record. Raises ETagError when the file cannot be

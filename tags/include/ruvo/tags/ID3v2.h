@@ -28,23 +28,39 @@ struct TID3v2Info : TID3v1Info {
     WideString TrackText;
 };
 
-class TID3v2 {
+struct TID3v2Fields {
+    WideString Title, Artist, Album, Year, Genre, Comment, Composer, Encoder, Copyright, Language, Link;
+    uint16_t Track = 0;
+    WideString TrackText;
+};
+
+// A prepared ID3v2 write: the new tag and the bytes of the old one it replaces.
+struct TID3v2Update {
+    std::vector<uint8_t> Bytes;
+    int64_t OldSize = 0;   // bytes of the old tag at the file's start (0: none)
+    bool InPlace = false;  // Bytes is exactly OldSize long: the audio does not move
+};
+
+class TID3v2 : public TID3v2Fields {
 public:
     bool Exists = false;
     uint8_t Version = 0;
     int32_t Size = 0;  // header + frames + padding (+ footer); 0 when larger than the file
 
-    WideString Title, Artist, Album, Year, Genre, Comment, Composer, Encoder, Copyright, Language, Link;
-    uint16_t Track = 0;
-    WideString TrackText;
-
     // Clears the fields and reads; false when the file cannot be opened.
     bool ReadTag(const std::string& fileName);
     // The same from a stream positioned anywhere (the tag is read from its start).
     bool ReadTag(TRuvoStream& stream);
-    // Writes the fields that differ from the file's own tag; false with
+    // Writes the fields the caller changed since ReadTag (all that differ
+    // from the file's tag when nothing was read) into the tag the file holds
+    // under the write lock, so another writer's fields stay; false with
     // LastError() set on failure, the file then untouched.
     bool WriteTag(const std::string& fileName);
+    // The new tag for the file in stream, which the caller has locked for
+    // writing; false with LastError() set when the tag cannot be rewritten.
+    // Written() is called once the caller has written it.
+    bool PrepareWrite(TRuvoStream& stream, const std::string& fileName, TID3v2Update& update);
+    void Written();
     // Removes the tag; true when there was none.
     bool RemoveTag(const std::string& fileName);
 
@@ -54,6 +70,8 @@ public:
 
 private:
     std::string error_;
+    bool haveRead_ = false;
+    TID3v2Fields read_;  // the fields as ReadTag found them
 };
 
 // Reads the file's ID3v2 tag into the record (Track and Year cut to fit it);

@@ -57,6 +57,7 @@ private:
     uint32_t serial_ = 0;
     int64_t secondPage_ = 0;            // offset of the page that starts the comment header
     int64_t headersEnd_ = 0;            // offset after the page that ends the setup header
+    int64_t audioStart_ = 0;            // offset after the last page of the header packets
     uint32_t headerPages_ = 0;          // pages from secondPage_ to headersEnd_
     std::vector<uint8_t> commentTail_;  // comment packet bytes after the last item
     std::vector<uint8_t> setupPacket_;

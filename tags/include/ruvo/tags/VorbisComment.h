@@ -35,6 +35,10 @@ public:
     // Sets a field: an empty value removes every item of that name; otherwise
     // the item at 'index' (from Find) gets the new value, or one is appended.
     void Set(std::string_view name, const WideString& value, int index);
+    // Sets a field to one value: the first item of the name gets it (its
+    // spelling of the name kept), the other items of the name go; an empty
+    // value removes them all.
+    void SetAll(std::string_view name, const WideString& value);
 };
 
 }  // namespace ruvo

@@ -1,0 +1,28 @@
+// A command's input file: the path given, or for "-" standard input copied to
+// a temporary file first, as the readers seek in their files. The copy is
+// removed with this object.
+#pragma once
+
+#include <string>
+
+namespace ruvo::cli {
+
+class InputFile {
+public:
+    explicit InputFile(const std::string& argument);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The file to open, and the name to show ("-" for standard input).
+    const std::string& Path() const { return path_; }
+    const std::string& Name() const { return name_; }
+    // Why standard input could not be copied; empty when all went well.
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string name_, path_, error_;
+    bool temporary_ = false;
+};
+
+}  // namespace ruvo::cli

@@ -1,0 +1,32 @@
+// The program's start and end around the main window: the platform choice,
+// the logo window with its progress texts, and the run.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+namespace ruvo {
+
+// XWayland where both displays answer and the user chose no platform: a
+// native Wayland client cannot place its windows (the equalizer docks at the
+// main window). Call before the application object exists.
+void ChoosePlatform();
+
+// True when the windows are composed in one top-level (native Wayland).
+bool ComposedWindows();
+
+// The borderless logo window with one progress line.
+class TLogoWindow : public QWidget {
+public:
+    TLogoWindow();
+    void Progress(const QString& text);
+    QLabel* Label() const { return label_; }
+
+private:
+    QLabel* label_;
+};
+
+// The whole program: returns the exit status.
+int RunPlayer(int argc, char** argv);
+
+}  // namespace ruvo

@@ -1,0 +1,86 @@
+#include "ruvo/playlist/Address.h"
+
+#include <string>
+
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Unicode.h"
+
+namespace ruvo {
+
+namespace {
+
+char16_t AsciiUpper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+// The letters before position end, ignoring case.
+bool EndsWithWord(WideStringView text, size_t end, WideStringView upperWord)
+{
+    if (end < upperWord.size()) return false;
+    for (size_t i = 0; i < upperWord.size(); ++i)
+        if (AsciiUpper(text[end - upperWord.size() + i]) != upperWord[i]) return false;
+    return true;
+}
+
+int HexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+bool IsNetworkAddress(WideStringView text)
+{
+    // Looks only around each ":" (ASCII, no copy): this runs for every line
+    // added.
+    for (size_t colon = text.find(u':'); colon != WideStringView::npos; colon = text.find(u':', colon + 1)) {
+        const bool slash = colon + 1 < text.size() && text[colon + 1] == u'/';
+        const bool twoSlashes = slash && colon + 2 < text.size() && text[colon + 2] == u'/';
+        if (slash && (EndsWithWord(text, colon, u"HTTP") || EndsWithWord(text, colon, u"HTTPS"))) return true;
+        if (twoSlashes && EndsWithWord(text, colon, u"FTP")) return true;
+    }
+    return false;
+}
+
+WideString SourceExtension(WideStringView name)
+{
+    if (IsNetworkAddress(name)) {
+        const size_t end = name.find_first_of(u"?#");
+        if (end != WideStringView::npos) name = name.substr(0, end);
+    }
+    return WideExtractFileExt(name);
+}
+
+WideString FileUriToPath(WideStringView text)
+{
+    if (text.size() < 7 || !EndsWithWord(text, 4, u"FILE") || text.substr(4, 3) != u"://")
+        return WideString(text);
+    WideStringView rest = text.substr(7);
+    // Only local files: an empty host or "localhost".
+    if (rest.size() >= 9 && EndsWithWord(rest, 9, u"LOCALHOST")) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != u'/') return WideString(text);
+    std::string bytes;
+    bytes.reserve(rest.size());
+    size_t i = 0;
+    while (i < rest.size()) {
+        const size_t percent = rest.find(u'%', i);
+        bytes += NativePath(rest.substr(i, percent - i));
+        if (percent == WideStringView::npos) break;
+        const int high = percent + 2 < rest.size() ? HexValue(rest[percent + 1]) : -1;
+        const int low = high >= 0 ? HexValue(rest[percent + 2]) : -1;
+        if (low >= 0) {
+            bytes.push_back(static_cast<char>(high * 16 + low));
+            i = percent + 3;
+        } else {
+            bytes.push_back('%');  // not an escape: kept as it is
+            i = percent + 1;
+        }
+    }
+    return PathFromNative(bytes);
+}
+
+}  // namespace ruvo
