@@ -89,11 +89,12 @@ const std::vector<Command>& AllCommands()
          {},
          {{"info", "[--json] FILE.rskn", "name, author, entries with sizes, themes and fonts", {kJson}},
           {"render",
-           "FILE.rskn --window main|equalizer|tray [--theme N] [--scale 1|2] -o OUT.png",
+           "FILE.rskn --window main|equalizer|tray [--theme N] [--scale 1|2] [--no-playlist] -o OUT.png",
            "the window drawn off screen, its shape as alpha",
            {{"--window", nullptr, "WINDOW", "main, equalizer or tray"},
             {"--theme", nullptr, "N", "the theme value"},
             {"--scale", nullptr, "1|2", "the bitmap scale"},
+            {"--no-playlist", nullptr, nullptr, "the main window without its playlist part"},
             {"--output", "-o", "OUT.png", "the PNG file to write"}}}}},
 #endif
         {"cd",

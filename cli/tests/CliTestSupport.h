@@ -30,7 +30,7 @@ public:
     void AddPlugin(const std::string& name)
     {
         for (const std::filesystem::path& from : {std::filesystem::path(RUVO_PROGRAM_DIR) / "Plugins" / name,
-                                                 std::filesystem::path(RUVO_TEST_PLUGIN_DIR) / name})
+                                                  std::filesystem::path(RUVO_TEST_PLUGIN_DIR) / name})
             if (std::filesystem::exists(from)) {
                 std::filesystem::copy_file(from, dir_ / "Plugins" / name);
                 return;

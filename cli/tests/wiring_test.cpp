@@ -25,7 +25,7 @@ std::vector<int16_t> FfmpegPcm(const fs::path& file)
 {
     TempDir out;
     EXPECT_EQ(test::Run(kFfmpeg + "-i " + ShellQuote(file.string()) + " -map 0:a:0 -f s16le -c:a pcm_s16le " +
-                  ShellQuote((out / "ref.raw").string())),
+                        ShellQuote((out / "ref.raw").string())),
               0);
     const auto bytes = ReadBytes(out / "ref.raw");
     std::vector<int16_t> pcm(bytes.size() / 2);
@@ -96,7 +96,7 @@ TEST(PluginWiring, APlayerPluginFromTheSkeletonPlaysItsFormat)
     TempDir dir;
     const fs::path raw = dir / "tone.raw";
     ASSERT_EQ(test::Run(kFfmpeg + "-f lavfi -i sine=frequency=440:duration=0.6 -ac 2 -f s16le " +
-                  ShellQuote(raw.string())),
+                        ShellQuote(raw.string())),
               0);
     const auto bytes = ReadBytes(raw);
     std::vector<int16_t> want(bytes.size() / 2);
