@@ -95,6 +95,9 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
         EXPECT_TRUE(main.ToolButton(TRuvoMain::btCloseChild)->isEnabled());
     }
     EXPECT_EQ(main.Area()->subWindowList().size(), 3);
+    // The frame as people see it, for the screenshots of the build.
+    fs::create_directories(RUVO_SCREENSHOT_DIR);
+    EXPECT_TRUE(main.grab().save(QStringLiteral(RUVO_SCREENSHOT_DIR "/ruvo_utils.png")));
 
     // The close button closes the active child, which clears its reference.
     main.ToolButton(TRuvoMain::btCloseChild)->click();
