@@ -134,6 +134,17 @@ TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
     main.close();
 }
 
+TEST_F(UtilsFrame, MinimisingWithoutATrayKeepsTheFrameReachable)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());  // offscreen has none
+    TRuvoMain main;
+    main.show();
+    main.showMinimized();
+    QTest::qWait(50);
+    EXPECT_FALSE(main.isHidden());
+    main.close();
+}
+
 TEST_F(UtilsFrame, ChildThatRefusesKeepsTheProgramOpen)
 {
     TRuvoMain main;
