@@ -1,8 +1,9 @@
 #!/bin/sh
 # ruvo_utils on a real X server (Xvfb, display picked with -displayfd) with an
-# empty home: the frame comes up with its title and size, a second start ends
-# at once, and a command handed over with --command opens the converter in
-# the running copy. Usage: xvfb_start.sh PATH/TO/ruvo_utils
+# empty home: started with --command when none runs, it comes up with its
+# title and size and runs the command itself; a second start ends at once,
+# and a command handed over with --command opens the converter in the running
+# copy. Usage: xvfb_start.sh PATH/TO/ruvo_utils
 set -eu
 utils=$1
 for tool in Xvfb xdotool; do
@@ -32,9 +33,9 @@ done
 DISPLAY=:$(cat "$tmp/display")
 export DISPLAY
 
-"$utils" &
+"$utils" --command "S " &
 upid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Ruvo Classic Utilities$' | head -n 1)
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Ruvo Classic Utilities \[Sound Recorder\]$' | head -n 1)
 [ -n "$wid" ] || { echo "no frame"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" -ge 400 ] && [ "$HEIGHT" -ge 300 ] || { echo "frame of ${WIDTH}x${HEIGHT}"; exit 1; }
