@@ -78,7 +78,7 @@ UTILS_TEXTS = {
         "RuvoMain": {
             "mnUtilities.c": "&Utilities", "miConverter.c": "Audio Converter", "miRecorder.c": "Sound Recorder",
             "miEditor.c": "Tag Editor", "mnWindows.c": "&Windows", "miExplorer.c": "File manager",
-            "mnLanguage.c": "&Language", "mnAbout.c": "&About",
+            "mnLanguage.c": "&Language", "mnAbout.c": "A&bout",
             "btConverter.c": "Audio Converter", "btConverter.h": "Convert files and CD tracks",
             "btRecorder.c": "Sound Recorder", "btRecorder.h": "Record from the sound card",
             "btTagEditor.c": "Tag Editor", "btTagEditor.h": "Edit tags and rename files",

@@ -41,6 +41,8 @@ protected:
             fs::copy_file(fs::path(RUVO_PROGRAM_DIR) / "Langs" / lang, dir_ / "Langs" / lang);
         ResetConfigState();
         SetConfigFileBaseName(u"RUVO_U.INI");
+        // Each test starts from an empty configuration.
+        fs::remove(WideToUtf8(PerUserConfigFolder()) + "RUVO_U.INI");
         SetProgramFolder(Utf8ToWide(dir_.path().string()));
         SetLanguage(u"English.lng", false);
     }
@@ -131,6 +133,26 @@ TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
     main.LanguageMenu()->actions()[0]->trigger();
     EXPECT_TRUE(test::WaitFor([&] { return utilities->title() == QString("&Utilities"); }))
         << (utilities->title()).toStdString();
+    main.close();
+}
+
+TEST_F(UtilsFrame, WorksByKeyboard)
+{
+    TRuvoMain main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // The toolbar buttons take the focus and answer the space bar.
+    TMySkinButton* recorder = main.ToolButton(TRuvoMain::btRecorder);
+    EXPECT_EQ(recorder->focusPolicy(), Qt::StrongFocus);
+    recorder->setFocus();
+    QTest::keyClick(recorder, Qt::Key_Space);
+    EXPECT_NE(main.RecorderWindow, nullptr);
+    // The menu's shortcuts.
+    QTest::keyClick(&main, Qt::Key_A, Qt::AltModifier);
+    EXPECT_NE(main.ConverterWindow, nullptr);
+    QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
+    EXPECT_NE(main.EditorWindow, nullptr);
     main.close();
 }
 
