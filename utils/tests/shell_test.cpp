@@ -4,7 +4,14 @@
 
 #include <filesystem>
 
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include "UtilsShell.h"
+#include "UtilsTestApp.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playlist/PlsManager.h"
 #include "ruvo/testsupport.h"
@@ -52,6 +59,31 @@ TEST(UtilsShell, FileListSavedAsThePlaylistOfTheChosenFormat)
     TPlaylistItems items;
     ASSERT_EQ(LoadPlaylist(W(dir / "mine.m3u"), items, true), 2);
     EXPECT_FALSE(WriteListAsPlaylist(files, W(dir / "no" / "folder" / "x.plc"), 1));
+}
+
+TEST(UtilsShell, ReportShowsItsTextReadOnlyAndCloses)
+{
+    test::App();
+    QString title, text, button;
+    bool readOnly = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QDialog*>(w)) dialog = qobject_cast<QDialog*>(w);
+        ASSERT_NE(dialog, nullptr);  // none: nothing waits either
+        title = dialog->windowTitle();
+        auto* memo = dialog->findChild<QPlainTextEdit*>();
+        text = memo->toPlainText();
+        readOnly = memo->isReadOnly();
+        auto* ok = dialog->findChild<QPushButton*>();
+        button = ok->text();
+        ok->click();
+    });
+    ShowReport(nullptr, u"[Error!] a.mp3\n[Warning!] b.mp3");
+    EXPECT_EQ(title, "Report");
+    EXPECT_EQ(text, "[Error!] a.mp3\n[Warning!] b.mp3");
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(button, "Ok");
 }
 
 }  // namespace
