@@ -136,6 +136,38 @@ TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
     main.close();
 }
 
+#ifdef RUVO_INSTANCE_PROBE
+TEST_F(UtilsFrame, PlayerButtonCallsTheRunningPlayerOrStartsIt)
+{
+    TRuvoMain main;
+    main.show();
+    // No player runs: the one in the program folder is started.
+    const fs::path marker = dir_ / "started";
+    test::WriteText(dir_ / "cRuvo", "#!/bin/sh\necho \"$@\" > " + test::ShellQuote(marker.string()) + "\n");
+    fs::permissions(dir_ / "cRuvo", fs::perms(0755));
+    main.ToolButton(TRuvoMain::btPlayer)->click();
+    EXPECT_TRUE(test::WaitFor([&] { return fs::exists(marker); }));
+
+    // A running player gets "R ".
+    QProcess player;
+    player.start(RUVO_INSTANCE_PROBE, {"Ruvo Classic", "5000"});
+    ASSERT_TRUE(player.waitForReadyRead(20000));
+    ASSERT_EQ(player.readLine().trimmed(), "PRIMARY");
+    fs::remove(marker);
+    main.ToolButton(TRuvoMain::btPlayer)->click();
+    QByteArray got;
+    EXPECT_TRUE(test::WaitFor([&] {
+        got += player.readAll();
+        return got.endsWith("R \n");
+    }));
+    EXPECT_EQ(got, "BATCH 1\nR \n");
+    EXPECT_FALSE(fs::exists(marker));
+    player.kill();
+    player.waitForFinished();
+    main.close();
+}
+#endif
+
 TEST_F(UtilsFrame, WorksByKeyboard)
 {
     TRuvoMain main;
