@@ -1,4 +1,4 @@
-// ruvo playlist cat FILE           the entries as JSON lines
+// ruvo playlist cat [--code-page CP] FILE   the entries as JSON lines
 // ruvo playlist convert IN OUT     to another playlist format (by OUT's
 //                                  extension) or a track list (.txt, .html)
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Messages.h"
 #include "Input.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
@@ -41,7 +42,7 @@ bool Load(const std::string& file, TPlaylistItems& items)
 {
     const WideString name = FileArgument(file);
     if (!TRuvoPlaylistManager::IsPlaylistFile(name)) {
-        PrintError(file + ": not a playlist file (.plc, .pla, .m3u, .pls)");
+        FileError(file, "not a playlist file (.plc, .pla, .m3u, .m3u8, .pls, .xspf)");
         return false;
     }
     // An empty playlist is a playlist without entries.
@@ -51,7 +52,7 @@ bool Load(const std::string& file, TPlaylistItems& items)
         return false;
     }
     if (LoadPlaylist(name, items, true) < 0) {
-        PrintError(file + ": cannot be read");
+        FileError(file, "cannot be read");
         return false;
     }
     return true;
@@ -62,11 +63,19 @@ int Cat(const Args& args)
     int status = kExitOk;
     ParsedArgs p;
     std::string error;
-    if (!ParseArgs({{"--recursive", "-r", nullptr, ""}}, args, p, error))
-        return UsageError("playlist cat", error);
+    const Subcommand* self = nullptr;
+    for (const Subcommand& s : FindCommand("playlist")->subcommands)
+        if (std::string_view(s.name) == "cat") self = &s;
+    if (!ParseArgs(self->options, args, p, error)) return UsageError("playlist cat", error);
     if (p.operands.empty()) return UsageError("playlist cat", "needs a FILE");
+    // Lines that are not UTF-8 are read in the tag code page.
+    if (p.Has("--code-page")) {
+        if (!KnownCodePage(p.Value("--code-page")))
+            return UsageError("playlist cat", "--code-page needs a code page iconv knows");
+        SetTagCodePage(p.Value("--code-page"));
+    }
     // The playlist manager's formats (IsPlaylistFile).
-    const WideString masks = u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;";
+    const WideString masks = u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;";
     for (const std::string& file : ExpandFolders(p.operands, p.Has("--recursive"), masks)) {
         TPlaylistItems items;
         if (!Load(file, items)) {
@@ -105,7 +114,7 @@ int Convert(const Args& args)
     else if (TRuvoPlaylistManager::IsPlaylistFile(out))
         ok = SaveEntries(out, entries, !relative, true) == 1;
     else {
-        PrintError(files[1] + ": unknown output format (.plc, .pla, .m3u, .pls, .txt, .html)");
+        PrintError(files[1] + ": unknown output format (.plc, .pla, .m3u, .m3u8, .pls, .xspf, .txt, .html)");
         return kExitUsage;
     }
     if (!ok) {

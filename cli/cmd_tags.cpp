@@ -1,6 +1,7 @@
 // ruvo tags [--json] FILE...            every tag block of each file, raw
 // ruvo tags --set FIELD=VALUE... FILE... writes the common fields
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -117,11 +118,16 @@ bool ToTagSet(const Fields& fields, tags::TSetInfo& set)
 
 bool SetFile(const std::string& file, const tags::TSetInfo& set)
 {
+    if (const std::string problem = InputProblem(file); !problem.empty()) return !FileError(file, problem);
     std::string error;
     // By extension where it names a writer, else by content; the writer
     // checks that the content agrees.
     const bool ok = tags::WriteTagSet(PathFromNative(file), set, &error, true);
-    if (!ok) PrintError(error.empty() ? file + ": not written" : error);
+    // The system's reason in the tool's own words, else the writer's text (which names the file).
+    if (!ok && errno != 0)
+        FileError(file, ErrnoReason(errno));
+    else if (!ok)
+        PrintError(error.empty() ? file + ": not written" : error);
     if (ok)
         for (const std::string& notice : tags::FallbacksStillShown(PathFromNative(file), set))
             PrintError(notice);

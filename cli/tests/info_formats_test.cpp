@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CliTestSupport.h"
+#include "ruvo/cd_image.h"
 
 namespace ruvo::test {
 namespace {
@@ -151,6 +152,34 @@ TEST(InfoFormats, ModulesAndMidi)
     r = RunRuvo("info --json " + ShellQuote((dir / "notes.mp3").string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Field(r.out, "ok"), "false") << r.out;
+}
+
+// CD tracks of an image (the drive the image becomes): the lengths cd-info reads.
+TEST(InfoFormats, CdTracksAgreeWithCdInfo)
+{
+    if (!HaveTool("cd-info") || !HaveTool("sox")) GTEST_SKIP() << "cd-info or sox missing";
+    TempDir dir;
+    MakeCdImage(dir.path(), "disc", {{75, "sine 440"}, {150, "sine 660"}});
+    const std::string cue = (dir / "disc.cue").string();
+    std::string listing;
+    ruvo::test::Run("cd-info --no-header --no-device-info --no-cddb -q " + ShellQuote(cue) + " 2>/dev/null",
+                    &listing);
+    // The LSN column of the track list, the lead-out last.
+    std::vector<long> lsn;
+    for (size_t at = 0; (at = listing.find(": 00:", at)) != std::string::npos; ++at)
+        lsn.push_back(
+            std::strtol(listing.c_str() + listing.find_first_of("0123456789", at + 11), nullptr, 10));
+    ASSERT_EQ(lsn.size(), 3u) << listing;
+    for (int t = 0; t < 2; ++t) {
+        const std::string path =
+            "cda://0/" + std::to_string(t) + "/AudioTrack 0" + std::to_string(t + 1) + ".cda";
+        const Result r = RunTool(BuiltTool(), "info --json " + ShellQuote(path), "/dev/null",
+                                 "RUVO_CD_IMAGES=" + ShellQuote(cue));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Field(r.out, "duration"), std::to_string((lsn[t + 1] - lsn[t]) * 1000 / 75)) << r.out;
+        EXPECT_EQ(Field(r.out, "samplerate"), "44100");
+        EXPECT_EQ(Field(r.out, "channels"), "2");
+    }
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ typedef DWORD HSOUNDFONT;
  * devices' playback streams ("Artist - Title"); it applies at once to the open
  * devices. Null or "" gives "Playback". */
 #define BASS_CONFIG_RUVO_MEDIANAME 0x10802
+/* Our own: the largest tracker module or MIDI file read into memory, MiB
+ * (1..4095, default 256); a larger one is refused with BASS_ERROR_MEM. The
+ * header is checked first, so a file that is no module is refused without
+ * being read. */
+#define BASS_CONFIG_RUVO_LOADLIMIT 0x10803
 
 /* Flags. */
 #define BASS_SAMPLE_8BITS 1
