@@ -213,6 +213,45 @@ TEST(CliConventions, SignalsStopPlayWithTheirStatus)
     }
 }
 
+// Usage errors that name what was wrong, and the forms beside the files.
+TEST(CliConventions, UsageErrorsNameTheirCause)
+{
+    TempDir dir;
+    const fs::path wav = dir / "a.wav";
+    WriteToneWav(wav, 0.2);
+    const std::string w = ShellQuote(wav.string());
+    struct Case {
+        std::string args, errPart;
+    } cases[] = {
+        {"tags --set titel=x " + w,
+         "unknown field titel (title, artist, album, year, genre, comment, track)"},
+        {"decode " + w + " -o " + ShellQuote((dir / "a.flac").string()), "writes WAV files only"},
+        {"play --device 99 " + w, "no device 99 (ruvo play --device list shows them)"},
+        {"info", "needs a FILE"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunRuvo(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+    EXPECT_FALSE(fs::exists(dir / "a.flac"));
+
+    const Result devices = RunRuvo("play --device list");
+    EXPECT_EQ(devices.status, 0);
+    EXPECT_EQ(devices.out.rfind("0\tNo sound\n", 0), 0u) << devices.out;
+
+    // -o - writes the same WAV to standard output as to a file.
+    const fs::path out = dir / "out.wav";
+    ASSERT_EQ(RunRuvo("decode " + w + " -o " + ShellQuote(out.string())).status, 0);
+    const Result piped = RunRuvo("decode " + w + " -o -");
+    EXPECT_EQ(piped.status, 0);
+    const auto file = ReadBytes(out);
+    ASSERT_EQ(piped.out.size(), file.size());
+    // The sizes in a pipe's header are "to the end"; the samples are the same.
+    EXPECT_EQ(piped.out.substr(44), std::string(file.begin() + 44, file.end()));
+}
+
 // Ctrl-C while a station is still connecting: the connection is given up at
 // once and nothing is reported about the station.
 TEST(CliConventions, ASignalEndsAConnectionThatHangs)
