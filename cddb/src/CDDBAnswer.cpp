@@ -162,9 +162,14 @@ bool ParseCDDBEntry(const std::vector<WideString>& lines, TCDDBAlbum& album)
     album.Generated = Cut(generated, TCDDBAlbum::kMaxGenerated);
     album.DiscLength = Cut(discLength, TCDDBAlbum::kMaxDiscLength);
     // An entry whose titles are all empty names nothing; kept in the cache it
-    // would hide the disc for good.
-    return std::any_of(album.Titles.begin(), album.Titles.end(),
-                       [](const WideString& t) { return !t.empty(); });
+    // would hide the disc for good. Like every other refusal it leaves the
+    // album empty.
+    if (std::none_of(album.Titles.begin(), album.Titles.end(),
+                     [](const WideString& t) { return !t.empty(); })) {
+        album.Clear();
+        return false;
+    }
+    return true;
 }
 
 std::string EscapeCDDBField(WideStringView field)

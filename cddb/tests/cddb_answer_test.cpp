@@ -154,6 +154,7 @@ TEST(CDDBAnswer, OnlyAReadAnswerWithTitlesIsAnEntry)
     // Titles that are all empty (or blank) name nothing.
     EXPECT_FALSE(
         ParseCDDBEntry(W({"210 rock 1 entry follows", "DTITLE=A / B", "TTITLE0=", "TTITLE1= ", "."}), album));
+    EXPECT_EQ(album, TCDDBAlbum());
     EXPECT_TRUE(
         ParseCDDBEntry(W({"210 rock 1 entry follows", "DTITLE=A / B", "TTITLE0=", "TTITLE1=x", "."}), album));
     EXPECT_FALSE(ParseCDDBEntry({}, album));
