@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 
 #include "PlayerTest.h"
+#include "ruvo/server_process.h"
 #include "ruvo/platform/Notifications.h"
 #include "ruvo/playlist/PlaylistSet.h"
 
@@ -47,13 +48,10 @@ protected:
     void SetUp() override
     {
         test::App();
-        std::string address;
-        ASSERT_EQ(
-            test::Run("dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile", &address),
-            0);
-        const QString bus = QString::fromStdString(address.substr(0, address.find('\n')));
-        pid = address.substr(address.find('\n') + 1);
-        pid.erase(pid.find_last_not_of(" \n") + 1);
+        daemon = std::make_unique<test::ServerProcess>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(daemon->Running());
+        const QString bus = QString::fromStdString(daemon->Report());
         service = QDBusConnection::connectToBus(bus, QStringLiteral("svc"));
         client = QDBusConnection::connectToBus(bus, QStringLiteral("cli"));
         ASSERT_TRUE(service.isConnected() && client.isConnected());
@@ -68,13 +66,13 @@ protected:
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("svc"));
         QDBusConnection::disconnectFromBus(QStringLiteral("cli"));
-        if (!pid.empty()) test::Run("kill " + pid);
+        daemon.reset();
     }
     FakeNotifications fake;
     FakeScreenSaver saver;
     QDBusConnection service{QString()};
     QDBusConnection client{QString()};
-    std::string pid;
+    std::unique_ptr<test::ServerProcess> daemon;
 };
 
 TEST_F(DesktopServices, TheScreenStaysOnWhilePlaying)
