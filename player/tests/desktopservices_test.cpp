@@ -4,7 +4,7 @@
 #include <QDBusMessage>
 
 #include "PlayerTest.h"
-#include "ruvo/server_process.h"
+#include "ruvo/private_bus.h"
 #include "ruvo/platform/Notifications.h"
 #include "ruvo/playlist/PlaylistSet.h"
 
@@ -48,10 +48,9 @@ protected:
     void SetUp() override
     {
         test::App();
-        daemon = std::make_unique<test::ServerProcess>(
-            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"});
-        ASSERT_TRUE(daemon->Running());
-        const QString bus = QString::fromStdString(daemon->Report());
+        daemon = std::make_unique<test::PrivateSessionBus>();
+        ASSERT_FALSE(daemon->Address().empty());
+        const QString bus = QString::fromStdString(daemon->Address());
         service = QDBusConnection::connectToBus(bus, QStringLiteral("svc"));
         client = QDBusConnection::connectToBus(bus, QStringLiteral("cli"));
         ASSERT_TRUE(service.isConnected() && client.isConnected());
@@ -72,7 +71,7 @@ protected:
     FakeScreenSaver saver;
     QDBusConnection service{QString()};
     QDBusConnection client{QString()};
-    std::unique_ptr<test::ServerProcess> daemon;
+    std::unique_ptr<test::PrivateSessionBus> daemon;
 };
 
 TEST_F(DesktopServices, TheScreenStaysOnWhilePlaying)

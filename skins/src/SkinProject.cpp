@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/skins/Theme.h"
 #include "ruvo/skins/Vocabulary.h"
@@ -109,6 +110,24 @@ TSkinProject::TSkinProject(const std::vector<uint8_t>& bytes, int theme) : TSkin
 {
     TRuvoMemoryStream stream(bytes);
     LoadFromStream(stream);
+    TrimEntries();
+}
+
+void TSkinProject::TrimEntries()
+{
+    for (int s = 0; s < SectionCount(); ++s) {
+        const WideString name = SectionName(s), trimmed = WideTrim(name);
+        if (trimmed != name) Sections.SetStrings(s, trimmed);
+        TRuvoStringListW* lines = SectionLines(s);
+        for (int i = 0; i < lines->Count(); ++i) {
+            const WideString& line = lines->StringRef(i);
+            const size_t eq = line.find(u'=');
+            if (eq == WideString::npos) continue;
+            WideString tidy = WideTrim(WideStringView(line).substr(0, eq)) + u"=" +
+                              WideTrim(WideStringView(line).substr(eq + 1));
+            if (tidy != line) lines->SetStrings(i, tidy);
+        }
+    }
 }
 
 void TSkinProject::SetTheme(int theme)
