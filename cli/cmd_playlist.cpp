@@ -7,6 +7,7 @@
 
 #include "Commands.h"
 #include "Messages.h"
+#include "Input.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
@@ -44,8 +45,10 @@ bool Load(const std::string& file, TPlaylistItems& items)
         FileError(file, "not a playlist file (.plc, .pla, .m3u, .m3u8, .pls, .xspf)");
         return false;
     }
-    if (!WideFileExists(name)) {
-        FileError(file, WideDirectoryExists(name) ? kIsFolder : kNoSuchFile);
+    // An empty playlist is a playlist without entries.
+    if (const std::string problem = InputProblem(NativePath(name));
+        !problem.empty() && problem != kEmptyFile) {
+        FileError(file, problem);
         return false;
     }
     if (LoadPlaylist(name, items, true) < 0) {
@@ -58,18 +61,22 @@ bool Load(const std::string& file, TPlaylistItems& items)
 int Cat(const Args& args)
 {
     int status = kExitOk;
-    std::vector<std::string> files;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--code-page") {
-            files.push_back(args[i]);
-            continue;
-        }
-        // Lines that are not UTF-8 are read in the tag code page.
-        if (i + 1 >= args.size() || !KnownCodePage(args[i + 1]))
+    ParsedArgs p;
+    std::string error;
+    const Subcommand* self = nullptr;
+    for (const Subcommand& s : FindCommand("playlist")->subcommands)
+        if (std::string_view(s.name) == "cat") self = &s;
+    if (!ParseArgs(self->options, args, p, error)) return UsageError("playlist cat", error);
+    if (p.operands.empty()) return UsageError("playlist cat", "needs a FILE");
+    // Lines that are not UTF-8 are read in the tag code page.
+    if (p.Has("--code-page")) {
+        if (!KnownCodePage(p.Value("--code-page")))
             return UsageError("playlist cat", "--code-page needs a code page iconv knows");
-        SetTagCodePage(args[++i]);
+        SetTagCodePage(p.Value("--code-page"));
     }
-    for (const std::string& file : files) {
+    // The playlist manager's formats (IsPlaylistFile).
+    const WideString masks = u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;";
+    for (const std::string& file : ExpandFolders(p.operands, p.Has("--recursive"), masks)) {
         TPlaylistItems items;
         if (!Load(file, items)) {
             status = kExitFileFailed;
@@ -121,7 +128,7 @@ int Convert(const Args& args)
 
 int RunPlaylist(const Args& args)
 {
-    if (args.size() >= 2 && args[0] == "cat") return Cat(Args(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "cat") return Cat(Args(args.begin() + 1, args.end()));
     if (!args.empty() && args[0] == "convert") return Convert(Args(args.begin() + 1, args.end()));
     PrintError("usage: ruvo playlist cat FILE... | ruvo playlist convert [--relative] IN OUT");
     return kExitUsage;

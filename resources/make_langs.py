@@ -42,6 +42,14 @@ LANGS = {
             "43": "Default",
             "46": "Connecting...",
             "47": "Radio capture",
+            "53": "New version was found on web-site, download it?",
+            "54": "Impossible to get info",
+        },
+        "TRuvo_Classic": {
+            "SleepAtEnd": "at the end of the playlist",
+            "RecycleCaption": "Ruvo Classic",
+            "RecycleText": "Move these files to the trash?",
+            "CloseApp.h": "Close the player",
         },
     },
     "Russian.lng": {
@@ -57,6 +65,14 @@ LANGS = {
             "43": "По умолчанию",
             "46": "Подключение...",
             "47": "Захват радио",
+            "53": "На сайте найдена новая версия. Загрузить её?",
+            "54": "Не удалось получить сведения",
+        },
+        "TRuvo_Classic": {
+            "SleepAtEnd": "в конце плейлиста",
+            "RecycleCaption": "Ruvo Classic",
+            "RecycleText": "Переместить эти файлы в корзину?",
+            "CloseApp.h": "Закрыть плеер",
         },
     },
 }
