@@ -20,6 +20,7 @@
 #include "ruvo/common/Unicode.h"
 #include "MprisBridge.h"
 #include "ruvo/platform/Associations.h"
+#include "ruvo/platform/GlobalHotkeys.h"
 #include "ruvo/platform/QtHooks.h"
 #include "ruvo/platform/SingleInstance.h"
 #include "ruvo/platform/QtText.h"
@@ -115,6 +116,28 @@ void OnEndSignal(int)
     g_endRequested = true;
 }
 
+// The global hotkey slots and the commands they run.
+constexpr std::pair<int, const char*> kSlotCommands[] = {
+    {0, "ToTrayAct"},     {2, "OpenFiles"},     {3, "AddFiles"},   {4, "Play_Pause"},  {5, "Stop"},
+    {6, "VolumeDown"},    {7, "VolumeUp"},      {11, "RepeatAct"}, {12, "ShuffleAct"}, {13, "CurFileInfo"},
+    {14, "Prev_"},        {15, "Next_"},        {16, "LeftPos"},   {17, "RightPos"},   {18, "FindFull"},
+    {22, "NextPlaylist"}, {23, "PrevPlaylist"},
+};
+
+std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    auto hotkeys = std::make_unique<TRuvoGlobalHotkeys>(CreateHotkeyBackend(bus), GetPath(0) + u"Ruvo.dat");
+    hotkeys->SetDesktopOwnsMediaKeys(CurrentHotkeySession(bus).DesktopMediaKeys);
+    for (const auto& [slot, command] : kSlotCommands)
+        hotkeys->BindGlobalAction(
+            slot, [&window, name = QString::fromLatin1(command)] { window.RunCommand(name); });
+    hotkeys->BindGlobalAction(1, [&window] { window.close(); });
+    hotkeys->SetBlockedCheck([] { return QApplication::activeModalWidget() != nullptr; });
+    hotkeys->RegisterGlobalHotkeys();
+    return hotkeys;
+}
+
 }  // namespace
 
 int RunPlayer(int argc, char** argv)
@@ -193,6 +216,9 @@ int RunPlayer(int argc, char** argv)
     TMainWindowRemote remote(*window);
     auto mpris = std::make_unique<TRuvoMpris>(remote, QDBusConnection::sessionBus());
 
+    // Keys that work from any program, each running one of the window's commands.
+    auto hotkeys = StartGlobalHotkeys(*window);
+
     // What arrived while the window was being made is handled now.
     instance.SetCommandHandler([&window](const TWideStrArr& lines) {
         QStringList list;
@@ -233,6 +259,8 @@ int RunPlayer(int argc, char** argv)
     endWatch.start(200);
     const int status = app.exec();
     const bool shutdown = window->ShutdownAfterExit();
+    hotkeys->SaveGlobalHotkeys();
+    hotkeys.reset();
     mpris.reset();
     instance.SetCommandHandler({});
     window.reset();

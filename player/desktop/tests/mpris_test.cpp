@@ -7,16 +7,15 @@
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "ruvo/common/Unicode.h"
+#include "ruvo/platform/HotkeyCodes.h"
 #include "ruvo/player/desktop/Mpris.h"
+#include "ruvo/private_bus.h"
 #include "ruvo/testsupport.h"
 
 namespace fs = std::filesystem;
@@ -104,32 +103,13 @@ class Mpris : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!test::HaveTool("dbus-daemon") || !test::HaveTool("playerctl")) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        daemon_ = fork();
-        if (daemon_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(fds[1], 1);
-            close(fds[0]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string address;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') address += c;
-        close(fds[0]);
-        address_ = address;
+        if (test::HaveTool("dbus-daemon") && test::HaveTool("playerctl")) bus = new test::PrivateSessionBus;
+        address_ = bus ? bus->Address() : std::string();
     }
     static void TearDownTestSuite()
     {
-        if (daemon_ > 0) {
-            kill(daemon_, SIGTERM);
-            waitpid(daemon_, nullptr, 0);
-        }
+        delete bus;
+        bus = nullptr;
     }
     void SetUp() override
     {
@@ -167,7 +147,7 @@ protected:
         return Tool(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=ruvoclassic")} + args);
     }
 
-    static inline pid_t daemon_ = -1;
+    static inline test::PrivateSessionBus* bus = nullptr;
     static inline std::string address_;
     TestPlayer player_;
     std::unique_ptr<QDBusConnection> bus_;
@@ -261,6 +241,8 @@ TEST_F(Mpris, PlayerctlDrivesTheRunningPlayer)
     fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     test::WriteBytes(home / "config" / "ruvo" / "RUVO.INI",
                      test::Utf16Bytes(u"[System]\r\nLangFile=English.lng\r\nLogon=0\r\n"));
+    // Not the first start: no notice about global hotkeys holds the window up.
+    ASSERT_TRUE(SaveHotkeyFile(Utf8ToWide((home / "config" / "ruvo" / "Ruvo.dat").string()), {}));
     for (const char* name : {"one", "two"})
         ASSERT_EQ(test::Run("sox -n -r 44100 -c 2 " + (home / (std::string(name) + ".wav")).string() +
                             " synth 30 sine 440 2>/dev/null"),
