@@ -16,3 +16,7 @@ if(Qt6Gui_FOUND)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
   endforeach()
 endif()
+
+ruvo_fuzz_target(fuzz_update_info LIBS ruvo_common)
+target_sources(fuzz_update_info PRIVATE ${CMAKE_SOURCE_DIR}/platform/src/UpdateInfo.cpp)
+target_include_directories(fuzz_update_info PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)

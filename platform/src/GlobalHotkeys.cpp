@@ -1,5 +1,6 @@
 #include "ruvo/platform/GlobalHotkeys.h"
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Posting.h"
 
 namespace ruvo {
@@ -63,11 +64,14 @@ void TRuvoGlobalHotkeys::UnregisterAll()
 
 void TRuvoGlobalHotkeys::RegisterGlobalHotkeys()
 {
+    const bool firstTime = !WideFileExists(path_);
     file_ = LoadHotkeyFile(path_);
     if (!backend_) {
-        ShowMessage(
-            u"Global hotkeys are not available on this desktop; the player's own shortcuts still work.",
-            u"Ruvo Hotkey System", MessageKind::Information);
+        // Said once, on the first start that finds no way to register keys.
+        if (firstTime)
+            ShowMessage(
+                u"Global hotkeys are not available on this desktop; the player's own shortcuts still work.",
+                u"Ruvo Hotkey System", MessageKind::Information);
         return;
     }
     if (file_.Suspended && !backend_->KeepsBindingsWhileSuspended()) return;

@@ -256,6 +256,9 @@ TEST(HotkeyManager, WithoutABackendOneNotice)
     hotkeys.RegisterGlobalHotkeys();
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(hotkeys.Code(4), 179u);
+    ASSERT_TRUE(hotkeys.SaveGlobalHotkeys());
+    hotkeys.RegisterGlobalHotkeys();  // not again at the next start
+    EXPECT_EQ(messages.size(), 1u);
     SetMessageBoxHook({});
 }
 

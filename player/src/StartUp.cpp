@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,14 +18,20 @@
 #include "ruvo/common/Lang.h"
 #include "ruvo/common/StartUp.h"
 #include "ruvo/common/Unicode.h"
+#include "MprisBridge.h"
+#include "ruvo/platform/Associations.h"
+#include "ruvo/platform/GlobalHotkeys.h"
 #include "ruvo/platform/QtHooks.h"
+#include "ruvo/platform/SingleInstance.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
+#include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/Wizard.h"
+#include "ruvo/player/desktop/Mpris.h"
 
 namespace ruvo {
 
@@ -98,28 +107,80 @@ void TLogoWindow::Progress(const QString& text)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+namespace {
+
+std::atomic<bool> g_endRequested{false};
+
+void OnEndSignal(int)
+{
+    g_endRequested = true;
+}
+
+// The global hotkey slots and the commands they run.
+constexpr std::pair<int, const char*> kSlotCommands[] = {
+    {0, "ToTrayAct"},     {2, "OpenFiles"},     {3, "AddFiles"},   {4, "Play_Pause"},  {5, "Stop"},
+    {6, "VolumeDown"},    {7, "VolumeUp"},      {11, "RepeatAct"}, {12, "ShuffleAct"}, {13, "CurFileInfo"},
+    {14, "Prev_"},        {15, "Next_"},        {16, "LeftPos"},   {17, "RightPos"},   {18, "FindFull"},
+    {22, "NextPlaylist"}, {23, "PrevPlaylist"},
+};
+
+std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    auto hotkeys = std::make_unique<TRuvoGlobalHotkeys>(CreateHotkeyBackend(bus), GetPath(0) + u"Ruvo.dat");
+    hotkeys->SetDesktopOwnsMediaKeys(CurrentHotkeySession(bus).DesktopMediaKeys);
+    for (const auto& [slot, command] : kSlotCommands)
+        hotkeys->BindGlobalAction(
+            slot, [&window, name = QString::fromLatin1(command)] { window.RunCommand(name); });
+    hotkeys->BindGlobalAction(1, [&window] { window.close(); });
+    hotkeys->SetBlockedCheck([] { return QApplication::activeModalWidget() != nullptr; });
+    hotkeys->RegisterGlobalHotkeys();
+    return hotkeys;
+}
+
+}  // namespace
+
 int RunPlayer(int argc, char** argv)
 {
     ChoosePlatform();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     SetCommandLineArgs(argc, argv);
+    InstallAssociationHook();
     if (HandleCommandLineSwitches() == TStartUpResult::Exit) return 0;
 
+    // A player already runs: it gets this start's arguments, and this start
+    // ends before any window or display is touched.
+    TWideStrArr arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(Utf8ToWide(argv[i]));
+    TRuvoSingleInstance instance({u"Ruvo Classic", u"cRuvo"});
+    switch (instance.BecomeOrHandOver(StartUpFrame(arguments))) {
+        case TInstanceStart::HandedOver:
+            return 0;
+        case TInstanceStart::Failed:
+            std::fprintf(stderr, "cRuvo: %s\n", instance.Error().c_str());
+            return 1;
+        case TInstanceStart::Primary:
+            break;
+    }
+
     QApplication app(argc, argv);
+    // Later starts queue their lines from here on, even while first-start
+    // dialogs run, so none of them waits for the window.
+    if (!instance.Listen()) std::fprintf(stderr, "cRuvo: %s\n", instance.Error().c_str());
     QApplication::setApplicationName(QStringLiteral("Ruvo Classic"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.ruvoclassic.Player"));
     InstallQtHooks();
     InstallWizard();
 
-    // Reading Logon is the first use of the configuration: the first-start
-    // dialogs run here, before the logo shows.
+    // The language comes first: the first use of the configuration runs the
+    // first-start dialogs (language, wizard), before the logo shows.
+    InitLanguage();
     std::unique_ptr<TLogoWindow> logo;
     if (MainConfig().ReadBool(u"System", u"Logon", true)) {
         logo = std::make_unique<TLogoWindow>();
         logo->show();
         logo->Progress(QStringLiteral("Initializing"));
     }
-    InitLanguage();
     // The process priority (System/p: 32 normal; lower numbers run nicer).
     if (ReadIntegerSafe(MainConfig(), u"System", u"p", 32) < 32) setpriority(PRIO_PROCESS, 0, 10);
 
@@ -151,8 +212,57 @@ int RunPlayer(int argc, char** argv)
     window->Engine().StartingUp = false;
     window->Engine().FadeIn();
 
+    // Media keys, panel applets and playerctl reach the window's commands.
+    TMainWindowRemote remote(*window);
+    auto mpris = std::make_unique<TRuvoMpris>(remote, QDBusConnection::sessionBus());
+
+    // Keys that work from any program, each running one of the window's commands.
+    auto hotkeys = StartGlobalHotkeys(*window);
+
+    // What arrived while the window was being made is handled now.
+    instance.SetCommandHandler([&window](const TWideStrArr& lines) {
+        QStringList list;
+        for (const WideString& line : lines) list << QString::fromStdU16String(line);
+        window->HandleCommandLines(list);
+    });
+    // The desktop lets a window come forward with the token of the start
+    // that asked for it ("R " raises it).
+    QObject::connect(&instance, &TRuvoSingleInstance::activationRequested, [](const QString& token) {
+        if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    });
+
+    // RUVO_SCREENSHOT=FILE.png: the windows as they show after start-up are
+    // saved and the program ends (scripts/screenshots).
+    if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
+        const QString file = QString::fromLocal8Bit(shot);
+        QTimer::singleShot(1500, window.get(), [w = window.get(), file] {
+            QRect area = w->frameGeometry();
+            if (w->Equalizer() && w->Equalizer()->isWindow() && w->Equalizer()->isVisible())
+                area |= w->Equalizer()->frameGeometry();
+            // Composed windows (native Wayland) draw themselves; elsewhere the
+            // screen shows both windows as placed.
+            if (ComposedWindows())
+                w->grab().save(file);
+            else if (QScreen* screen = w->screen())
+                screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
+            w->close();
+        });
+    }
+    // A session that ends (SIGTERM, SIGHUP) closes the window the normal
+    // way, so the configuration and the playlists are saved.
+    std::signal(SIGTERM, OnEndSignal);
+    std::signal(SIGHUP, OnEndSignal);
+    QTimer endWatch;
+    QObject::connect(&endWatch, &QTimer::timeout, window.get(), [w = window.get()] {
+        if (g_endRequested.exchange(false)) w->close();
+    });
+    endWatch.start(200);
     const int status = app.exec();
     const bool shutdown = window->ShutdownAfterExit();
+    hotkeys->SaveGlobalHotkeys();
+    hotkeys.reset();
+    mpris.reset();
+    instance.SetCommandHandler({});
     window.reset();
     if (shutdown) ShutdownSystem(ShutdownKind());
     FreeMainConfig();

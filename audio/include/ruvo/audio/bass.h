@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include "ruvo_addon.h"
+
 #include "ruvo/audio/bass_fx.h"
 
 #ifdef __cplusplus
@@ -184,17 +186,9 @@ typedef struct {
     HPLUGIN plugin; /* the add-on that decodes it, 0 for built-in */
 } BASS_CHANNELINFO;
 
-typedef struct {
-    DWORD ctype;
-    const char* name; /* "FLAC" */
-    const char* exts; /* "*.flac;*.fla" */
-} BASS_PLUGINFORM;
-
-typedef struct {
-    DWORD version;
-    DWORD formatc;
-    const BASS_PLUGINFORM* formats;
-} BASS_PLUGININFO;
+/* The formats of a decoder add-on, as its record in the plug-in SDK lists them. */
+typedef RUVO_ADDON_FORMAT BASS_PLUGINFORM;
+typedef RUVO_ADDON_INFO BASS_PLUGININFO;
 
 typedef struct {
     HSOUNDFONT font;

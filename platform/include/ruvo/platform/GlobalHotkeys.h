@@ -15,6 +15,8 @@
 #include "ruvo/common/WideString.h"
 #include "ruvo/platform/HotkeyCodes.h"
 
+class QDBusConnection;
+
 namespace ruvo {
 
 // One way of registering keys. Activations arrive on the thread that made
@@ -43,16 +45,24 @@ protected:
 std::unique_ptr<THotkeyBackend> CreateX11HotkeyBackend(const char* display = nullptr,
                                                        std::string* error = nullptr);
 
+// Plasma's KGlobalAccel on the given session bus.
+std::unique_ptr<THotkeyBackend> CreateKGlobalAccelBackend(const QDBusConnection& bus);
+
 enum class THotkeyBackendKind { None, KGlobalAccel, Portal, X11 };
 
 struct THotkeySession {
-    std::string SessionType;     // $XDG_SESSION_TYPE
-    std::string WaylandDisplay;  // $WAYLAND_DISPLAY
-    std::string Display;         // $DISPLAY
-    bool KGlobalAccel = false;   // org.kde.kglobalaccel answers
-    bool Portal = false;         // the portal offers GlobalShortcuts
+    std::string SessionType;        // $XDG_SESSION_TYPE
+    std::string WaylandDisplay;     // $WAYLAND_DISPLAY
+    std::string Display;            // $DISPLAY
+    bool KGlobalAccel = false;      // org.kde.kglobalaccel answers
+    bool Portal = false;            // the portal offers GlobalShortcuts
+    bool DesktopMediaKeys = false;  // GNOME's or Plasma's daemon routes the media keys itself
 };
 THotkeyBackendKind ChooseHotkeyBackend(const THotkeySession& session);
+// The session of this process: its environment and the services on the bus.
+THotkeySession CurrentHotkeySession(const QDBusConnection& bus);
+// The backend the session calls for; null when there is none.
+std::unique_ptr<THotkeyBackend> CreateHotkeyBackend(const QDBusConnection& bus);
 
 // The slots of the keys a desktop routes itself when it owns the media keys
 // (play/pause, stop, next, previous reach us through MPRIS; the volume keys
@@ -73,7 +83,8 @@ public:
 
     // Reads the file (the defaults when it is missing or damaged) and, unless
     // suspended, registers every slot. Slots whose key is busy are cleared
-    // and one warning is shown; without a backend one notice says so.
+    // and one warning is shown; without a backend one notice says so, the
+    // first time (while there is no file yet).
     void RegisterGlobalHotkeys();
     // The slot's key becomes code; false when it could not be registered (the
     // slot is then 0).
