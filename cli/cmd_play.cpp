@@ -156,7 +156,7 @@ private:
     int RunSession()
     {
         bool address = false;
-        for (const auto& s : o_.sources) address |= SourceExists(Utf8ToWide(s), kSourceAddress);
+        for (const auto& s : o_.sources) address |= SourceExists(PathFromNative(s), kSourceAddress);
         TRuvoEngineSettings settings;
         if (o_.device == "null" || o_.device.rfind("wav:", 0) == 0) {
             BASS_SetConfigPtr(BASS_CONFIG_RUVO_DEVICE, o_.device.c_str());
@@ -208,7 +208,7 @@ private:
         };
         for (const auto& s : o_.sources) {
             entries_.emplace_back();
-            entries_.back().SetText(slFileName, Utf8ToWide(s));
+            entries_.back().SetText(slFileName, PathFromNative(s));
         }
         StartNext();
         Loop();

@@ -69,6 +69,22 @@ bool TRuvoEqualizer::Attach(DWORD channel)
     return dsp_ != 0;
 }
 
+bool TRuvoEqualizer::TakeOver(TRuvoEqualizer& other, const TEqBands& bands, int preamp)
+{
+    Detach();
+    if (!other.dsp_) return false;
+    Clear(other.rate_, other.channels_);
+    channel_ = other.channel_;
+    SetCurve(bands, preamp);
+    standby_.store(true, std::memory_order_relaxed);
+    dsp_ = BASS_ChannelSetDSP(channel_, &TRuvoEqualizer::DspProc, this, 2);
+    other.Detach();  // once this returns the other's callback is not running
+    state_ = other.state_;
+    standby_.store(false, std::memory_order_release);
+    if (!dsp_) channel_ = 0;
+    return dsp_ != 0;
+}
+
 void TRuvoEqualizer::Detach()
 {
     // Once the removal returns the callback is not running and never runs
@@ -97,7 +113,7 @@ void TRuvoEqualizer::SetCurve(const TEqBands& bands, int preamp)
 void TRuvoEqualizer::DspProc(HDSP, DWORD channel, void* buffer, DWORD length, void* user)
 {
     auto* self = static_cast<TRuvoEqualizer*>(user);
-    if (channel != self->channel_) return;
+    if (channel != self->channel_ || self->standby_.load(std::memory_order_acquire)) return;
     self->Process(static_cast<int16_t*>(buffer), length / sizeof(int16_t));
 }
 

@@ -40,6 +40,20 @@ TRuvo_FX::TRuvo_FX(TRuvoEqualizer& equalizer, TRuvo_AutoNormalize& normalizer)
 TRuvo_FX::~TRuvo_FX()
 {
     DetachAll();
+    PruneFading(true);
+}
+
+void TRuvo_FX::PruneFading(bool all)
+{
+    for (auto it = fading_.begin(); it != fading_.end();) {
+        if (all || BASS_ChannelIsActive((*it)->channel) == BASS_ACTIVE_STOPPED) {
+            (*it)->equalizer.Detach();
+            (*it)->normalizer.Detach();
+            it = fading_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 template <typename Record, typename Change>
@@ -118,6 +132,18 @@ bool TRuvo_FX::AttachEqualizer()
 void TRuvo_FX::AttachTo(DWORD channel)
 {
     if (channel == FxChannel) return;
+    PruneFading(false);
+    const DWORD previous = FxChannel;
+    if (previous && BASS_ChannelIsActive(previous) == BASS_ACTIVE_PLAYING) {
+        // The old track fades out as it sounded: its own processing stays
+        // with it (its effects are its channel's already).
+        auto keep = std::make_unique<Fading>();
+        keep->channel = previous;
+        if (normalizer_.NormChannel() == previous) keep->normalizer.TakeOver(normalizer_);
+        if (EqAttached && equalizer_.Channel() == previous)
+            keep->equalizer.TakeOver(equalizer_, Bands, Preamp);
+        fading_.push_back(std::move(keep));
+    }
     FxChannel = channel;
     DetachAll();
     normalizer_.AttachTo(channel);

@@ -33,6 +33,24 @@ void TRuvo_AutoNormalize::Detach()
     NormDSP_ = 0;
 }
 
+void TRuvo_AutoNormalize::TakeOver(TRuvo_AutoNormalize& other)
+{
+    Detach();
+    if (!other.NormDSP_) return;
+    NormChannel_ = other.NormChannel_;
+    SampleBits_ = other.SampleBits_;
+    standby_.store(true, std::memory_order_relaxed);
+    NormDSP_ = BASS_ChannelSetDSP(NormChannel_, &TRuvo_AutoNormalize::DspProc, this, 2);
+    other.Detach();  // once this returns the other's callback is not running
+    DecayCount_ = other.DecayCount_;
+    Reference_ = other.Reference_;
+    PeakMax_ = other.PeakMax_;
+    WaitingForSignal_ = other.WaitingForSignal_;
+    resetPending_.store(other.resetPending_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    Enabled_.store(other.Enabled(), std::memory_order_relaxed);
+    standby_.store(false, std::memory_order_release);
+}
+
 void TRuvo_AutoNormalize::AttachTo(DWORD channel)
 {
     Detach();
@@ -61,7 +79,7 @@ void TRuvo_AutoNormalize::Prepare(int sampleBits)
 void TRuvo_AutoNormalize::DspProc(HDSP, DWORD channel, void* buffer, DWORD length, void* user)
 {
     auto* self = static_cast<TRuvo_AutoNormalize*>(user);
-    if (channel != self->NormChannel_) return;
+    if (channel != self->NormChannel_ || self->standby_.load(std::memory_order_acquire)) return;
     self->Process(buffer, length);
 }
 

@@ -151,6 +151,47 @@ TEST(EqResponse, MeasuredGainMatchesTheFormulaAtEveryCentre)
     }
 }
 
+TEST(EqResponse, AChannelFadingOutKeepsItsEqualizerAndNormaliser)
+{
+    WavOut out(44100);
+    ASSERT_TRUE(out.ok()) << BASS_ErrorGetCode();
+    // Four seconds of a quiet 990 Hz tone, which the normaliser raises.
+    const size_t frames = 4 * 44100;
+    std::vector<int16_t> in(frames * 2);
+    for (size_t i = 0; i < frames; ++i)
+        in[2 * i] = in[2 * i + 1] =
+            static_cast<int16_t>(std::lround(300 * std::sin(2 * M_PI * 990.0 * i / 44100)));
+    Samples tone{AsBytes(in)}, quiet{std::vector<uint8_t>(frames * 4, 0)};
+    const HSTREAM old = BASS_StreamCreate(44100, 2, 0, &Samples::Proc, &tone);
+    ASSERT_NE(old, 0u);
+    TRuvoEqualizer eq;
+    TRuvo_AutoNormalize norm;
+    TRuvo_FX fx(eq, norm);
+    TEqBands bands = FlatBands();
+    bands[7] = 100;  // 990 Hz up
+    fx.SetBands(bands);
+    ASSERT_TRUE(fx.SetEqOn(true));
+    norm.SetEnabled(true);
+    fx.AttachTo(old);
+    ASSERT_TRUE(BASS_ChannelPlay(old, FALSE));
+    BASS_RuvoAdvanceClock(2000);
+    // The next track (silent here) takes the program's processing, as at a
+    // crossfade, while the old one plays on.
+    const HSTREAM next = BASS_StreamCreate(44100, 2, 0, &Samples::Proc, &quiet);
+    ASSERT_TRUE(BASS_ChannelPlay(next, FALSE));
+    fx.AttachTo(next);
+    EXPECT_EQ(eq.Channel(), next);
+    EXPECT_EQ(norm.NormChannel(), next);
+    BASS_RuvoAdvanceClock(1000);
+    const std::vector<int16_t> s = out.Close();
+    ASSERT_GE(s.size(), size_t{3 * 44100 * 2});
+    const double before = Amplitude(s, 0, 44100 * 3 / 2, 22050, 990, 44100);
+    const double after = Amplitude(s, 0, 44100 * 2 + 4410, 22050, 990, 44100);
+    EXPECT_GT(before, 2 * 300.0);  // raised by the band and the normaliser
+    // The old track sounds on as it did (its normaliser may go on rising).
+    EXPECT_GT(20 * std::log10(after / before), -3.0);
+}
+
 // Curves and the normaliser switch change on the owner's thread while the
 // mixer filters; once they settle, the tone has the last curve's gain.
 TEST(EqResponse, CurvesChangeWhilePlaying)

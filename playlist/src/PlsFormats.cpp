@@ -1,8 +1,9 @@
 // The four playlist formats. Reading keeps what can be read: a field that is
 // not a number reads as 0, a line that names no file is skipped.
+#include <algorithm>
 #include <functional>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "LineReader.h"
 #include "ruvo/common/FileUtils.h"
@@ -455,7 +456,9 @@ void TPLS_PlsManager::ReadFrom(TRuvoStream& stream)
         WideString texts[4];
         bool present[4] = {};
     };
-    std::map<int64_t, Fields> entries;
+    // Mostly in order: kept in the order read, sorted at the end if need be.
+    std::vector<std::pair<int64_t, Fields>> entries;
+    std::unordered_map<int64_t, size_t> byNumber;
     enum { Before, Inside, After } where = Before;
     auto onLine = [&](WideString& line) {
         if (!line.empty() && line[0] == u'[') {
@@ -470,7 +473,9 @@ void TPLS_PlsManager::ReadFrom(TRuvoStream& stream)
         int field = 0;
         int64_t number = 0;
         if (!PlsKey(WideTrim(WideStringView(line).substr(0, eq)), field, number)) return;
-        Fields& f = entries[number];
+        const auto [it, added] = byNumber.emplace(number, entries.size());
+        if (added) entries.emplace_back(number, Fields());
+        Fields& f = entries[it->second].second;
         if (f.present[field]) return;
         f.present[field] = true;
         WideStringView value = WideStringView(line).substr(eq + 1);
@@ -485,6 +490,8 @@ void TPLS_PlsManager::ReadFrom(TRuvoStream& stream)
         return at;
     };
     ReadPlaylistLines(stream, FileName, false, nameAt, onLine);
+    const auto byN = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byN)) std::sort(entries.begin(), entries.end(), byN);
     for (auto& [number, f] : entries) {
         if (!f.present[0]) continue;
         TRuvoPlaylistEntry e;

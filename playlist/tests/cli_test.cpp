@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Search.h"
+#include "ruvo/playlist/PlsManager.h"
 #include "ruvo/testsupport.h"
 
 namespace fs = std::filesystem;
@@ -128,4 +131,53 @@ TEST(PlaylistCommand, CodePageOfLinesThatAreNotUtf8)
     EXPECT_EQ(RunIn(dir.path(), "playlist cat --code-page CP1251 ru.m3u", &out), "0");
     EXPECT_NE(out.find("\"title\":\"\xD0\xA0\xD0\xBE\xD0\xBA\""), std::string::npos) << out;
     EXPECT_EQ(RunIn(dir.path(), "playlist cat --code-page NO-SUCH ru.m3u 2>/dev/null"), "2");
+}
+
+TEST(FileNamesThatAreNotUtf8, FoundPlayedTaggedSavedAndFoundAgain)
+{
+    if (!fs::exists(Ruvo())) GTEST_SKIP() << "the ruvo tool is not built";
+    ruvo::test::TempDir dir;
+    const fs::path music = dir / "music";
+    fs::create_directories(music);
+    const std::string latin1 = "caf\xE9 \xC0 la carte.mp3";  // Latin-1 bytes, as an old disk holds them
+    ASSERT_EQ(ruvo::test::Run("ffmpeg -nostdin -loglevel error -f lavfi -i sine=d=0.3 -c:a libmp3lame " +
+                              ruvo::test::ShellQuote((music / latin1).string())),
+              0);
+    // Found by a folder scan, under a name that reaches the file.
+    ruvo::TRuvoSearch search;
+    search.Masks = u"*.mp3;";
+    search.Folder = ruvo::PathFromNative(music.string());
+    search.Start(false);
+    ASSERT_EQ(search.Results.Count(), 1);
+    const ruvo::WideString found = search.Results.Strings(0);
+    EXPECT_EQ(ruvo::NativePath(found), (music / latin1).string());
+    const std::string arg = ruvo::test::ShellQuote(ruvo::NativePath(found));
+    // Played and tagged through the tool, which names it in valid JSON.
+    std::string out;
+    EXPECT_EQ(RunIn(dir.path(), "play --device null " + arg + " 2>&1", &out), "0") << out;
+    EXPECT_EQ(RunIn(dir.path(), "tags --set title=Caf\xC3\xA9 " + arg + " 2>&1", &out), "0") << out;
+    ruvo::test::WriteText(dir / "check.py",
+                          "import json, sys\n"
+                          "row = json.loads(sys.stdin.readline())\n"
+                          "assert row['ok'] and row['title'] == 'Caf\\u00e9', row\n"
+                          "assert row['file'].startswith('" +
+                              music.string() +
+                              "/caf\\uefe9'), row['file']\n"
+                              "print('ok')\n");
+    EXPECT_EQ(RunIn(dir.path(),
+                    "info --json " + arg + " | " + std::string(RUVO_SYSTEM_PYTHON) + " check.py 2>&1", &out),
+              "0")
+        << out;
+    EXPECT_EQ(out, "ok\n");
+    // Saved in playlists of every format and found again.
+    ruvo::TRuvoPlaylistEntry entry;
+    entry.SetText(ruvo::slFileName, found);
+    for (const char* list : {"list.plc", "list.pla", "list.m3u", "list.m3u8", "list.pls", "list.xspf"}) {
+        const ruvo::WideString name = ruvo::PathFromNative((dir / list).string());
+        ASSERT_EQ(ruvo::SaveEntries(name, {&entry}, true, true), 1) << list;
+        ruvo::TPlaylistItems items;
+        ASSERT_EQ(ruvo::LoadPlaylist(name, items, true), 1) << list;
+        EXPECT_EQ(items[0].FileName, found) << list;
+        EXPECT_TRUE(ruvo::WideFileExists(items[0].FileName)) << list;
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/playback/Equalizer.h"
@@ -34,7 +36,10 @@ public:
     TRuvo_FX& operator=(const TRuvo_FX&) = delete;
 
     // Nothing when the channel is FxChannel; otherwise moves everything to it.
-    // Add-on control event 6 follows, also when a step failed.
+    // A previous channel that still plays (fading out) keeps an equalizer,
+    // a normaliser (with their state) and effects of its own until it stops;
+    // the new one gets the program's with the same settings. Add-on control
+    // event 6 follows, also when a step failed.
     void AttachTo(DWORD channel);
     // Removes the equalizer DSP and the four effects from the channel.
     void DetachAll();
@@ -79,8 +84,17 @@ private:
     bool AttachEqualizer();
     void ApplyEffects();
 
+    // Drops the processing of fading channels that have stopped.
+    void PruneFading(bool all);
+
     TRuvoEqualizer& equalizer_;
     TRuvo_AutoNormalize& normalizer_;
+    struct Fading {
+        DWORD channel = 0;
+        TRuvoEqualizer equalizer;
+        TRuvo_AutoNormalize normalizer;
+    };
+    std::vector<std::unique_ptr<Fading>> fading_;
 };
 
 }  // namespace ruvo::playback

@@ -99,6 +99,10 @@ public:
     // Removes the DSP; a handle that no longer belongs to the channel is
     // harmless.
     void Detach();
+    // Takes the other's channel with its filter state and this curve: this
+    // one's DSP takes over once the other's is removed (a channel fading out
+    // keeps its equalizer while the other moves on).
+    bool TakeOver(TRuvoEqualizer& other, const TEqBands& bands, int preamp);
     bool Attached() const { return dsp_ != 0; }
     DWORD Channel() const { return channel_; }
     int SampleRate() const { return rate_; }
@@ -138,6 +142,7 @@ private:
     int rate_ = 0;
     DWORD channel_ = 0;
     HDSP dsp_ = 0;
+    std::atomic<bool> standby_{false};  // set, but not yet the channel's (TakeOver)
 };
 
 }  // namespace ruvo::playback

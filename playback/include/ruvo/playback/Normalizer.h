@@ -31,6 +31,10 @@ public:
     void AttachTo(DWORD channel);
     // Removes the DSP; errors are ignored.
     void Detach();
+    // Takes the other's channel with its level state: this one's DSP takes
+    // over once the other's is removed, so the sound goes on at the same gain
+    // (a channel fading out keeps its normaliser while the other moves on).
+    void TakeOver(TRuvo_AutoNormalize& other);
 
     // Without a channel (tests, the benchmark): treat blocks as this many
     // bits per sample (8, 16 or 32).
@@ -55,6 +59,7 @@ private:
 
     std::atomic<bool> Enabled_{false};
     std::atomic<bool> resetPending_{false};
+    std::atomic<bool> standby_{false};  // set, but not yet the channel's (TakeOver)
     uint8_t DecayCount_ = 0;
     uint8_t SampleBits_ = 16;
     DWORD NormChannel_ = 0;
