@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ruvo/common/IniFile.h"
 #include "ruvo/common/StringList.h"
@@ -102,7 +103,61 @@ void BM_ReadAllBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FileBytes());
 }
 
+// 200,000 sections of one key each, as a big CD cache or bookmark file has:
+// loading, finding every key, and Clear (aim: each under 1 s).
+const std::string& ManySections()
+{
+    static const std::string text = [] {
+        std::string t;
+        for (int i = 0; i < 200000; ++i)
+            t += "[Disc" + std::to_string(i) + "]\r\nTitle=Album " + std::to_string(i) + "\r\n";
+        return t;
+    }();
+    return text;
+}
+
+void BM_IniManySectionsLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TRuvoIniFileW ini;
+        TRuvoMemoryStream in(ManySections().data(), ManySections().size());
+        ini.LoadFromStream(in);
+        benchmark::DoNotOptimize(ini.SectionCount());
+    }
+}
+
+void BM_IniManySectionsLookUpEveryKey(benchmark::State& state)
+{
+    TRuvoIniFileW ini;
+    TRuvoMemoryStream in(ManySections().data(), ManySections().size());
+    ini.LoadFromStream(in);
+    std::vector<WideString> names;
+    for (int i = 0; i < 200000; ++i) names.push_back(u"disc" + AsciiToWide(std::to_string(i)));
+    for (auto _ : state) {
+        size_t found = 0;
+        for (const WideString& n : names) found += ini.ReadString(n, u"title", u"").size();
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void BM_IniManySectionsClear(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TRuvoIniFileW ini;
+        TRuvoMemoryStream in(ManySections().data(), ManySections().size());
+        ini.LoadFromStream(in);
+        state.ResumeTiming();
+        ini.Clear();
+        benchmark::DoNotOptimize(ini.SectionCount());
+    }
+}
+
 }  // namespace
+
+BENCHMARK(BM_IniManySectionsLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniManySectionsLookUpEveryKey)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniManySectionsClear)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReadAllBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringListLoadFromFile)->Unit(benchmark::kMillisecond);

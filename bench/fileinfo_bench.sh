@@ -4,7 +4,10 @@
 # and by ffprobe (ffprobe starts once per file, so it reads every 100th file and
 # its time is scaled up); prints files per second and the ratios, one thread.
 # ruvo gets every name in one invocation (as TagLib reads all in one process).
+# Then one file per call, start-up included, as a script or file manager
+# sees it: ruvo info beside TagLib's reader and ffprobe.
 # Usage: bench/fileinfo_bench.sh [BUILD_DIR]   (default build/dev)
+#        RUVO_BENCH_FILES=2000 for a shorter run
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build/dev}
@@ -34,4 +37,16 @@ for k in ("ruvo", "taglib", "mutagen", "ffprobe"):
     print("%-8s %8.0f files/s  %6.1f us/file" % (k, n / r[k], r[k] / n * 1e6))
 print("ratio: %.2fx faster than TagLib, %.2fx faster than mutagen, %.1fx faster than ffprobe"
       % (r["taglib"] / r["ruvo"], r["mutagen"] / r["ruvo"], r["ffprobe"] / r["ruvo"]))
+PY
+
+ONE=$(head -n 1 "$WORK/list")
+head -n 1 "$WORK/list" > "$WORK/one"
+hyperfine --warmup 3 --runs 30 --export-json "$WORK/one.json" \
+  -n ruvo "$BUILD/bin/ruvo info --json '$ONE' > /dev/null" \
+  -n taglib "$BUILD/bench/bench_tags_taglib --info < $WORK/one" \
+  -n ffprobe "ffprobe -v quiet -show_format -show_streams '$ONE' > /dev/null"
+/usr/bin/python3 - "$WORK/one.json" <<'PY'
+import json, sys
+r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
+print("one file: ruvo %.1f ms, taglib %.1f ms, ffprobe %.1f ms" % (r["ruvo"] * 1e3, r["taglib"] * 1e3, r["ffprobe"] * 1e3))
 PY

@@ -1,5 +1,5 @@
-// Loading and saving a 100,000-entry PLC and M3U playlist, and sorting it by
-// each mode.
+// Loading and saving a 100,000-entry PLC and M3U playlist (and loading the
+// same list as M3U8, PLS and XSPF), and sorting it by each mode.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -23,7 +23,8 @@ struct Files {
         std::filesystem::create_directories(dir);
         entries = bench::MakeEntries(kEntries);
         for (const auto& e : entries) pointers.push_back(e.get());
-        for (const char* name : {"list.plc", "list.m3u"}) SaveEntries(Path(name), pointers, true, true);
+        for (const char* name : {"list.plc", "list.m3u", "list.m3u8", "list.pls", "list.xspf"})
+            SaveEntries(Path(name), pointers, true, true);
     }
     ~Files() { std::filesystem::remove_all(dir); }
     WideString Path(const char* name) const { return Utf8ToWide((dir / name).string()); }
@@ -88,6 +89,10 @@ BENCHMARK_CAPTURE(Save, plc, "list.plc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Save, m3u, "list.m3u")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, plc, "list.plc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, m3u, "list.m3u")->Unit(benchmark::kMillisecond);
+// The other formats beside M3U: PLS goes through one pass over its lines.
+BENCHMARK_CAPTURE(Load, m3u8, "list.m3u8")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, pls, "list.pls")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, xspf, "list.xspf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadInto, plc, "list.plc")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadInto, m3u, "list.m3u")->Unit(benchmark::kMillisecond);
 BENCHMARK(SortByMode)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);

@@ -93,15 +93,11 @@ struct CodecDecoder {
 DWORD CodecData(HSTREAM, void* buffer, DWORD length, void* user)
 {
     auto* d = static_cast<CodecDecoder*>(user);
-    // A decoder may deliver nothing for a while (a container's video part):
-    // it is asked again, a bounded number of times, until data or the end.
-    for (int tries = 0; tries < 10000 && !d->ended; ++tries) {
-        int32_t n = static_cast<int32_t>(std::min<DWORD>(length, 1 << 20));
-        // Data delivered with the end mark counts.
-        d->ended = d->codec.Read(d->handle, buffer, n) == RUVO_READ_END;
-        if (n > 0) return static_cast<DWORD>(n) | (d->ended ? BASS_STREAMPROC_END : 0);
-    }
-    return BASS_STREAMPROC_END;
+    if (d->ended) return BASS_STREAMPROC_END;
+    int32_t n = static_cast<int32_t>(std::min<DWORD>(length, 1 << 20));
+    // Bytes delivered with the end mark count; 0 bytes is the end.
+    d->ended = d->codec.Read(d->handle, buffer, n) == RUVO_READ_END || n <= 0;
+    return static_cast<DWORD>(std::max(n, 0)) | (d->ended ? BASS_STREAMPROC_END : 0);
 }
 
 void CodecRelease(HSTREAM, void* user)

@@ -8,6 +8,7 @@
 
 #include "Messages.h"
 #include "ruvo/common/FileUtils.h"
+#include "ruvo/common/Search.h"
 #include "ruvo/common/Unicode.h"
 
 namespace ruvo::cli {
@@ -45,6 +46,25 @@ InputFile::InputFile(const std::string& argument) : name_(argument), path_(argum
 InputFile::~InputFile()
 {
     if (temporary_) ::unlink(path_.c_str());
+}
+
+std::vector<std::string> ExpandFolders(const std::vector<std::string>& args, bool recursive,
+                                       const WideString& masks)
+{
+    std::vector<std::string> files;
+    for (const std::string& a : args) {
+        const WideString path = PathFromNative(a);
+        if (!recursive || a == "-" || !WideDirectoryExists(path)) {
+            files.push_back(a);
+            continue;
+        }
+        TRuvoSearch search(
+            [&](TRuvoSearch&, const WideString& found) { files.push_back(NativePath(found)); });
+        search.Folder = path;
+        search.Masks = masks;
+        search.Start(true);
+    }
+    return files;
 }
 
 }  // namespace ruvo::cli

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "ruvo/common/WideString.h"
 
 namespace ruvo::cli {
 
@@ -24,5 +27,12 @@ private:
     std::string name_, path_, error_;
     bool temporary_ = false;
 };
+
+// The files the arguments name: with recursive, a folder gives its files
+// whose extensions are in masks, in the scanner's order (each folder's files,
+// then its sub-folders, never through a symbolic link to a folder); anything
+// else stays as given (a folder then fails as "is a folder").
+std::vector<std::string> ExpandFolders(const std::vector<std::string>& args, bool recursive,
+                                       const WideString& masks);
 
 }  // namespace ruvo::cli

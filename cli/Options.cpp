@@ -56,8 +56,10 @@ std::string Roff(std::string_view text)
 void ManOptions(std::string& man, const std::vector<Option>& options)
 {
     for (const Option& o : options) {
-        man += ".TP\n.B " + Roff(o.shortName ? std::string(o.shortName) + ", " + o.name : o.name);
-        if (o.arg) man += std::string(" \" \" \\fI") + Roff(o.arg) + "\\fR";
+        man += ".TP\n";
+        if (o.shortName) man += "\\fB" + Roff(o.shortName) + "\\fR, ";
+        man += "\\fB" + Roff(o.name) + "\\fR";
+        if (o.arg) man += " \\fI" + Roff(o.arg) + "\\fR";
         man += "\n" + Roff(o.help) + "\n";
     }
 }

@@ -19,6 +19,7 @@
 #include "ruvo/audio/bass.h"
 #include "ruvo/audio/bass_cd.h"
 #include "ruvo/cddb/CDDB.h"
+#include "ruvo/cddb/MusicBrainz.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
@@ -96,6 +97,9 @@ std::vector<TRuvoPlaylistEntry> Names(int drive, int tracks, bool offline)
     TCDDBSettings settings;
     settings.Load(MainConfig());
     SetCDDBSettings(settings);
+    TMusicBrainzSettings musicBrainz;
+    musicBrainz.Load(MainConfig());
+    SetMusicBrainzSettings(musicBrainz);
     OnlineAllowed = !offline;
     std::vector<TRuvoPlaylistEntry> names(static_cast<size_t>(tracks));
     for (int t = 0; t < tracks; ++t)

@@ -1,10 +1,15 @@
 // ruvo config: where the player keeps its files, and its configuration as
 // typed settings (every key with its value, or its default when missing or
 // malformed). Nothing is created or written.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "Commands.h"
+#include "Input.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/IniFile.h"
@@ -42,16 +47,34 @@ int Paths()
     return kExitOk;
 }
 
+// An INI text has a section at least, and no NUL byte unless it is UTF-16
+// (which starts with a byte-order mark). A binary file, or a text of other
+// lines, is no configuration file.
+bool LooksLikeIni(const TRuvoIniFileW& ini, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> head(65536);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    if (head.empty()) return true;  // every key at its default
+    const bool utf16 = head.size() >= 2 &&
+                       ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
+    if (!utf16 && std::find(head.begin(), head.end(), '\0') != head.end()) return false;
+    return ini.SectionCount() > 0;
+}
+
 int Show(const std::string& file)
 {
-    const WideString name = Utf8ToWide(file);
-    TRuvoFileStreamW stream(name, TRuvoFileStreamW::fmOpenRead);
-    if (!WideFileExists(name) || !stream.Valid()) {
-        PrintError(file + ": cannot be read");
-        return kExitFileFailed;
-    }
+    const InputFile input(file);
+    if (const std::string problem = input.Error().empty() ? InputProblem(input.Path()) : input.Error();
+        !problem.empty())
+        return FileError(input.Name(), problem);
+    TRuvoFileStreamW stream(input.Path(), TRuvoFileStreamW::fmOpenRead);
+    if (!stream.Valid()) return FileError(input.Name(), ErrnoReason(errno));
     TRuvoIniFileW ini;
     ini.LoadFromStream(stream);
+    if (!LooksLikeIni(ini, input.Path()))
+        return FileError(input.Name(), "not a configuration file (no INI text)");
     TRuvoSettings settings;
     settings.Load(ini);
     PrintSettings(settings);

@@ -1,4 +1,4 @@
-// ruvo playlist cat FILE           the entries as JSON lines
+// ruvo playlist cat [--code-page CP] FILE   the entries as JSON lines
 // ruvo playlist convert IN OUT     to another playlist format (by OUT's
 //                                  extension) or a track list (.txt, .html)
 #include <cstdio>
@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Messages.h"
+#include "Input.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
@@ -40,15 +42,17 @@ bool Load(const std::string& file, TPlaylistItems& items)
 {
     const WideString name = FileArgument(file);
     if (!TRuvoPlaylistManager::IsPlaylistFile(name)) {
-        PrintError(file + ": not a playlist file (.plc, .pla, .m3u, .pls)");
+        FileError(file, "not a playlist file (.plc, .pla, .m3u, .m3u8, .pls, .xspf)");
         return false;
     }
-    if (!WideFileExists(name)) {
-        PrintError(file + ": no such file");
+    // An empty playlist is a playlist without entries.
+    if (const std::string problem = InputProblem(NativePath(name));
+        !problem.empty() && problem != kEmptyFile) {
+        FileError(file, problem);
         return false;
     }
     if (LoadPlaylist(name, items, true) < 0) {
-        PrintError(file + ": cannot be read");
+        FileError(file, "cannot be read");
         return false;
     }
     return true;
@@ -57,7 +61,22 @@ bool Load(const std::string& file, TPlaylistItems& items)
 int Cat(const Args& args)
 {
     int status = kExitOk;
-    for (const std::string& file : args) {
+    ParsedArgs p;
+    std::string error;
+    const Subcommand* self = nullptr;
+    for (const Subcommand& s : FindCommand("playlist")->subcommands)
+        if (std::string_view(s.name) == "cat") self = &s;
+    if (!ParseArgs(self->options, args, p, error)) return UsageError("playlist cat", error);
+    if (p.operands.empty()) return UsageError("playlist cat", "needs a FILE");
+    // Lines that are not UTF-8 are read in the tag code page.
+    if (p.Has("--code-page")) {
+        if (!KnownCodePage(p.Value("--code-page")))
+            return UsageError("playlist cat", "--code-page needs a code page iconv knows");
+        SetTagCodePage(p.Value("--code-page"));
+    }
+    // The playlist manager's formats (IsPlaylistFile).
+    const WideString masks = u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;";
+    for (const std::string& file : ExpandFolders(p.operands, p.Has("--recursive"), masks)) {
         TPlaylistItems items;
         if (!Load(file, items)) {
             status = kExitFileFailed;
@@ -95,7 +114,7 @@ int Convert(const Args& args)
     else if (TRuvoPlaylistManager::IsPlaylistFile(out))
         ok = SaveEntries(out, entries, !relative, true) == 1;
     else {
-        PrintError(files[1] + ": unknown output format (.plc, .pla, .m3u, .pls, .txt, .html)");
+        PrintError(files[1] + ": unknown output format (.plc, .pla, .m3u, .m3u8, .pls, .xspf, .txt, .html)");
         return kExitUsage;
     }
     if (!ok) {
@@ -109,7 +128,7 @@ int Convert(const Args& args)
 
 int RunPlaylist(const Args& args)
 {
-    if (args.size() >= 2 && args[0] == "cat") return Cat(Args(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "cat") return Cat(Args(args.begin() + 1, args.end()));
     if (!args.empty() && args[0] == "convert") return Convert(Args(args.begin() + 1, args.end()));
     PrintError("usage: ruvo playlist cat FILE... | ruvo playlist convert [--relative] IN OUT");
     return kExitUsage;

@@ -12,6 +12,7 @@
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/plugins/Codec.h"
 #include "ruvo/plugins/ElfSymbols.h"
 #include "ruvo/plugins/Kinds.h"
 #include "ruvo/plugins/PluginManager.h"
@@ -38,6 +39,7 @@ struct Listing {
     std::string state;  // "loaded", "refused", "not loaded", "not a plug-in"
     std::string reason;
     const TRuvoInputPlugin* input = nullptr;
+    std::string codecMasks;  // a loaded codec's decoder masks
 };
 
 // What the ELF reader says of a file that is no plug-in.
@@ -81,14 +83,20 @@ Listing Examine(TRuvoPluginManager& reg, const WideString& dir, const std::strin
     const uint32_t hosted = utils ? (pkInput | pkCodec) : pkInput;
     if (!(bits & hosted)) {
         l.state = "not loaded";
-        l.reason = utils ? "the utilities program loads input and codec plug-ins only"
-                         : "runs inside the player only (the ruvo tool hosts input plug-ins)";
+        if (utils)
+            l.reason = "the utilities program loads input and codec plug-ins only";
+        else if (bits & pkCodec)
+            l.reason = "a codec plug-in: the utilities program and ruvo play and decode use it (see --utils)";
+        else
+            l.reason = "runs inside the player only (the ruvo tool hosts input plug-ins)";
         return l;
     }
     refusals.clear();
     const bool loaded = reg.Load(wide);
     const int i = reg.IndexOf(wide);
     l.input = i >= 0 ? dynamic_cast<TRuvoInputPlugin*>(reg.Items(i)->Slot(psInput)) : nullptr;
+    if (const auto* codec = i >= 0 ? dynamic_cast<TRuvoCodecPlugin*>(reg.Items(i)->Slot(psCodec)) : nullptr)
+        l.codecMasks = WideToUtf8(TRuvoCodec(*codec).DecoderMasks());
     if (loaded) {
         l.state = "loaded";
     } else if (!refusals.empty()) {
@@ -137,6 +145,7 @@ int RunPlugins(const Args& args)
             if (l.input)
                 line += ",\"name\":" + JsonString(l.input->DisplayName) +
                         ",\"extensions\":" + JsonString(l.input->Extensions);
+            if (!l.codecMasks.empty()) line += ",\"decodes\":" + JsonString(l.codecMasks);
             line += ",\"state\":" + JsonString(l.state);
             if (!l.reason.empty()) line += ",\"reason\":" + JsonString(l.reason);
             std::printf("%s}\n", line.c_str());
@@ -145,7 +154,9 @@ int RunPlugins(const Args& args)
             for (const auto& s : l.kinds) kinds += (kinds.empty() ? "" : ",") + s;
             std::printf("%s\t%s\t%s\t%s\n", l.file.c_str(), kinds.empty() ? "-" : kinds.c_str(),
                         l.state.c_str(),
-                        l.input && l.reason.empty() ? l.input->Extensions.c_str() : l.reason.c_str());
+                        !l.reason.empty() ? l.reason.c_str()
+                        : l.input         ? l.input->Extensions.c_str()
+                                          : l.codecMasks.c_str());
         }
         if (l.state == "refused") PrintError(l.file + ": " + l.reason);
     }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include "Commands.h"
+#include "ruvo/common/IniFile.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/skins/Package.h"
@@ -30,15 +30,21 @@ namespace ruvo::cli {
 
 namespace {
 
-void Usage(FILE* to)
+// The arguments after the subcommand, read against the command's table
+// (RunTool has already refused what the table does not know and answered
+// --help).
+bool Parse(const Args& args, ParsedArgs& parsed)
 {
-    std::fprintf(to,
-                 "Usage: ruvo skin info [--json] FILE.rskn...\n"
-                 "       ruvo skin render FILE.rskn --window main|equalizer|tray [--theme N]\n"
-                 "                        [--scale 1|2] [--no-playlist] -o OUT.png\n"
-                 "\n"
-                 "info: name, author, entries with their sizes, themes and fonts of each package.\n"
-                 "render: the window drawn from the skin off screen, its shape as transparency.\n");
+    const Command* self = FindCommand("skin");
+    std::vector<Option> table = self->AllOptions();
+    for (const Subcommand& s : self->subcommands)
+        if (s.name == args[0]) table.insert(table.end(), s.options.begin(), s.options.end());
+    std::string error;
+    if (!ParseArgs(table, Args(args.begin() + 1, args.end()), parsed, error)) {
+        UsageError("skin " + args[0], error);
+        return false;
+    }
+    return true;
 }
 
 // Fonts and windows need the GUI application; the command picks the
@@ -53,16 +59,14 @@ QApplication& App()
     return *app;
 }
 
-// Loads a package as given; false (with the reason on standard error) when
-// it is not one, rather than showing the built-in skin in its place.
-bool LoadExactly(skins::TRSKNFile& skin, const std::string& file)
+// Loads a package as given; the reason when it cannot be used, rather than
+// showing the built-in skin in its place.
+std::string LoadExactly(skins::TRSKNFile& skin, const std::string& file)
 {
+    const std::string problem = InputProblem(file);
+    if (!problem.empty()) return problem;
     skin.LoadFromFile(Utf8ToWide(file));
-    if (!skin.Notice().empty()) {
-        PrintError(file + ": " + WideToUtf8(skin.Notice()));
-        return false;
-    }
-    return true;
+    return skin.LoadError();
 }
 
 std::string JsonText(const std::string& s)
@@ -70,35 +74,21 @@ std::string JsonText(const std::string& s)
     return JsonString(s);
 }
 
-int Info(const Args& args)
+int Info(const ParsedArgs& parsed)
 {
-    bool json = false;
-    std::vector<std::string> files;
-    for (const std::string& a : args) {
-        if (a == "--json")
-            json = true;
-        else if (a == "--help" || a == "-h") {
-            Usage(stdout);
-            return kExitOk;
-        } else if (!a.empty() && a[0] == '-') {
-            PrintError("skin info: unknown option " + a);
-            return kExitUsage;
-        } else
-            files.push_back(a);
-    }
-    if (files.empty()) {
-        Usage(stderr);
-        return kExitUsage;
-    }
+    const bool json = parsed.Has("--json");
+    const std::vector<std::string>& files = parsed.operands;
+    if (files.empty()) return UsageError("skin info", "no skin package given");
     App();
     int rc = kExitOk;
     for (const std::string& file : files) {
         skins::TRSKNFile skin;
-        if (!LoadExactly(skin, file)) {
+        const std::string problem = LoadExactly(skin, file);
+        if (!problem.empty()) {
             if (json)
                 std::printf("{\"file\":%s,\"ok\":false,\"error\":%s}\n", JsonText(file).c_str(),
-                            JsonText(WideToUtf8(skin.Notice())).c_str());
-            rc = kExitFileFailed;
+                            JsonText(problem).c_str());
+            rc = FileError(file, problem);
             continue;
         }
         const std::string name = WideToUtf8(skin.SkinNameText()), author = WideToUtf8(skin.SkinAuthorText());
@@ -134,54 +124,34 @@ int Info(const Args& args)
     return rc;
 }
 
-int Render(const Args& args)
+int Render(const ParsedArgs& parsed)
 {
-    std::string file, out, window = "main";
-    int theme = 0, scale = 1;
-    bool playlist = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            Usage(stdout);
-            return kExitOk;
-        } else if (a == "--window" && value(window)) {
-        } else if (a == "-o" && value(out)) {
-        } else if (a == "--theme" && value(v)) {
-            theme = std::atoi(v.c_str());
-        } else if (a == "--scale" && value(v) && (v == "1" || v == "2")) {
-            scale = v == "2" ? 2 : 1;
-        } else if (a == "--no-playlist") {
-            playlist = false;
-        } else if (!a.empty() && a[0] != '-' && file.empty()) {
-            file = a;
-        } else {
-            PrintError("skin render: bad argument " + a);
-            return kExitUsage;
-        }
-    }
+    if (parsed.operands.size() != 1) return UsageError("skin render", "one skin package is needed");
+    const std::string& file = parsed.operands[0];
+    const std::string out = parsed.Value("--output"),
+                      window = parsed.Has("--window") ? parsed.Value("--window") : "main";
+    const std::string scaleText = parsed.Has("--scale") ? parsed.Value("--scale") : "1";
+    const bool playlist = !parsed.Has("--no-playlist");
     skins::TPreviewWindow which;
-    if (file.empty() || out.empty() || !skins::ParsePreviewWindow(window, which)) {
-        Usage(stderr);
-        return kExitUsage;
-    }
+    if (!skins::ParsePreviewWindow(window, which))
+        return UsageError("skin render", "no such window: " + window);
+    if (scaleText != "1" && scaleText != "2") return UsageError("skin render", "the scale is 1 or 2");
+    const int scale = scaleText == "2" ? 2 : 1;
+    int32_t theme = 0;
+    if (parsed.Has("--theme") && !TryStrToInt(Utf8ToWide(parsed.Value("--theme")), theme))
+        return UsageError("skin render", "the theme is a number");
+    if (out.empty()) return UsageError("skin render", "-o OUT.png is needed");
     App();
     skins::TRSKNFile skin;
     skin.SetTheme(theme);
-    if (!LoadExactly(skin, file)) return kExitFileFailed;
+    if (const std::string problem = LoadExactly(skin, file); !problem.empty())
+        return FileError(file, problem);
     if (skin.Theme() != skins::ClampTheme(theme))
         PrintError(file + ": the skin has no theme " + std::to_string(theme) + "; its own colours are used");
     std::unique_ptr<skins::TSkinWindow> w = skins::BuildPreview(skin, which, scale, playlist);
     const QImage image = w->Render(scale);
-    if (!image.save(QString::fromStdString(out), "PNG")) {
-        PrintError(out + ": cannot be written");
-        return kExitFileFailed;
-    }
+    // PNG quality 0 is the strongest compression.
+    if (!image.save(QString::fromStdString(out), "PNG", 0)) return FileError(out, "cannot be written");
     return kExitOk;
 }
 
@@ -189,19 +159,12 @@ int Render(const Args& args)
 
 int RunSkin(const Args& args)
 {
-    if (args.empty()) {
-        Usage(stderr);
-        return kExitUsage;
-    }
-    const Args rest(args.begin() + 1, args.end());
-    if (args[0] == "info") return Info(rest);
-    if (args[0] == "render") return Render(rest);
-    if (args[0] == "--help" || args[0] == "-h") {
-        Usage(stdout);
-        return kExitOk;
-    }
-    PrintError("skin: unknown subcommand " + args[0]);
-    return kExitUsage;
+    if (args.empty() || (args[0] != "info" && args[0] != "render"))
+        return UsageError("skin",
+                          args.empty() ? "info or render is needed" : "unknown subcommand " + args[0]);
+    ParsedArgs parsed;
+    if (!Parse(args, parsed)) return kExitUsage;
+    return args[0] == "info" ? Info(parsed) : Render(parsed);
 }
 
 }  // namespace ruvo::cli

@@ -1,5 +1,7 @@
 // ruvo tags [--json] FILE...            every tag block of each file, raw
 // ruvo tags --set FIELD=VALUE... FILE... writes the common fields
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Host.h"
+#include "Input.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Json.h"
 #include "ruvo/common/Stream.h"
@@ -43,10 +47,23 @@ bool ParseField(const std::string& arg, Fields& fields)
     return false;
 }
 
-bool DumpFile(const std::string& file, bool json)
+// A word after --set that looks like a field ("name=value" with a name of
+// letters, not the name of a file): an unknown name is a usage error.
+bool LooksLikeField(const std::string& arg)
 {
-    if (!WideFileExists(PathFromNative(file))) {
-        PrintError(file + ": cannot open the file");
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0 || WideFileExists(PathFromNative(arg))) return false;
+    for (size_t i = 0; i < eq; ++i)
+        if (arg[i] < 'a' || arg[i] > 'z') return false;
+    return true;
+}
+
+bool DumpFile(const InputFile& input, bool json)
+{
+    const std::string& file = input.Path();
+    if (const std::string problem = input.Error().empty() ? InputProblem(file) : input.Error();
+        !problem.empty()) {
+        FileError(input.Name(), problem);
         return false;
     }
     std::vector<std::string> lines;
@@ -64,13 +81,13 @@ bool DumpFile(const std::string& file, bool json)
             break;
     }
     for (std::string& l : tags::DumpID3Tags(file, json)) lines.push_back(std::move(l));
-    const std::string quoted = JsonString(file);
+    const std::string quoted = JsonString(input.Name());
     if (json) {
         // A file without any block still gets its line, so "no tags" differs from "not read".
         if (lines.empty()) std::printf("{\"file\":%s,\"blocks\":0}\n", quoted.c_str());
         for (const std::string& l : lines) std::printf("{\"file\":%s,%s\n", quoted.c_str(), l.c_str() + 1);
     } else {
-        std::printf("%s:\n", file.c_str());
+        std::printf("%s:\n", input.Name().c_str());
         if (lines.empty()) std::printf("  no tags\n");
         for (const std::string& l : lines) std::printf("  %s\n", l.c_str());
     }
@@ -101,11 +118,16 @@ bool ToTagSet(const Fields& fields, tags::TSetInfo& set)
 
 bool SetFile(const std::string& file, const tags::TSetInfo& set)
 {
+    if (const std::string problem = InputProblem(file); !problem.empty()) return !FileError(file, problem);
     std::string error;
     // By extension where it names a writer, else by content; the writer
     // checks that the content agrees.
     const bool ok = tags::WriteTagSet(PathFromNative(file), set, &error, true);
-    if (!ok) PrintError(error.empty() ? file + ": not written" : error);
+    // The system's reason in the tool's own words, else the writer's text (which names the file).
+    if (!ok && errno != 0)
+        FileError(file, ErrnoReason(errno));
+    else if (!ok)
+        PrintError(error.empty() ? file + ": not written" : error);
     if (ok)
         for (const std::string& notice : tags::FallbacksStillShown(PathFromNative(file), set))
             PrintError(notice);
@@ -116,16 +138,22 @@ bool SetFile(const std::string& file, const tags::TSetInfo& set)
 
 int RunTags(const Args& args)
 {
-    bool json = false, set = false;
+    bool json = false, set = false, recursive = false;
     Fields fields;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json") {
             json = true;
+        } else if (a == "-r" || a == "--recursive") {
+            recursive = true;
         } else if (a == "--set") {
             set = true;
-            while (i + 1 < args.size() && ParseField(args[i + 1], fields)) ++i;
+            for (; i + 1 < args.size() && LooksLikeField(args[i + 1]); ++i)
+                if (!ParseField(args[i + 1], fields))
+                    return UsageError("tags", "unknown field " +
+                                                  args[i + 1].substr(0, args[i + 1].find('=')) +
+                                                  " (title, artist, album, year, genre, comment, track)");
         } else if (a == "--") {
             files.insert(files.end(), args.begin() + i + 1, args.end());
             break;
@@ -145,8 +173,13 @@ int RunTags(const Args& args)
         PrintError("tags: a track is a number, a number/total (\"3/12\") or empty");
         return kExitUsage;
     }
+    if (set && std::find(files.begin(), files.end(), "-") != files.end())
+        return UsageError("tags", "--set writes files, not standard input");
     bool allOk = true;
-    for (const std::string& f : files) allOk = (set ? SetFile(f, tagSet) : DumpFile(f, json)) && allOk;
+    for (const std::string& f : ExpandFolders(files, recursive, recursive ? ReadableMasks() : WideString())) {
+        const InputFile input(f);
+        allOk = (set ? SetFile(f, tagSet) : DumpFile(input, json)) && allOk;
+    }
     return allOk ? kExitOk : kExitFileFailed;
 }
 

@@ -50,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Text that starts with the bytes FF FE ("яю" in CP1251) reads back as
     // UTF-16: the file format has no other way to tell them apart.
     const bool looksWide = saved.size() >= 2 && saved[0] == '\xFF' && saved[1] == '\xFE';
+    // And in UTF-8 a first line that starts with U+FEFF reads as a text
+    // after an editor's byte-order mark, which is dropped.
+    if (codePage == "UTF-8" && !eightBit.empty() && !eightBit[0].empty() && eightBit[0][0] == 0xFEFF)
+        eightBit[0].erase(0, 1);
     if (!looksWide && Reloaded(list, true) != eightBit) std::abort();
     SetSystemCodePage("UTF-8");
 

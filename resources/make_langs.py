@@ -45,6 +45,12 @@ LANGS = {
             "53": "New version was found on web-site, download it?",
             "54": "Impossible to get info",
         },
+        "TRuvo_Classic": {
+            "SleepAtEnd": "at the end of the playlist",
+            "RecycleCaption": "Ruvo Classic",
+            "RecycleText": "Move these files to the trash?",
+            "CloseApp.h": "Close the player",
+        },
     },
     "Russian.lng": {
         "File": {"Name": "Русский", "Author": "Ruvo Classic team", "Version": "1.0",
@@ -62,18 +68,33 @@ LANGS = {
             "53": "На сайте найдена новая версия. Загрузить её?",
             "54": "Не удалось получить сведения",
         },
+        "TRuvo_Classic": {
+            "SleepAtEnd": "в конце плейлиста",
+            "RecycleCaption": "Ruvo Classic",
+            "RecycleText": "Переместить эти файлы в корзину?",
+            "CloseApp.h": "Закрыть плеер",
+        },
     },
 }
 
 
-# The utilities program: its frame, the report and plug-in windows, and the
-# captions of the three child windows. Merged into the tables above.
+# The utilities program: the messages of its windows, its frame, the report
+# and plug-in windows, and the captions of the three child windows. Merged
+# into the tables above.
 UTILS_TEXTS = {
     "English.lng": {
+        "MSG": {
+            "26": "Reader error %s", "27": "Reader error %s", "28": "Connecting to the CD database...",
+            "29": "The folder %s does not exist", "30": "Could not connect to the CD database",
+            "31": "The operation is not finished. Close anyway?", "32": "Converting the file...",
+            "56": "There is not enough space on the disk!", "57": "Not every setting is filled in!",
+            "58": "Recording...", "59": "Paused", "69": "Save", "89": "Original:", "90": "Result",
+            "91": "Tag not found - the file will not be renamed", "92": "Press ESC to cancel",
+        },
         "RuvoMain": {
             "mnUtilities.c": "&Utilities", "miConverter.c": "Audio Converter", "miRecorder.c": "Sound Recorder",
             "miEditor.c": "Tag Editor", "mnWindows.c": "&Windows", "miExplorer.c": "File manager",
-            "mnLanguage.c": "&Language", "mnAbout.c": "&About",
+            "mnLanguage.c": "&Language", "mnAbout.c": "A&bout",
             "btConverter.c": "Audio Converter", "btConverter.h": "Convert files and CD tracks",
             "btRecorder.c": "Sound Recorder", "btRecorder.h": "Record from the sound card",
             "btTagEditor.c": "Tag Editor", "btTagEditor.h": "Edit tags and rename files",
@@ -95,6 +116,14 @@ UTILS_TEXTS = {
         "PluginsForm": {"PluginsForm.c": "Plug-ins"},
     },
     "Russian.lng": {
+        "MSG": {
+            "26": "Reader error %s", "27": "Reader error %s", "28": "Идет подключение к базе данных...",
+            "29": "Папка %s не существует", "30": "Ошибка подключения к базе данных",
+            "31": "Операция не завершена, закрыть?", "32": "Идет преобразование файла...",
+            "56": "На диске не хватает места!", "57": "Не все параметры заполнены!",
+            "58": "Запись...", "59": "Пауза", "69": "Сохранить", "89": "Оригинал:", "90": "Результат",
+            "91": "Тег не найден - файл не будет переименован", "92": "Нажмите ESC для отмены",
+        },
         "RuvoMain": {
             "mnUtilities.c": "&Утилиты", "miConverter.c": "Аудиоконвертер", "miRecorder.c": "Звукозапись",
             "miEditor.c": "Редактор тегов", "mnWindows.c": "&Окна", "miExplorer.c": "Файловый менеджер",

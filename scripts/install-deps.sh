@@ -28,6 +28,7 @@ zsh
 qt6-svg-dev
 libxext-dev weston qt6-wayland
 libxcb-keysyms1-dev xdg-utils desktop-file-utils appstream
+audacious
 "
 
 missing=""

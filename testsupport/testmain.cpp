@@ -42,6 +42,9 @@ void SetUpTestHome()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The desktop layer refuses to power off, log off or hibernate.
     setenv("RUVO_NO_SHUTDOWN", "1", 1);
+    // Disc names never come from the real MusicBrainz: tests that want it
+    // name a server of their own.
+    setenv("RUVO_MUSICBRAINZ_SERVER", "", 1);
     unsetenv("http_proxy");
     unsetenv("https_proxy");
     unsetenv("HTTP_PROXY");

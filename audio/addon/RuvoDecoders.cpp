@@ -1,5 +1,5 @@
 // The decoder add-on: FFmpeg for files, FluidSynth for MIDI, behind the C
-// record of ruvo/audio/addon.h. No exception leaves an entry point.
+// record of ruvo_addon.h (the plug-in SDK). No exception leaves an entry point.
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -7,7 +7,8 @@
 
 #include "FileSource.h"
 #include "MidiSource.h"
-#include "ruvo/audio/addon.h"
+#include "ruvo/audio/bass.h"
+#include "ruvo_addon.h"
 
 using namespace ruvo::audio;
 

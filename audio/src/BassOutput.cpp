@@ -205,6 +205,9 @@ DWORD BASS_SetConfig(DWORD option, DWORD value)
         case BASS_CONFIG_RUVO_MANUALCLOCK:
             c.manualClock = value != 0;
             return Ok(value);
+        case BASS_CONFIG_RUVO_LOADLIMIT:
+            g_options[option] = std::clamp<DWORD>(value, 1, 4095);
+            return Ok(g_options[option]);
         default:
             g_options[option] = value;
             return Ok(value);

@@ -6,7 +6,7 @@
 
 #include "Addons.h"
 #include "Library.h"
-#include "ruvo/audio/addon.h"
+#include "ruvo_addon.h"
 
 using namespace ruvo::audio;
 

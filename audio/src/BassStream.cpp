@@ -1,4 +1,5 @@
 // Stream and module creation and freeing.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -71,22 +72,52 @@ bool FreeChannel(uint32_t handle)
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
-                   uint64_t limit = uint64_t{1} << 31)
+// The largest module or MIDI file read into memory (BASS_CONFIG_RUVO_LOADLIMIT).
+uint64_t LoadLimit()
+{
+    const DWORD mib = BASS_GetConfig(BASS_CONFIG_RUVO_LOADLIMIT);
+    return uint64_t{mib == static_cast<DWORD>(-1) || mib == 0 ? 256u : std::min<DWORD>(mib, 4095)} << 20;
+}
+
+// Reads a file part into memory once its first bytes (up to 2 KiB) pass
+// `wanted`, so a file of the wrong kind is never read whole. A BASS error
+// code: FILEOPEN, FILEFORM (not wanted) or MEM (over the limit).
+template <typename Wanted>
+int ReadFilePart(const std::string& path, uint64_t offset, uint64_t length, std::vector<uint8_t>& out,
+                 Wanted wanted)
 {
     FILE* f = OpenRegularFile(path);
-    if (!f) return false;
+    if (!f) return BASS_ERROR_FILEOPEN;
     bool ok = fseeko(f, 0, SEEK_END) == 0;
     const uint64_t size = ok ? static_cast<uint64_t>(ftello(f)) : 0;
     uint64_t n = size > offset ? size - offset : 0;
     if (length > 0 && length < n) n = length;
-    ok = ok && offset <= size && n <= limit && fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
-    if (ok) {
-        out.resize(n);
-        ok = std::fread(out.data(), 1, n, f) == n;
+    int error = BASS_ERROR_FILEOPEN;
+    if (ok && offset <= size && fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0) {
+        out.resize(static_cast<size_t>(std::min<uint64_t>(n, 2048)));
+        if (std::fread(out.data(), 1, out.size(), f) != out.size()) {
+            error = BASS_ERROR_FILEOPEN;
+        } else if (!wanted(out.data(), out.size(), n)) {
+            error = BASS_ERROR_FILEFORM;
+        } else if (n > LoadLimit()) {
+            error = BASS_ERROR_MEM;
+        } else {
+            const size_t head = out.size();
+            out.resize(static_cast<size_t>(n));
+            error = std::fread(out.data() + head, 1, out.size() - head, f) == out.size() - head
+                        ? BASS_OK
+                        : BASS_ERROR_FILEOPEN;
+        }
     }
     std::fclose(f);
-    return ok;
+    if (error != BASS_OK) out.clear();
+    return error;
+}
+
+bool IsMidi(const uint8_t* p, size_t size, uint64_t)
+{
+    return (size >= 4 && std::memcmp(p, "MThd", 4) == 0) ||
+           (size >= 12 && std::memcmp(p, "RIFF", 4) == 0 && std::memcmp(p + 8, "RMID", 4) == 0);
 }
 
 // A source over a user's callbacks, reading the user's 8-bit, 16-bit or
@@ -206,13 +237,16 @@ HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD le
             std::vector<uint8_t> bytes;
             const uint8_t* data = in.data ? in.data + in.offset : nullptr;
             size_t size = in.data ? in.size - in.offset : 0;
-            if (!data && ReadWholeFile(in.path, in.offset, in.length, bytes, uint64_t{64} << 20)) {
-                data = bytes.data();
-                size = bytes.size();
+            if (!data) {
+                const int read = ReadFilePart(in.path, in.offset, in.length, bytes, &IsMidi);
+                if (read == BASS_OK) {
+                    data = bytes.data();
+                    size = bytes.size();
+                } else if (read == BASS_ERROR_MEM) {
+                    error = read;
+                }
             }
-            const bool riff =
-                size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "RMID", 4) == 0;
-            if (data && ((size >= 4 && std::memcmp(data, "MThd", 4) == 0) || riff)) {
+            if (data && IsMidi(data, size, size)) {
                 src = OpenMidiSource(data, size, flags, midiError);
                 if (!src) error = midiError;
             }
@@ -271,8 +305,8 @@ HMUSIC BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DW
             data = static_cast<const uint8_t*>(file) + offset;
             size = length;
         } else {
-            if (!ReadWholeFile(PathArgument(file, flags), offset, length, bytes))
-                return Fail(BASS_ERROR_FILEOPEN, HMUSIC{0});
+            const int read = ReadFilePart(PathArgument(file, flags), offset, length, bytes, &MayBeModule);
+            if (read != BASS_OK) return Fail(read, HMUSIC{0});
             data = bytes.data();
             size = bytes.size();
         }

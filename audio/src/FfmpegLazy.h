@@ -41,6 +41,7 @@
 #define av_strdup RUVO_FFMPEG(av_strdup)
 #define av_write_trailer RUVO_FFMPEG(av_write_trailer)
 #define avcodec_alloc_context3 RUVO_FFMPEG(avcodec_alloc_context3)
+#define avcodec_descriptor_get RUVO_FFMPEG(avcodec_descriptor_get)
 #define avcodec_find_encoder RUVO_FFMPEG(avcodec_find_encoder)
 #define avcodec_flush_buffers RUVO_FFMPEG(avcodec_flush_buffers)
 #define avcodec_free_context RUVO_FFMPEG(avcodec_free_context)

@@ -167,6 +167,12 @@ public:
         if (!dec_) return BASS_ERROR_MEM;
         if (avcodec_parameters_to_context(dec_, st_->codecpar) < 0) return BASS_ERROR_FILEFORM;
         dec_->pkt_timebase = st_->time_base;
+        // Where the codec decodes frames on threads of its own (FLAC), it
+        // does, as ffmpeg's own command does.
+        if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) {
+            dec_->thread_count = 0;
+            dec_->thread_type = FF_THREAD_FRAME;
+        }
         if (avcodec_open2(dec_, codec, nullptr) < 0) return BASS_ERROR_CODEC;
         rate_ = dec_->sample_rate;
         chans_ = dec_->ch_layout.nb_channels;
@@ -180,6 +186,10 @@ public:
         frame_ = av_frame_alloc();
         if (!packet_ || !frame_) return BASS_ERROR_MEM;
         if (codec->id == AV_CODEC_ID_FLAC && st_->duration > 0) FindFlacEnd();
+        const AVCodecDescriptor* desc = avcodec_descriptor_get(codec->id);
+        if (!desc || !(desc->props & AV_CODEC_PROP_LOSSLESS))
+            preroll_ = std::max<int64_t>(
+                {st_->codecpar->seek_preroll, 2 * int64_t{st_->codecpar->frame_size}, 4096});
         // Not audio, or nothing decodable: refuse now rather than play silence.
         if (!Fill()) return BASS_ERROR_FILEFORM;
         if (st_->duration != AV_NOPTS_VALUE && st_->duration > 0)
@@ -251,6 +261,7 @@ public:
 
     int64_t Read(float* out, int64_t frames) override
     {
+        if (atEnd_) return 0;
         int64_t done = 0;
         while (done < frames) {
             if (pendingPos_ >= pending_.size() && !Fill()) break;
@@ -267,15 +278,30 @@ public:
     bool SeekFrame(int64_t frame) override
     {
         if (frame < 0) return false;
-        const int64_t ts = startTime_ + av_rescale_q(frame, AVRational{1, rate_}, st_->time_base);
-        if (av_seek_frame(fmt_, index_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-            av_seek_frame(fmt_, index_, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
-            return false;
+        // The end of a known length: nothing is left (the demuxer would
+        // land on the last packet and give its frames again).
+        atEnd_ = length_ >= 0 && frame >= length_;
+        if (atEnd_) return true;
+        // A lossy decoder needs the frames before the target to give the
+        // target's audio (MP3's bit reservoir, the overlap of MDCT codecs):
+        // it starts that much earlier and what comes before is dropped.
+        // Where the demuxer cannot land (FLAC near its end without a seek
+        // point there), it lands earlier: what comes before is dropped too.
+        bool landed = false;
+        for (const int64_t back : {int64_t{0}, int64_t{rate_}, int64_t{rate_} * 10, frame}) {
+            const int64_t ts = startTime_ + av_rescale_q(std::max<int64_t>(0, frame - preroll_ - back),
+                                                         AVRational{1, rate_}, st_->time_base);
+            landed = av_seek_frame(fmt_, index_, ts, AVSEEK_FLAG_BACKWARD) >= 0 ||
+                     av_seek_frame(fmt_, index_, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >= 0;
+            if (landed) break;
+        }
+        if (!landed) return false;
         avcodec_flush_buffers(dec_);
         pending_.clear();
         pendingPos_ = 0;
         end_ = {};
         seekTarget_ = frame;
+        nextStart_ = -1;
         return true;
     }
 
@@ -288,10 +314,23 @@ private:
         return DecodeUntilPending(fmt_, dec_, packet_, frame_, index_, end_, pending_, [this] { Convert(); });
     }
 
+    // The place of a decoded frame's time in the stream as it is read from
+    // the start: decoders that output late (WMA gives a packet's time to the
+    // frame it completes) are taken back by the time of their first frame.
+    int64_t FrameOf(int64_t pts) const
+    {
+        return av_rescale_q(pts - startTime_, st_->time_base, AVRational{1, rate_}) -
+               std::max<int64_t>(firstStart_, 0);
+    }
+
     void Convert()
     {
         const int n = frame_->nb_samples;
         if (n <= 0) return;
+        if (firstStart_ < 0 && frame_->best_effort_timestamp != AV_NOPTS_VALUE) {
+            firstStart_ = 0;
+            firstStart_ = std::max<int64_t>(0, FrameOf(frame_->best_effort_timestamp));
+        }
         if (!swr_ || frame_->format != swrFormat_ || frame_->sample_rate != swrRate_ ||
             av_channel_layout_compare(&frame_->ch_layout, &swrLayout_) != 0) {
             swr_free(&swr_);
@@ -319,9 +358,12 @@ private:
         pending_.resize(got > 0 ? static_cast<size_t>(got) * chans_ : 0);
         if (seekTarget_ >= 0) {
             // After a seek, drop what comes before the target frame.
+            // Frames without a time of their own (several in one packet)
+            // follow the one before.
             const int64_t pts = frame_->best_effort_timestamp;
-            if (pts != AV_NOPTS_VALUE) {
-                const int64_t start = av_rescale_q(pts - startTime_, st_->time_base, AVRational{1, rate_});
+            const int64_t start = pts != AV_NOPTS_VALUE ? FrameOf(pts) : nextStart_;
+            if (start >= 0) {
+                nextStart_ = start + std::max(got, 0);
                 const int64_t drop = std::clamp<int64_t>(seekTarget_ - start, 0, got > 0 ? got : 0);
                 pendingPos_ = static_cast<size_t>(drop) * chans_;
                 if (drop < got) seekTarget_ = -1;
@@ -350,6 +392,10 @@ private:
     int64_t flacEnd_ = -1;
     bool cut_ = false;
     int64_t seekTarget_ = -1;
+    int64_t nextStart_ = -1;   // where the next decoded frame starts, while a seek drops
+    int64_t firstStart_ = -1;  // the time of the first decoded frame, in frames
+    int64_t preroll_ = 0;      // frames decoded before a seek target
+    bool atEnd_ = false;
     DecodeEnd end_;
     std::vector<float> pending_;
     size_t pendingPos_ = 0;

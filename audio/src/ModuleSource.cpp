@@ -135,6 +135,17 @@ std::ostream& NullLog()
 
 }  // namespace
 
+bool MayBeModule(const uint8_t* head, size_t size, uint64_t fileSize)
+{
+    try {
+        const int r =
+            openmpt::probe_file_header(openmpt::probe_file_header_flags_default2, head, size, fileSize);
+        return r != openmpt::probe_file_header_result_failure;
+    } catch (...) {
+        return false;
+    }
+}
+
 SourcePtr OpenModuleSource(const void* data, size_t size, uint32_t flags, int& error, int rate)
 {
     if (rate == 0) rate = 44100;
@@ -145,7 +156,9 @@ SourcePtr OpenModuleSource(const void* data, size_t size, uint32_t flags, int& e
     error = BASS_ERROR_FILEFORM;
     if (!data || size == 0) return nullptr;
     try {
-        const bool loop = (flags & BASS_SAMPLE_LOOP) != 0;
+        // Stopping at a backward jump wins over looping: the jump is where
+        // such a module's own loop would begin.
+        const bool loop = (flags & BASS_SAMPLE_LOOP) != 0 && (flags & BASS_MUSIC_STOPBACK) == 0;
         // Seeking restores the notes that are sounding, not just the row.
         std::map<std::string, std::string> ctls = {{"play.at_end", loop ? "continue" : "stop"},
                                                    {"seek.sync_samples", "1"}};

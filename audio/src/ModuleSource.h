@@ -29,6 +29,10 @@ inline constexpr uint32_t kTagMusicName = 0x10000;
 // it would first jump back, so every module has an end. Renders at `rate` Hz
 // (0 = 44100). On failure returns null and sets error to the library's code
 // (41 not a module we play, 20 a rate out of range).
+// True when the first bytes (up to 2 KiB) of a file of fileSize bytes may
+// be a module libopenmpt reads, so the whole file is worth loading.
+bool MayBeModule(const uint8_t* head, size_t size, uint64_t fileSize);
+
 SourcePtr OpenModuleSource(const void* data, size_t size, uint32_t flags, int& error, int rate = 44100);
 
 }  // namespace ruvo::audio

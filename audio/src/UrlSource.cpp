@@ -58,7 +58,8 @@ int ErrorOfCurl(CURLcode code)
 
 class UrlSource final : public Source {
 public:
-    UrlSource(const UrlRequest& request, NetOptions options) : req_(request), opt_(std::move(options))
+    UrlSource(const UrlRequest& request, NetOptions options)
+        : req_(request), opt_(std::move(options)), ftp_(request.url.rfind("ftp://", 0) == 0)
     {
         timeout_ = std::chrono::milliseconds(std::max(opt_.timeoutMs, 100));
     }
@@ -167,6 +168,8 @@ public:
             value = req_.offset + downloaded_;
         else if (mode == BASS_FILEPOS_RUVO_ERROR)
             value = done_ ? static_cast<uint64_t>(error_) : 0;
+        else if (mode == BASS_FILEPOS_RUVO_LOST)
+            value = done_ && error_ != BASS_OK && !opening_ ? 1 : 0;
         else
             return false;
         return true;
@@ -182,8 +185,9 @@ private:
         CURLcode result = CURLE_FAILED_INIT;
         if (c && aliases && headers) {
             curl_easy_setopt(c, CURLOPT_URL, req_.url.c_str());
-            curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            // The addresses a station list may name; never file: or others.
+            curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+            curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
             curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
             curl_easy_setopt(c, CURLOPT_MAXREDIRS, 8L);
             curl_easy_setopt(c, CURLOPT_HTTP200ALIASES, aliases);
@@ -242,7 +246,7 @@ private:
         if (!opening_ || !req_.abort) return cv_.wait_for(lock, limit, done);
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
-            if (*req_.abort != 0) {
+            if (__atomic_load_n(req_.abort, __ATOMIC_ACQUIRE) != 0) {
                 aborted_ = true;
                 return false;
             }
@@ -268,6 +272,18 @@ private:
         return 0;
     }
 
+    // Once the answer is known (under m_): the metadata interval, and a
+    // buffer of bufferMs of sound at the station's bit rate.
+    void Prepare(long metaint, long kbps)
+    {
+        demux_ = IcyDemuxer(metaint);
+        const size_t bufBytes = std::max<size_t>(16 * 1024, static_cast<size_t>(opt_.bufferMs) * kbps / 8);
+        prebuf_ = 1 + bufBytes * static_cast<size_t>(std::clamp(opt_.prebufPercent, 0, 100)) / 100;
+        // Room beyond the buffer for what callers wait for before starting.
+        capacity_ = bufBytes + 64 * 1024;
+        headersDone_ = true;
+    }
+
     static size_t OnHeader(char* data, size_t size, size_t count, void* self)
     {
         auto* s = static_cast<UrlSource*>(self);
@@ -277,6 +293,7 @@ private:
             std::string text(line.substr(0, line.find_first_of("\r\n")));
             if (!text.empty()) s->req_.proc(text.c_str(), 0, s->req_.user);
         }
+        if (s->ftp_) return n;  // the server's replies, no headers: the body starts the stream
         std::unique_lock lock(s->m_);
         const bool blank = line.find_first_not_of("\r\n") == std::string_view::npos;
         if (!blank) {
@@ -297,18 +314,12 @@ private:
             lock.unlock();
             return s->FailTransfer(BASS_ERROR_FILEFORM);
         }
-        s->demux_ = IcyDemuxer(metaint > 0 ? metaint : 0);
-        // The buffer holds bufferMs of sound at the station's bit rate.
         long kbps = 128;
         if (const std::string br = s->headers_.Value("icy-br"); !br.empty()) {
             kbps = std::atol(br.c_str());
             if (kbps < 8 || kbps > 1536) kbps = 128;
         }
-        const size_t bufBytes = std::max<size_t>(16 * 1024, static_cast<size_t>(s->opt_.bufferMs) * kbps / 8);
-        s->prebuf_ = 1 + bufBytes * static_cast<size_t>(std::clamp(s->opt_.prebufPercent, 0, 100)) / 100;
-        // Room beyond the buffer for what callers wait for before starting.
-        s->capacity_ = bufBytes + 64 * 1024;
-        s->headersDone_ = true;
+        s->Prepare(metaint > 0 ? metaint : 0, kbps);
         lock.unlock();
         s->cv_.notify_all();
         return n;
@@ -320,6 +331,7 @@ private:
         const size_t n = size * count;
         IcyDemuxer::Output out;
         std::unique_lock lock(s->m_);
+        if (!s->headersDone_ && s->ftp_) s->Prepare(0, 128);
         if (!s->headersDone_) return n;  // the body of a redirect
         if (!s->demux_.Feed(reinterpret_cast<const uint8_t*>(data), n, out)) {
             lock.unlock();
@@ -405,6 +417,7 @@ private:
 
     const UrlRequest req_;
     const NetOptions opt_;
+    const bool ftp_;
     std::chrono::milliseconds timeout_;
     CURLM* multi_ = nullptr;
 

@@ -45,9 +45,11 @@ QWORD BASS_StreamGetFilePosition(HSTREAM handle, DWORD mode)
     if (ch->Freed()) return Fail(BASS_ERROR_HANDLE, static_cast<QWORD>(-1));
     uint64_t value = 0;
     if (UrlFilePosition(ch->GetSource(), mode, value)) return Ok(static_cast<QWORD>(value));
-    return Fail(mode <= BASS_FILEPOS_DOWNLOAD || mode == BASS_FILEPOS_RUVO_ERROR ? BASS_ERROR_NOTAVAIL
-                                                                                 : BASS_ERROR_ILLPARAM,
-                static_cast<QWORD>(-1));
+    return Fail(
+        mode <= BASS_FILEPOS_DOWNLOAD || mode == BASS_FILEPOS_RUVO_ERROR || mode == BASS_FILEPOS_RUVO_LOST
+            ? BASS_ERROR_NOTAVAIL
+            : BASS_ERROR_ILLPARAM,
+        static_cast<QWORD>(-1));
 }
 
 }  // extern "C"

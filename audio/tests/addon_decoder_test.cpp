@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AudioTestUtil.h"
-#include "ruvo/audio/addon.h"
+#include "ruvo_addon.h"
 #include "ruvo/audio/bass.h"
 
 namespace ruvo::audio {

@@ -93,10 +93,12 @@ TEST(Cli, DecodeWritesWhatTheStreamGivesAndPlayReportsEvents)
                         &events);
     EXPECT_EQ(rc, 1);  // one file could not be played
     const std::string o = ogg.string(), n = (dir / "none.mp3").string();
-    EXPECT_EQ(events, "{\"event\":\"start\",\"file\":\"" + o +
-                          "\",\"length_ms\":500}\n{\"event\":\"end\",\"file\":\"" + o +
-                          "\"}\n{\"event\":\"error\",\"file\":\"" + n +
-                          "\",\"code\":51,\"text\":\"File format is not supported!\"}\n");
+    EXPECT_EQ(events,
+              "{\"event\":\"start\",\"file\":\"" + o +
+                  "\",\"length_ms\":500,\"title\":\"\",\"artist\":\"\",\"rate\":44100,\"channels\":2}\n"
+                  "{\"event\":\"end\",\"file\":\"" +
+                  o + "\",\"reason\":\"eof\"}\n{\"event\":\"error\",\"file\":\"" + n +
+                  "\",\"text\":\"no such file\"}\n");
     const auto s = ReadWavSamples(heard);
     ASSERT_GE(s.size(), written.size());
     EXPECT_TRUE(std::equal(written.begin(), written.end(), s.begin()));

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "AudioTestUtil.h"
@@ -25,27 +26,32 @@ TEST(Handles, StaleHandleIsErrorFiveAndValuesAreNeverReused)
     EXPECT_NE(a, b);
     char buf[64];
     BASS_CHANNELINFO info;
-    const struct {
-        const char* name;
-        bool failed;
-    } calls[] = {
-        {"free", !BASS_StreamFree(a)},
-        {"play", !BASS_ChannelPlay(a, TRUE)},
-        {"data", BASS_ChannelGetData(a, buf, sizeof buf) == static_cast<DWORD>(-1)},
-        {"info", !BASS_ChannelGetInfo(a, &info)},
-        {"length", BASS_ChannelGetLength(a) == static_cast<QWORD>(-1)},
-        {"position", !BASS_ChannelSetPosition(a, 0)},
-        {"attributes", !BASS_ChannelSetAttributes(a, -1, 50, 0)},
-        {"dsp", BASS_ChannelSetDSP(
-                    a, [](HDSP, DWORD, void*, DWORD, void*) {}, nullptr, 0) == 0},
-        {"sync", BASS_ChannelSetSync(
-                     a, BASS_SYNC_END, 0, [](HSYNC, DWORD, DWORD, void*) {}, nullptr) == 0},
-        {"fx", BASS_ChannelSetFX(a, BASS_FX_ECHO, 1) == 0},
-        {"random", !BASS_ChannelStop(0x7777777)},
+    // Each call is made and its own error code read right after it.
+    const std::pair<const char*, std::function<bool()>> calls[] = {
+        {"free", [&] { return !BASS_StreamFree(a); }},
+        {"play", [&] { return !BASS_ChannelPlay(a, TRUE); }},
+        {"data", [&] { return BASS_ChannelGetData(a, buf, sizeof buf) == static_cast<DWORD>(-1); }},
+        {"info", [&] { return !BASS_ChannelGetInfo(a, &info); }},
+        {"length", [&] { return BASS_ChannelGetLength(a) == static_cast<QWORD>(-1); }},
+        {"position", [&] { return !BASS_ChannelSetPosition(a, 0); }},
+        {"attributes", [&] { return !BASS_ChannelSetAttributes(a, -1, 50, 0); }},
+        {"dsp",
+         [&] {
+             return BASS_ChannelSetDSP(
+                        a, [](HDSP, DWORD, void*, DWORD, void*) {}, nullptr, 0) == 0;
+         }},
+        {"sync",
+         [&] {
+             return BASS_ChannelSetSync(
+                        a, BASS_SYNC_END, 0, [](HSYNC, DWORD, DWORD, void*) {}, nullptr) == 0;
+         }},
+        {"fx", [&] { return BASS_ChannelSetFX(a, BASS_FX_ECHO, 1) == 0; }},
+        {"random", [&] { return !BASS_ChannelStop(0x7777777); }},
     };
-    for (const auto& c : calls) {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(c.failed);
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        BASS_ChannelGetInfo(b, &info);  // a success in between sets the code to 0
+        EXPECT_TRUE(call());
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
     }
     EXPECT_TRUE(BASS_ChannelGetInfo(b, &info));
@@ -107,15 +113,70 @@ TEST(Devices, NumberingAndTheNoOutputCases)
     EXPECT_TRUE(BASS_Free());
 }
 
+TEST(Devices, TheCurrentDeviceMayChangeWhileStreamsAreMade)
+{
+    // Two devices, switched on one thread while another makes streams on the
+    // current one (the thread sanitizer watches the current device).
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    std::atomic<bool> done{false};
+    std::thread switcher([&] {
+        for (int i = 0; !done; ++i) BASS_SetDevice(static_cast<DWORD>(i % 2));
+    });
+    for (int i = 0; i < 200; ++i) {
+        const HSTREAM h = BASS_StreamCreate(44100, 2, 0, &Silence, nullptr);
+        EXPECT_NE(h, 0u);
+        BASS_StreamFree(h);
+    }
+    done = true;
+    switcher.join();
+    for (DWORD d : {0u, 1u}) {
+        BASS_SetDevice(d);
+        BASS_Free();
+    }
+}
+
 TEST(Config, BufferAndUpdatePeriod)
 {
-    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 100), 100u);
-    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_BUFFER, 500), 500u);
-    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_BUFFER), 500u);
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 40), 40u);
+    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_UPDATEPERIOD), 40u);
     EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_BUFFER, 1), 10u);  // clamped
-    EXPECT_EQ(BASS_SetConfig(0x10201, 0), 0u);              // options of other families are kept
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 9999), 1000u);
+    EXPECT_EQ(BASS_SetConfig(0x10201, 0), 0u);  // options of other families are kept
     EXPECT_EQ(BASS_GetConfig(0x10201), 0u);
     EXPECT_TRUE(BASS_SetConfigPtr(BASS_CONFIG_NET_AGENT, "Ruvo Classic"));
+    // The buffer is what a playing channel decodes ahead of the heard frame
+    // (on the null device, which keeps real time).
+    struct Counter {
+        std::atomic<int64_t> frames{0};
+        static DWORD Data(HSTREAM, void* buffer, DWORD length, void* u)
+        {
+            std::memset(buffer, 0, length);
+            static_cast<Counter*>(u)->frames += length / 4;
+            return length;
+        }
+    };
+    auto ahead = [](DWORD bufferMs) {
+        BASS_SetConfig(BASS_CONFIG_BUFFER, bufferMs);
+        BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 20);
+        EXPECT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+        Counter c;
+        const HSTREAM h = BASS_StreamCreate(44100, 2, 0, &Counter::Data, &c);
+        BASS_ChannelPlay(h, FALSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        const int64_t heard = static_cast<int64_t>(BASS_ChannelGetPosition(h) / 4);
+        const int64_t made = c.frames;
+        BASS_StreamFree(h);
+        BASS_Free();
+        return (made - heard) * 1000 / 44100;
+    };
+    const int64_t small = ahead(100), large = ahead(600);
+    BASS_SetConfig(BASS_CONFIG_BUFFER, 500);
+    BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 100);
+    EXPECT_GT(small, 50) << "ms";
+    EXPECT_LT(small, 300) << "ms";
+    EXPECT_GT(large, 450) << "ms";
+    EXPECT_LT(large, 900) << "ms";
 }
 
 // A user stream over a block of 16-bit stereo samples, with every callback.

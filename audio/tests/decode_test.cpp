@@ -202,6 +202,52 @@ TEST_P(DecodeTest, SeekLandsWithinOneFrame)
     EXPECT_LT(bestErr / (span * ch), 1e-4);
 }
 
+TEST_P(DecodeTest, SeeksLandOnTheExactFrameAtTwentyTargets)
+{
+    // Opus is held to landing within a frame (the test above).
+    if (std::string(GetParam().ext) == "opus") GTEST_SKIP() << "checked within a frame";
+    const HSTREAM h = Open(0);
+    ASSERT_NE(h, 0u);
+    const std::vector<float> all = DecodeAll(h);
+    BASS_StreamFree(h);
+    const HSTREAM s = Open(0);
+    BASS_CHANNELINFO info{};
+    ASSERT_TRUE(BASS_ChannelGetInfo(s, &info));
+    const int ch = static_cast<int>(info.chans);
+    const int64_t frames = static_cast<int64_t>(all.size()) / ch;
+    constexpr int64_t kBlock = 2048;
+    for (int t = 0; t < 20; ++t) {
+        const int64_t target = (frames - kBlock) * t / 20 + 37 * t;
+        SCOPED_TRACE(testing::Message() << "target " << target);
+        ASSERT_TRUE(BASS_ChannelSetPosition(s, static_cast<QWORD>(target) * ch * 4));
+        std::vector<float> after(kBlock * ch);
+        ASSERT_EQ(
+            BASS_ChannelGetData(s, after.data(), static_cast<DWORD>(after.size() * 4) | BASS_DATA_FLOAT),
+            after.size() * 4);
+        // The block is where the whole decode has it, from its first frame.
+        int64_t best = 0;
+        double bestErr = 1e30;
+        for (int64_t lag = -4200; lag <= 4200; ++lag) {
+            if (target + lag < 0 || (target + lag + kBlock) * ch > static_cast<int64_t>(all.size())) continue;
+            double err = 0;
+            for (int64_t i = 0; i < kBlock * ch && err < bestErr; ++i) {
+                const double d = after[i] - all[(target + lag) * ch + i];
+                err += d * d;
+            }
+            if (err < bestErr) bestErr = err, best = lag;
+        }
+        // WMA's times are whole milliseconds: it lands within one.
+        EXPECT_LE(std::llabs(best), std::string(GetParam().ext) == "wma" ? 44 : 0);
+        EXPECT_LT(bestErr / (kBlock * ch), std::string(GetParam().ext) == "wma" ? 1e-3 : 1e-5);
+    }
+    // At the end nothing is left.
+    ASSERT_TRUE(BASS_ChannelSetPosition(s, BASS_ChannelGetLength(s)));
+    std::vector<float> rest(4096 * ch);
+    EXPECT_EQ(BASS_ChannelGetData(s, rest.data(), static_cast<DWORD>(rest.size() * 4) | BASS_DATA_FLOAT),
+              static_cast<DWORD>(-1));
+    BASS_StreamFree(s);
+}
+
 TEST(DecodeInput, OggCommentsAsTags)
 {
     ruvo::test::TempDir dir;

@@ -75,10 +75,18 @@ IcecastServer::~IcecastServer()
     }
 }
 
-std::string IcecastServer::Start()
+std::string IcecastServer::Missing()
 {
     if (!ruvo::test::HaveTool("icecast2")) return "icecast2 is not installed";
     if (!ruvo::test::HaveTool("ffmpeg") || !ruvo::test::HaveTool("curl")) return "ffmpeg or curl is missing";
+    if (geteuid() == 0 && (!getpwnam("icecast2") || !getgrnam("icecast")))
+        return "icecast2's user or group is missing";
+    return {};
+}
+
+std::string IcecastServer::Start()
+{
+    if (const std::string why = Missing(); !why.empty()) return why;
     char tmpl[] = "/tmp/ruvo-icecast-XXXXXX";
     if (!mkdtemp(tmpl)) return "no temporary folder";
     dir_ = tmpl;
@@ -121,7 +129,7 @@ bool IcecastServer::WaitFor(const std::string& text)
 {
     const std::string cmd =
         "curl -s --noproxy '*' --max-time 2 http://127.0.0.1:" + std::to_string(port_) + "/status-json.xsl";
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 300; ++i) {  // up to 30 s: a loaded machine starts it slowly
         std::string out;
         if (ruvo::test::Run(cmd, &out) == 0 && out.find("icestats") != std::string::npos &&
             out.find(text) != std::string::npos)

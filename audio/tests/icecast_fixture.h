@@ -18,8 +18,12 @@ public:
     IcecastServer(const IcecastServer&) = delete;
     IcecastServer& operator=(const IcecastServer&) = delete;
 
-    // Starts the server; an empty text on success, else why it could not
-    // (the caller skips with it).
+    // Why the server cannot be run here (a tool is missing), else empty:
+    // the caller skips with it.
+    static std::string Missing();
+    // Starts the server; an empty text on success, else what went wrong
+    // (the caller fails with it: a server that does not answer is a fault
+    // of the run, not a reason to pass).
     std::string Start();
     // Feeds a 440 Hz tone to the mount, MP3 or (with a title) Ogg Vorbis
     // carrying that title, and waits until the server lists it.

@@ -1,12 +1,14 @@
 // Tracker modules through libopenmpt, on a ProTracker module written here byte
 // by byte.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,7 +206,8 @@ TEST(ModuleSource, StopsAtTheBackwardJump)
     // Order 1 jumps back to itself for ever; without the loop flag the module
     // ends where the jump would repeat it.
     auto data = MakeMod("jump", {0, 1}, {kBreakPattern, kJumpBackPattern});
-    for (uint32_t flags : {kStopBack, 0u}) {
+    // With the loop flag too: stopping at the backward jump wins.
+    for (uint32_t flags : {kStopBack, 0u, kLoop | kStopBack}) {
         auto src = Open(data, flags);
         EXPECT_EQ(src->LengthFrames(), 2 * kPatternFrames);
         int loops = 0;
@@ -217,8 +220,8 @@ TEST(ModuleSource, StopsAtTheBackwardJump)
 TEST(ModuleSource, LoopFlagPlaysOnFromTheLoopPointAndReportsEachLoop)
 {
     auto data = MakeMod("jump", {0, 1}, {kBreakPattern, kJumpBackPattern});
-    for (uint32_t flags : {kLoop, kLoop | kStopBack}) {
-        auto src = Open(data, flags);
+    {
+        auto src = Open(data, kLoop);
         int loops = 0;
         src->SetEventSink([&](SourceEvent e) { loops += e == SourceEvent::Loop; });
         std::vector<float> first(2 * 2 * kPatternFrames), again(2 * kPatternFrames);
@@ -231,6 +234,44 @@ TEST(ModuleSource, LoopFlagPlaysOnFromTheLoopPointAndReportsEachLoop)
             EXPECT_GT(Peak(again, 0, again.size()), 0.05);
         }
     }
+}
+
+TEST(ModuleLoad, TheHeaderIsCheckedBeforeTheFileIsReadAndTheSizeIsLimited)
+{
+    ruvo::test::TempDir dir;
+    // 200 MB of zeros (sparse on disk): no module, and never read whole.
+    const auto big = dir / "big.mod";
+    {
+        std::ofstream(big, std::ios::binary).put('\0');
+    }
+    std::filesystem::resize_file(big, 200u << 20);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_EQ(BASS_MusicLoad(FALSE, big.c_str(), 0, 0, 0, 44100), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    // The MIDI check of a stream looks at the header only, too.
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, big.c_str(), 0, 0, BASS_STREAM_DECODE), 0u);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "kB";
+
+    // A real module or MIDI file over the limit is refused as too big.
+    const auto mod = dir / "ok.mod";
+    auto data = MakeMod("limit", {0}, {kBreakPattern});
+    data.resize(3u << 20, 0);  // sample data nobody plays
+    ruvo::test::WriteBytes(mod, data);
+    const auto midi = dir / "big.mid";
+    std::vector<uint8_t> smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96};
+    smf.resize(3u << 20, 0);
+    ruvo::test::WriteBytes(midi, smf);
+    BASS_SetConfig(BASS_CONFIG_RUVO_LOADLIMIT, 2);
+    EXPECT_EQ(BASS_MusicLoad(FALSE, mod.c_str(), 0, 0, 0, 44100), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_MEM);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, midi.c_str(), 0, 0, BASS_STREAM_DECODE), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_MEM);
+    BASS_SetConfig(BASS_CONFIG_RUVO_LOADLIMIT, 256);
+    const HMUSIC h = BASS_MusicLoad(FALSE, mod.c_str(), 0, 0, BASS_MUSIC_DECODE, 44100);
+    EXPECT_NE(h, 0u) << BASS_ErrorGetCode();
+    BASS_MusicFree(h);
 }
 
 TEST(ModuleSource, SeekLandsOnTheFrame)
@@ -335,17 +376,15 @@ TEST(ModuleFacade, MusicLoadFromMemoryAndFromAFile)
 
 TEST(ModuleFacade, LoopedModuleFiresTheEndSyncAtEachLoop)
 {
-    // The flags the player engine opens modules with, decode-only.
+    // Looping, decode-only: the end sync fires at each loop.
     auto data = MakeMod("jump", {0, 1}, {kBreakPattern, kJumpBackPattern});
-    const HMUSIC m =
-        BASS_MusicLoad(TRUE, data.data(), 0, static_cast<DWORD>(data.size()),
-                       BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_LOOP | BASS_MUSIC_STOPBACK, 44100);
+    const HMUSIC m = BASS_MusicLoad(TRUE, data.data(), 0, static_cast<DWORD>(data.size()),
+                                    BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_LOOP, 44100);
     ASSERT_NE(m, 0u) << BASS_ErrorGetCode();
     static std::atomic<int> ends{0};
     ends = 0;
-    ASSERT_NE(BASS_ChannelSetSync(
-                  m, BASS_SYNC_END, 0, [](HSYNC, DWORD, DWORD, void*) { ++ends; }, nullptr),
-              0u);
+    const auto count = [](HSYNC, DWORD, DWORD, void*) { ++ends; };
+    ASSERT_NE(BASS_ChannelSetSync(m, BASS_SYNC_END, 0, count, nullptr), 0u);
     // One pass and two loops of order 1.
     std::vector<int16_t> block(2 * 4 * kPatternFrames);
     DWORD total = 0;
@@ -359,6 +398,21 @@ TEST(ModuleFacade, LoopedModuleFiresTheEndSyncAtEachLoop)
     for (int i = 0; i < 1000 && ends < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ends, 2);
     BASS_MusicFree(m);
+
+    // The engine's flags add the stop at a backward jump, which wins: one
+    // pass, one end.
+    const HMUSIC engine =
+        BASS_MusicLoad(TRUE, data.data(), 0, static_cast<DWORD>(data.size()),
+                       BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN | BASS_MUSIC_LOOP | BASS_MUSIC_STOPBACK, 44100);
+    ASSERT_NE(engine, 0u);
+    ends = 0;
+    ASSERT_NE(BASS_ChannelSetSync(engine, BASS_SYNC_END, 0, count, nullptr), 0u);
+    const std::vector<float> all = test::DecodeAll(engine);
+    EXPECT_EQ(static_cast<int64_t>(all.size()), 2 * 2 * kPatternFrames);
+    for (int i = 0; i < 100 && ends < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ends, 1);
+    BASS_MusicFree(engine);
 }
 
 }  // namespace

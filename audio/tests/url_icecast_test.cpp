@@ -80,7 +80,8 @@ struct NetSettings {
 TEST(UrlIcecast, StationPlaysWithItsHeadersAndEveryTitleChange)
 {
     IcecastServer ice;
-    if (const std::string why = ice.Start(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = IcecastServer::Missing(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(ice.Start(), "");
     ASSERT_TRUE(ice.StartSource("/live.mp3", "Test radio", "Test genre"));
     ASSERT_TRUE(ice.SetTitle("/live.mp3", "First Song"));
     NetSettings net(5000, 1000, 5000);
@@ -137,7 +138,8 @@ TEST(UrlIcecast, StationPlaysWithItsHeadersAndEveryTitleChange)
 TEST(UrlIcecast, OggStationGivesItsCommentsAsOggTags)
 {
     IcecastServer ice;
-    if (const std::string why = ice.Start(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = IcecastServer::Missing(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(ice.Start(), "");
     ASSERT_TRUE(ice.StartSource("/live.ogg", "Ogg radio", "Ambient", "Ogg title"));
     NetSettings net(5000, 1000, 50);
     const HSTREAM h =
@@ -159,7 +161,8 @@ TEST(UrlIcecast, OggStationGivesItsCommentsAsOggTags)
 TEST(UrlIcecast, ServerGoneMidStreamStallsThenTheStreamEnds)
 {
     IcecastServer ice;
-    if (const std::string why = ice.Start(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = IcecastServer::Missing(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(ice.Start(), "");
     ASSERT_TRUE(ice.StartSource("/live.mp3", "Test radio", "Test genre"));
     NetSettings net(1500, 1000, 50);
     WavDevice dev;
@@ -178,6 +181,7 @@ TEST(UrlIcecast, ServerGoneMidStreamStallsThenTheStreamEnds)
     EXPECT_EQ(BASS_ChannelIsActive(h), DWORD{BASS_ACTIVE_STOPPED});
     const QWORD why = BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR);
     EXPECT_TRUE(why == BASS_ERROR_TIMEOUT || why == BASS_ERROR_NONET) << why;
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_LOST), 1u);
     BASS_StreamFree(h);
 }
 
@@ -186,7 +190,8 @@ TEST(UrlIcecast, RuvoPlayShowsTitlesAndExitsWithOneErrorWhenTheServerGoes)
     const std::string ruvo = std::string(RUVO_PROGRAM_DIR) + "/ruvo";
     if (!std::filesystem::exists(ruvo)) GTEST_SKIP() << "the ruvo tool is not built";
     IcecastServer ice;
-    if (const std::string why = ice.Start(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = IcecastServer::Missing(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(ice.Start(), "");
     ASSERT_TRUE(ice.StartSource("/live.mp3", "Test radio", "Test genre"));
     ASSERT_TRUE(ice.SetTitle("/live.mp3", "On Air"));
     ruvo::test::TempDir dir;

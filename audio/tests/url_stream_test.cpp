@@ -1,10 +1,15 @@
 // Internet streams against scripted servers on 127.0.0.1: ICY answers with
 // in-band titles, the request we send, and servers that misbehave.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "AudioTestUtil.h"
@@ -123,6 +128,7 @@ TEST(UrlStream, IcyAnswerGivesHeaderTagsAndEachNewTitleOnce)
     EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_CURRENT), mp3.size());
     // The server closed a live stream: that is an error, not a whole file.
     EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR), QWORD{BASS_ERROR_NONET});
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_LOST), 1u);  // lost, not "could not connect"
     BASS_StreamFree(h);
 }
 
@@ -298,7 +304,7 @@ TEST(UrlStream, AnOwnersAbortFlagEndsTheConnectionWithinATenthOfASecond)
         std::jthread owner([&] {
             std::this_thread::sleep_for(300ms);
             raised = std::chrono::steady_clock::now();
-            abort = 1;
+            __atomic_store_n(&abort, 1, __ATOMIC_RELEASE);  // as an owner on another thread must
         });
         const HSTREAM h = BASS_RuvoStreamCreateURLAbortable(server.Url().c_str(), 0, BASS_STREAM_DECODE,
                                                             nullptr, nullptr, &abort);
@@ -318,6 +324,128 @@ TEST(UrlStream, AnOwnersAbortFlagEndsTheConnectionWithinATenthOfASecond)
         BASS_RuvoStreamCreateURLAbortable(good.Url().c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr, &down);
     ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
     EXPECT_NEAR(DecodeStream(h).size() / 2.0, 3 * 44100, 2400);
+    BASS_StreamFree(h);
+}
+
+TEST(UrlStream, AFileDeviceIsPacedByRealTimeWhileAStationStalls)
+{
+    // A second of sound, then the station holds the line and sends nothing.
+    const std::string mp3 = ToneMp3().substr(0, 16000);
+    ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>& alive) {
+        ScriptedServer::Send(fd, "ICY 200 OK\r\nicy-br:128\r\n\r\n" + mp3);
+        while (alive) std::this_thread::sleep_for(10ms);
+    });
+    ruvo::test::TempDir dir;
+    const auto out = dir / "out.wav";
+    setenv("RUVO_AUDIO_DEVICE", ("wav:" + out.string()).c_str(), 1);
+    BASS_SetConfig(BASS_CONFIG_RUVO_MANUALCLOCK, 0);
+    const bool init = BASS_Init(-1, 44100, 0, nullptr, nullptr) != 0;
+    setenv("RUVO_AUDIO_DEVICE", "null", 1);
+    ASSERT_TRUE(init);
+    NetSettings net(1000, 1000, 50);
+    const HSTREAM h = BASS_StreamCreateURL(server.Url().c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(BASS_ChannelPlay(h, FALSE));
+    std::this_thread::sleep_for(2500ms);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto size = static_cast<double>(std::filesystem::file_size(out));
+    BASS_StreamFree(h);
+    BASS_Free();
+    // At most what real time allows (plus a block), never the disk's speed.
+    EXPECT_LT(size, (seconds + 0.1) * 44100 * 4) << "bytes after " << seconds << " s";
+    EXPECT_GT(size, 0.5 * 44100 * 4);
+}
+
+// A one-file FTP server on 127.0.0.1 (passive mode), enough for libcurl.
+class FtpServer {
+public:
+    explicit FtpServer(std::string body) : body_(std::move(body))
+    {
+        control_ = Listen(port_);
+        thread_ = std::jthread([this] { Serve(); });
+    }
+    ~FtpServer()
+    {
+        shutdown(control_, SHUT_RDWR);
+        close(control_);
+    }
+    std::string Url(const std::string& name) const
+    {
+        return "ftp://127.0.0.1:" + std::to_string(port_) + "/" + name;
+    }
+
+private:
+    static int Listen(int& port)
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd, 2);
+        socklen_t len = sizeof a;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        return fd;
+    }
+    static void Say(int fd, const std::string& line) { ScriptedServer::Send(fd, line + "\r\n"); }
+    void Serve()
+    {
+        const int c = accept(control_, nullptr, nullptr);
+        if (c < 0) return;
+        Say(c, "220 ready");
+        int data = -1, dataPort = 0;
+        std::string line;
+        char ch = 0;
+        while (recv(c, &ch, 1, 0) == 1) {
+            if (ch != '\n') {
+                if (ch != '\r') line += ch;
+                continue;
+            }
+            const std::string cmd = line.substr(0, line.find(' '));
+            line.clear();
+            if (cmd == "USER") {
+                Say(c, "331 password please");
+            } else if (cmd == "PASS") {
+                Say(c, "230 logged in");
+            } else if (cmd == "PWD") {
+                Say(c, "257 \"/\"");
+            } else if (cmd == "EPSV") {
+                data = Listen(dataPort);
+                Say(c, "229 Entering Extended Passive Mode (|||" + std::to_string(dataPort) + "|)");
+            } else if (cmd == "SIZE") {
+                Say(c, "213 " + std::to_string(body_.size()));
+            } else if (cmd == "RETR") {
+                Say(c, "150 sending");
+                const int d = accept(data, nullptr, nullptr);
+                ScriptedServer::Send(d, body_);
+                close(d);
+                close(data);
+                Say(c, "226 done");
+            } else if (cmd == "QUIT") {
+                Say(c, "221 bye");
+                break;
+            } else {
+                Say(c, "200 ok");
+            }
+        }
+        close(c);
+    }
+    std::string body_;
+    int control_ = -1, port_ = 0;
+    std::jthread thread_;
+};
+
+TEST(UrlStream, FtpAddressesPlay)
+{
+    FtpServer server(ToneMp3());
+    const HSTREAM h =
+        BASS_StreamCreateURL(server.Url("tone.mp3").c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    EXPECT_NEAR(DecodeStream(h).size() / 2.0, 3 * 44100, 2400);
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_ERROR), 0u);  // arrived whole
+    EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_LOST), 0u);
     BASS_StreamFree(h);
 }
 

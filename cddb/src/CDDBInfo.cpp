@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <mutex>
 
 #include "ruvo/cddb/CDDBAnswer.h"
 #include "ruvo/cddb/HttpGet.h"

@@ -4,6 +4,7 @@
 #include "ruvo/audio/bass.h"
 #include "ruvo/audio/bass_cd.h"
 #include "ruvo/cddb/CDDB.h"
+#include "ruvo/cddb/MusicBrainz.h"
 
 namespace ruvo {
 
@@ -46,7 +47,15 @@ LookUpResult LookUp(int drive, int track, TRuvoPlaylistEntry& entry)
     TCDDBInfo info;
     info.TimeoutMs = s.TimeoutMs;
     OnlineAllowed = info.Query(s.Server, queryText, kCDDBClientVersion, kCDDBClientName, s.EMail);
-    if (info.MatchCount() <= 0) return LookUpResult::Asked;
+    const int matches = info.MatchCount();
+    if (matches <= 0) {
+        // A disc the database answered for but does not know: MusicBrainz.
+        if (matches == 0 && OnlineAllowed && LookUpMusicBrainz(drive, album)) {
+            WriteCachedAlbum(queryText, album);
+            if (Fill(album, track, entry)) return LookUpResult::Filled;
+        }
+        return LookUpResult::Asked;
+    }
     if (!info.ReadMatch(0)) {
         // A read whose download failed (no lines) counts as a failed query:
         // a server that stalls would otherwise hold up every track.

@@ -87,4 +87,28 @@ inline std::vector<int16_t> WavData(const std::filesystem::path& file)
     return {};
 }
 
+// A 16-bit mono WAV file of a quiet tone.
+inline void WriteToneWav(const std::filesystem::path& file, double seconds, uint32_t rate = 44100)
+{
+    const uint32_t frames = static_cast<uint32_t>(seconds * rate), data = frames * 2;
+    std::vector<uint8_t> b(44 + data);
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    std::memcpy(b.data(), "RIFF", 4);
+    put(4, 36 + data, 4);
+    std::memcpy(b.data() + 8, "WAVEfmt ", 8);
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 1, 2);
+    put(24, rate, 4);
+    put(28, rate * 2, 4);
+    put(32, 2, 2);
+    put(34, 16, 2);
+    std::memcpy(b.data() + 36, "data", 4);
+    put(40, data, 4);
+    for (uint32_t i = 0; i < frames; ++i) put(44 + 2 * i, static_cast<uint16_t>(i % 100 * 20), 2);
+    WriteBytes(file, b);
+}
+
 }  // namespace ruvo::test

@@ -138,18 +138,20 @@ int QueryUserMode()
     return mode.ReadBool(u"System", u"UserMode", true) ? 1 : 0;
 }
 
-void SetUserMode(bool perUser)
+bool SetUserMode(bool perUser)
 {
     if (g_main) g_main->WriteBool(u"System", u"UserMode", perUser);
     TRuvoIniFileW mode(ModeFileName(), false);
+    bool saved = true;
     if (mode.ReadBool(u"System", u"UserMode", true) != perUser) {
         mode.WriteBool(u"System", u"UserMode", perUser);
         // An installed program folder is read-only: the choice then lasts
-        // for this run only.
+        // for this run only, and the caller is told.
         WideForceDirectories(WideExtractFilePath(mode.FileName));
-        mode.UpdateFile();
+        saved = mode.UpdateFile();
     }
     MarkConfigPathStale();
+    return saved;
 }
 
 void SetConfigFileBaseName(const WideString& name)

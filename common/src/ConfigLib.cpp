@@ -1,4 +1,5 @@
 #include "ruvo/common/Config.h"
+#include "ruvo/common/Posting.h"
 #include "ruvo/common/IniFile.h"
 #include "ruvo/common/Stream.h"
 
@@ -36,7 +37,9 @@ bool SeedLibConfig()
 
 void ApplyWizardChoices(const TRuvoWizardChoices& c)
 {
-    SetUserMode(c.PerUser);
+    if (!SetUserMode(c.PerUser))
+        ShowMessage(u"Ruvo can't save configurations, disk may be full or read only", u"Ruvo Options",
+                    MessageKind::Error);
     TRuvoIniFileW& config = MainConfig();
     config.WriteInteger(u"PlsSettings", u"FmtIndex", c.FmtIndex);
     config.WriteInteger(u"Events", u"AutoPlay", c.RestorePlayback ? 1 : 2);

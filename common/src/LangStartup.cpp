@@ -34,13 +34,20 @@ void InitLanguage()
 {
     // The very first use of the configuration runs the first-start sequence,
     // which asks for the language; the answer is then the stored choice.
-    SetLanguageChoiceHook([] {
-        const WideString file = ChooseLanguage();
-        SetLanguage(file, false);
-        return file;
+    // Asked once: when the first start asked already, its answer stands even
+    // if no such file is installed.
+    bool asked = false;
+    WideString answer;
+    SetLanguageChoiceHook([&asked, &answer] {
+        answer = ChooseLanguage();
+        asked = true;
+        SetLanguage(answer, false);
+        return answer;
     });
     WideString file = WideExtractFileName(MainConfig().ReadString(u"System", u"LangFile", WideString()));
-    if (file.empty() || !WideFileExists(GetPath(2) + file)) file = ChooseLanguage();
+    if (asked && (file.empty() || !WideFileExists(GetPath(2) + file))) file = answer;
+    if (!asked && (file.empty() || !WideFileExists(GetPath(2) + file))) file = ChooseLanguage();
+    SetLanguageChoiceHook(nullptr);
     SetLanguage(file, true);
 }
 

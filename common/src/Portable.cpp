@@ -30,26 +30,30 @@ bool IsSharedLibrary(const std::string& leaf)
     return so != std::string::npos && (so + 3 == leaf.size() || leaf[so + 3] == '.');
 }
 
-void CopyFile(const WideString& from, const WideString& to)
+bool CopyFile(const WideString& from, const WideString& to)
 {
     std::error_code ec;
     // copy_file keeps the mode bits, so the programs stay executable.
     fs::copy_file(fs::path(NativePath(from)), fs::path(NativePath(to)), fs::copy_options::overwrite_existing,
                   ec);
+    return !ec;
 }
 
-void CopyPrograms(const WideString& program, const WideString& target)
+// The number of program files copied.
+int CopyPrograms(const WideString& program, const WideString& target)
 {
+    int copied = 0;
     for (const char16_t* name : kProgramFiles)
-        if (WideFileExists(program + name)) CopyFile(program + name, target + name);
+        if (WideFileExists(program + name)) copied += CopyFile(program + name, target + name);
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(NativePath(program)), ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string leaf = it->path().filename().string();
         std::error_code typeEc;
         if (leaf[0] != '.' && IsSharedLibrary(leaf) && it->is_regular_file(typeEc))
-            CopyFile(program + PathFromNative(leaf), target + PathFromNative(leaf));
+            copied += CopyFile(program + PathFromNative(leaf), target + PathFromNative(leaf));
     }
+    return copied;
 }
 
 }  // namespace
@@ -83,6 +87,7 @@ bool PortableCopy(const WideString& targetText)
         sourceMode.ReadBool(u"System", u"UserMode", true) ? PerUserConfigFolder() : SharedConfigFolder();
     CopyFolderFiles(sourceConfig, target + u"Data/AllUsers/");
 
+    bool written = false;
     {
         TRuvoIniFileW config(target + u"Data/AllUsers/RUVO.INI", false);
         config.EraseSection(u"playlists");
@@ -91,10 +96,15 @@ bool PortableCopy(const WideString& targetText)
         config.UpdateFile();
         TRuvoIniFileW mode(target + u"Data/RUVO.INI", false);
         mode.WriteBool(u"Autorun", u"Active", true);
-        mode.UpdateFile();
+        written = mode.UpdateFile();
     }
 
-    CopyPrograms(program, target);
+    // Without its mode file or a program the copy is no portable program.
+    if (CopyPrograms(program, target) == 0 || !written) {
+        ShowMessage(u"Ruvo can't copy files, disk may be full or read only", u"Ruvo Autorun",
+                    MessageKind::Error);
+        return false;
+    }
     return true;
 }
 

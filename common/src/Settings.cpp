@@ -262,15 +262,6 @@ void WriteNumberedList(TRuvoIniFileW& ini, const WideString& section, const char
         ini.WriteString(section, Numbered(prefix, static_cast<int>(i)), list[i]);
 }
 
-bool KnownCodePage(const std::string& name)
-{
-    if (name.empty()) return false;
-    iconv_t cd = ::iconv_open("UTF-16LE", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    ::iconv_close(cd);
-    return true;
-}
-
 }  // namespace
 
 int32_t ReadIntegerSafe(TRuvoIniFileW& ini, const WideString& section, const WideString& key, int32_t def)

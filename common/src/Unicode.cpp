@@ -307,6 +307,19 @@ bool SetCollationLocale(const char* name)
     return true;
 }
 
+std::wstring WideCollationKey(WideStringView text)
+{
+    std::wstring wide;
+    ToWchar(WideFoldText(text), wide);
+    const CollationHandle loc = CollationLocale();
+    if (!loc) return wide;
+    const size_t n = wcsxfrm_l(nullptr, wide.c_str(), 0, loc.get());
+    std::wstring key(n + 1, L'\0');
+    wcsxfrm_l(key.data(), wide.c_str(), n + 1, loc.get());
+    key.resize(n);
+    return key;
+}
+
 int WideCompareStr(WideStringView a, WideStringView b)
 {
     if (a == b) return 0;
@@ -372,6 +385,15 @@ std::string g_tagCodePage = "WINDOWS-1252";
 bool IsUtf8CodePage(const std::string& codePage)
 {
     return IsUtf8Name(codePage);
+}
+
+bool KnownCodePage(const std::string& name)
+{
+    if (name.empty()) return false;
+    iconv_t cd = ::iconv_open("UTF-16LE", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    ::iconv_close(cd);
+    return true;
 }
 
 WideString CodePageToWide(std::string_view text, const std::string& codePage)

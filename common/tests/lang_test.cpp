@@ -254,6 +254,19 @@ TEST_F(LangTest, FirstStartAsksOnceAndStoresTheChoice)
     EXPECT_EQ(saved.ReadString(u"System", u"LangFile", u""), u"English.lng");
 }
 
+TEST_F(LangTest, FirstStartWithoutLanguageFilesAsksOnce)
+{
+    int asked = 0;
+    SetLanguageChooser([&](const std::vector<TLanguageItem>& items, int) {
+        ++asked;
+        EXPECT_TRUE(items.empty());
+        return -1;
+    });
+    InitLanguage();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(MainConfig().ReadString(u"System", u"LangFile", u""), u"Russian.lng");
+}
+
 TEST_F(LangTest, LookupsFromOtherThreadsWhileTheLanguageChanges)
 {
     WriteLng(Langs() / "A.lng", "[MSG]\n17=A\n");

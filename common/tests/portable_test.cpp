@@ -116,5 +116,29 @@ TEST_F(PortableTest, PerUserSourceTakesTheUsersConfiguration)
     EXPECT_EQ(ReadText(target / "Data/AllUsers/lib.ini"), "[EQS]\r\nMine=3232\r\n");
 }
 
+TEST_F(PortableTest, ACopyThatCouldNotBeWrittenIsAFailure)
+{
+    MakeProgramFolder(false);
+    TempDir target;
+    // Where the copy's folders would go there are files: nothing can be made.
+    for (auto sub : {"System", "Skins", "Plugins", "Langs", "Data", "cRuvo", "ruvo_utils", "ruvo",
+                     "Readme.txt", "libruvo_extra.so.1"})
+        fs::create_directories(target / sub / "in the way");
+    EXPECT_FALSE(PortableCopy(Utf8ToWide(target.path().string())));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Ruvo can't copy files, disk may be full or read only");
+    EXPECT_EQ(messages[0].caption, "Ruvo Autorun");
+}
+
+TEST_F(PortableTest, AUserModeTheInstallationCannotKeepIsReported)
+{
+    MakeProgramFolder(false);
+    EXPECT_TRUE(SetUserMode(false));  // no change: nothing to write
+    // A read-only installation: the mode file cannot be replaced.
+    fs::remove(program() / "Data" / "RUVO.INI");
+    fs::create_directories(program() / "Data" / "RUVO.INI" / "in the way");
+    EXPECT_FALSE(SetUserMode(false));
+}
+
 }  // namespace
 }  // namespace ruvo::test

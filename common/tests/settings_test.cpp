@@ -128,6 +128,18 @@ TEST(Settings, SaveAndLoadRoundTrip)
     EXPECT_TRUE(back == s);
 }
 
+TEST(Settings, AnyOtherRegistrationVersionIsBroughtUpToDate)
+{
+    for (const char* stored : {"1700", "1", "1779", "-5"}) {
+        TRuvoIniFileW ini;
+        LoadText(ini, std::string("[System]\nRegVersion=") + stored + "\n");
+        TRuvoSettings s;
+        s.Load(ini);
+        EXPECT_EQ(s.System.RegVersion, kRegVersion) << stored;
+        EXPECT_TRUE(s.RegVersionChanged) << stored;
+    }
+}
+
 TEST(Settings, ButtonHideEffectStoredUnderSkinsIsKept)
 {
     TRuvoIniFileW ini;

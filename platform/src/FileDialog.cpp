@@ -22,7 +22,11 @@ QStringList TRuvoFileDialogW::NameFilters(const WideString& filter)
         }
         if (masks.isEmpty()) continue;
         const QString description = parts[i].trimmed().isEmpty() ? masks.join(QLatin1Char(' ')) : parts[i];
-        result.append(description + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        // A description that shows its masks already ("Playlists (*.plc)")
+        // is the name filter as it stands; Qt takes the masks from it.
+        const QString shown = QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')');
+        result.append(description.trimmed().endsWith(shown.trimmed()) ? description.trimmed()
+                                                                      : description + shown);
     }
     return result;
 }

@@ -75,6 +75,8 @@ QList<QRadioButton*> RadioGroupButtons(QGroupBox* group)
     return buttons;
 }
 
+constexpr const char* kListViewProperty = "ruvoListView";
+
 void TranslateParts(const QString& section, QWidget* w)
 {
     if (auto* table = qobject_cast<QTableWidget*>(w)) {
@@ -87,7 +89,7 @@ void TranslateParts(const QString& section, QWidget* w)
             item->setText(LangTextQ(section, IndexKey('c', n), QStringLiteral("Noname")));
         }
     } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-        if (!tree->isHeaderHidden()) {
+        if (tree->property(kListViewProperty).toBool()) {
             QTreeWidgetItem* header = tree->headerItem();
             for (int n = 0; n < tree->columnCount(); ++n)
                 header->setText(n, LangTextQ(section, IndexKey('c', n), QStringLiteral("Noname")));
@@ -112,6 +114,11 @@ void TranslateParts(const QString& section, QWidget* w)
 }
 
 }  // namespace
+
+void MarkListView(QTreeWidget* tree)
+{
+    tree->setProperty(kListViewProperty, true);
+}
 
 void TranslateComponent(const QString& windowName, QObject* component)
 {

@@ -18,7 +18,8 @@ TEST(FileDialog, FilterPairsBecomeNameFilters)
         QStringList expected;
     } cases[] = {
         {u"Audio files|*.mp3;*.ogg|All files|*.*", {"Audio files (*.mp3 *.ogg)", "All files (*)"}},
-        {u"Playlists (*.plc)|*.plc", {"Playlists (*.plc) (*.plc)"}},
+        {u"Playlists (*.plc)|*.plc", {"Playlists (*.plc)"}},
+        {u"Lists (*.plc)|*.plc;*.m3u", {"Lists (*.plc) (*.plc *.m3u)"}},
         {u"MP3|*.mp3;", {"MP3 (*.mp3)"}},
         {u"|*.wav", {"*.wav (*.wav)"}},
         {u"No masks||Wave|*.wav", {"Wave (*.wav)"}},

@@ -82,7 +82,8 @@ TEST(Translate, UnnamedObjectsAndQtInnerPartsAreLeftAlone)
 
 TEST(Translate, ActionHintFallsBackToItsTranslatedCaption)
 {
-    test::TestLanguage lang("[Main]\nActOpen.c=Open file\nActSave.c=Save\nActSave.h=Save the list\n");
+    test::TestLanguage lang(
+        "[Main]\nActOpen.c=Open file\nActSave.c=Save\nActSave.h=Save the list\nSep1.c=Wrong\nSep1.h=Wrong\n");
     QWidget form;
     form.setObjectName("Main");
     auto* open = new QAction("Built open", &form);
@@ -101,7 +102,9 @@ TEST(Translate, ActionHintFallsBackToItsTranslatedCaption)
     EXPECT_EQ(save->text(), "Save");
     EXPECT_EQ(save->toolTip(), "Save the list");
     EXPECT_EQ(other->text(), "Built other");
+    // A separator is never translated, though the language names it.
     EXPECT_EQ(separator->text(), "-");
+    EXPECT_EQ(separator->toolTip(), "-");
 }
 
 TEST(Translate, ToolButtonWithAnActionIsLeftToTheAction)
@@ -116,12 +119,12 @@ TEST(Translate, ToolButtonWithAnActionIsLeftToTheAction)
     TranslateForm(&form);
     EXPECT_EQ(action->text(), "Play");
     EXPECT_EQ(tool->text(), "Play");
-    EXPECT_NE(tool->toolTip(), "Wrong");
+    EXPECT_EQ(tool->toolTip(), "Play");  // the action's hint, not the button's key
 }
 
 TEST(Translate, MenusAndTheirItems)
 {
-    test::TestLanguage lang("[Main]\nMenuFile.c=&File\nItemExit.c=E&xit\n");
+    test::TestLanguage lang("[Main]\nMenuFile.c=&File\nItemExit.c=E&xit\nSepLine.c=Wrong\n");
     QWidget form;
     form.setObjectName("Main");
     auto* menu = Named<QMenu>(&form, "MenuFile");
@@ -129,10 +132,12 @@ TEST(Translate, MenusAndTheirItems)
     QAction* exit = menu->addAction("Built exit");
     exit->setObjectName("ItemExit");
     QAction* sep = menu->addSeparator();
+    sep->setObjectName("SepLine");
     TranslateForm(&form);
     EXPECT_EQ(menu->title(), "&File");
     EXPECT_EQ(exit->text(), "E&xit");
     EXPECT_TRUE(sep->isSeparator());
+    EXPECT_EQ(sep->text(), "");
 }
 
 TEST(Translate, ComboBoxKeepsItsSelectedItem)
@@ -157,7 +162,9 @@ TEST(Translate, ListViewColumnsDefaultToNoname)
     QWidget form;
     form.setObjectName("RecForm");
     auto* list = Named<QTreeWidget>(&form, "List1");
+    MarkListView(list);
     list->setHeaderLabels({"T", "L"});
+    list->setHeaderHidden(true);  // a list stays a list without its header
     auto* table = Named<QTableWidget>(&form, "Table1");
     table->setColumnCount(2);
     TranslateForm(&form);
@@ -173,7 +180,7 @@ TEST(Translate, TreeNodesInNodeOrderKeepTheirTextWhenMissing)
     QWidget form;
     form.setObjectName("Options");
     auto* tree = Named<QTreeWidget>(&form, "TreeView1");
-    tree->setHeaderHidden(true);
+    tree->setHeaderLabels({"Pages"});  // a tree stays a tree with its header
     auto* general = new QTreeWidgetItem(tree, QStringList{"g"});
     auto* playlist = new QTreeWidgetItem(general, QStringList{"p"});
     auto* sound = new QTreeWidgetItem(tree, QStringList{"s"});
@@ -183,6 +190,7 @@ TEST(Translate, TreeNodesInNodeOrderKeepTheirTextWhenMissing)
     EXPECT_EQ(playlist->text(0), "p");
     EXPECT_EQ(sound->text(0), "Sound");
     EXPECT_EQ(effects->text(0), "Effects");
+    EXPECT_EQ(tree->headerItem()->text(0), "Pages");
 }
 
 TEST(Translate, RadioGroupItemsDefaultToNone)

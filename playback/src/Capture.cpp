@@ -1,9 +1,14 @@
 // Starting and stopping the capture, its file names and the capture DSP.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 
 #include "LameLibrary.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Posting.h"
+#include "ruvo/common/Unicode.h"
 #include "ruvo/playback/Capture.h"
 
 namespace ruvo::playback {
@@ -47,8 +52,16 @@ WideString CaptureFileName(const WideString& folder, const WideString& title, co
     const WideString stem =
         MakePlainFileName(u"[" + Shortened(RemoveChars(title, kTitleChars), 200) + u"] at " + TimeText());
     const WideString base = WideIncludeTrailingBackslash(folder) + stem;
+    // Made here with O_EXCL, so no file that appeared meanwhile is replaced:
+    // a name that exists already gives way to the next one.
     WideString name = base + ext;
-    for (int n = 2; WideFileExists(name) || WideDirectoryExists(name); ++n) {
+    for (int n = 2; n < 10000; ++n) {
+        const int fd = open(WideToUtf8(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            close(fd);
+            break;
+        }
+        if (errno != EEXIST) break;  // the writer reports what is wrong
         const std::string suffix = " (" + std::to_string(n) + ")";
         name = base + WideString(suffix.begin(), suffix.end()) + ext;
     }
@@ -73,7 +86,18 @@ bool TRuvoCapture::StartCapture(HCHANNEL channel, const WideString& title, const
         StopCapture();
         return false;
     }
-    folder_ = WideDirectoryExists(Settings.CapFolder) ? Settings.CapFolder : MyDocumentsFolder();
+    LastError.clear();
+    if (!Folder.empty()) {
+        // A folder the owner named is made, or the capture fails: it never
+        // goes elsewhere without a word.
+        if (!WideDirectoryExists(Folder) && !WideForceDirectories(Folder)) {
+            LastError = "cannot create the capture folder " + WideToUtf8(Folder);
+            return false;
+        }
+        folder_ = Folder;
+    } else {
+        folder_ = WideDirectoryExists(Settings.CapFolder) ? Settings.CapFolder : MyDocumentsFolder();
+    }
     folder_ = WideIncludeTrailingBackslash(folder_);
     WideString name = RemoveChars(title, kTitleChars);
     if (WideTrim(name).empty()) name = RemoveChars(fallbackName, kTitleChars);
@@ -95,7 +119,10 @@ bool TRuvoCapture::StartCapture(HCHANNEL channel, const WideString& title, const
     if (!writer)
         writer = std::make_unique<TWAVStream>(CaptureFileName(folder_, name, u".wav"), rate, bits, chans,
                                               WavLimit);
-    if (!writer->Valid()) return false;
+    if (!writer->Valid()) {
+        LastError = "cannot create the capture file " + WideToUtf8(writer->FileName());
+        return false;
+    }
     file_ = writer->FileName();
     bytesPerSecond_ = static_cast<uint64_t>(rate) * static_cast<uint64_t>(chans) *
                       static_cast<uint64_t>(bits == 8    ? 1

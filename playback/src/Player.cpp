@@ -209,6 +209,7 @@ int TRuvoClassicPlayer::OpenAddress(const WideString& path, const TRuvoPlaylistE
         if (r.Stream) BASS_StreamFree(r.Stream);
         return r.Code;
     }
+    if (r.Cancelled) return 0;
     if (r.Code != 0 || !r.Stream) {
         if (r.Stream) BASS_StreamFree(r.Stream);
         return r.Code ? r.Code : BASS_ERROR_NONET;
@@ -221,13 +222,14 @@ int TRuvoClassicPlayer::OpenAddress(const WideString& path, const TRuvoPlaylistE
     // A station that ends (or is lost) must reach the owner as the end of the
     // track: unknown lengths skip the stall check, so nothing else would tell.
     BASS_ChannelSetSync(Channel, BASS_SYNC_END, 0, &TRuvoClassicPlayer::EndSync, syncTarget_.get());
-    // The stream starts here, on the owner's thread, not on the connection's.
-    if (BASS_ChannelIsActive(Channel) != BASS_ACTIVE_PLAYING) BASS_ChannelPlay(Channel, FALSE);
-    ApplyVolume();
     const uint64_t started = generation_;
     if (OnStart) OnStart(*this, Channel);
     if (!*alive || started != generation_) return 0;
     if (OnInfo) OnInfo(*this, StreamInfo, entry);
+    if (!*alive || started != generation_) return 0;
+    // The stream starts here, on the owner's thread, through Play like any
+    // track: its owners hear of it (a live stream gets no fade).
+    Play();
     return 0;
 }
 

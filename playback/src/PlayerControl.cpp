@@ -8,8 +8,9 @@ namespace ruvo {
 namespace {
 
 // The Winamp-compatible window's status notification.
+// The emulation window's notices: lParam 603, wParam what changed.
+constexpr intptr_t kWinampNotice = 603;
 constexpr int kWinampStatus = 2;
-constexpr intptr_t kWinampStatusParam = 603;
 constexpr int kWinampVolume = 1;
 
 bool VolumeSliding(HCHANNEL channel)
@@ -25,8 +26,8 @@ bool TRuvoClassicPlayer::Fade(FadeKind kind, int32_t ms, bool wait)
     if (SoundOn == 0 || !Settings.UseEffect || FadeBusy) return false;
     FadeBusy = true;
     const QWORD bytes = BASS_ChannelGetLength(Channel);
-    // An unknown length (a live stream) counts as a long one.
-    const double seconds = bytes == static_cast<QWORD>(-1) ? 1e9 : BASS_ChannelBytes2Seconds(Channel, bytes);
+    // Only channels longer than 5 s fade; a live stream has no length.
+    const double seconds = bytes == static_cast<QWORD>(-1) ? 0 : BASS_ChannelBytes2Seconds(Channel, bytes);
     bool started = false;
     if (Channel && seconds > 5) {
         const DWORD time = static_cast<DWORD>(std::max(ms, 0));
@@ -81,7 +82,7 @@ bool TRuvoClassicPlayer::Play()
         if (!*alive) return result;
         if (generation != generation_) return false;  // replaced while fading in
     }
-    Notify(kWinampStatus, kWinampStatusParam);
+    Notify(kWinampStatus, kWinampNotice);
     if (result) Raise(OnPlay);
     return result;
 }
@@ -98,7 +99,7 @@ void TRuvoClassicPlayer::Pause()
         BASS_ChannelPause(Channel);
         Raise(OnPause);
         if (!*alive) return;
-        Notify(kWinampStatus, kWinampStatusParam);
+        Notify(kWinampStatus, kWinampNotice);
         PluginPaused(true);
     } else if (state == BASS_ACTIVE_PAUSED) {
         Play();
@@ -122,7 +123,7 @@ void TRuvoClassicPlayer::Stop(bool noFade)
     ReleaseChannel();
     Raise(OnStop);
     if (!*alive) return;
-    Notify(kWinampStatus, kWinampStatusParam);
+    Notify(kWinampStatus, kWinampNotice);
 }
 
 void TRuvoClassicPlayer::ApplyVolume()
@@ -139,7 +140,7 @@ void TRuvoClassicPlayer::SetVolume(int32_t volume)
 {
     Volume = volume;
     ApplyVolume();
-    Notify(kWinampVolume, Volume);
+    Notify(kWinampVolume, kWinampNotice);
 }
 
 void TRuvoClassicPlayer::SetSoundOn(uint8_t on)

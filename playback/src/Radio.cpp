@@ -79,7 +79,7 @@ TRuvoRadio::~TRuvoRadio()
 {
     OnNotice = nullptr;
     shared_->radio = nullptr;
-    if (job_) job_->Abort = true;
+    if (job_) job_->Abort.Set();
     thread_.reset();  // joins
     if (job_ && job_->Stream) BASS_StreamFree(job_->Stream);
     Capture.StopCapture();
@@ -105,8 +105,8 @@ TRuvoConnectResult TRuvoRadio::Connect(const WideString& url)
     // One connection at a time: the running one gives up (the engine's Open
     // has set the abort flag too), and this address is not opened.
     if (Connecting()) {
-        job_->Abort = true;
-        return {};
+        job_->Abort.Set();
+        return {0, 0, true};
     }
     thread_.reset();
     player_.AbortConnecting = false;
@@ -128,7 +128,7 @@ TRuvoConnectResult TRuvoRadio::Connect(const WideString& url)
     // The owner's events run while the thread works, so a new Open can come
     // (and sets the engine's abort flag).
     while (!job->Finished.load(std::memory_order_acquire)) {
-        if (player_.AbortConnecting) job->Abort = true;
+        if (player_.AbortConnecting) job->Abort.Set();
         const auto start = std::chrono::steady_clock::now();
         player_.Clock().Wait(40);
         const auto spent = std::chrono::steady_clock::now() - start;
@@ -137,15 +137,15 @@ TRuvoConnectResult TRuvoRadio::Connect(const WideString& url)
     if (connect != connects_) {
         // A nested Connect ran while this one waited (and took the thread).
         if (job->Stream) BASS_StreamFree(job->Stream);
-        return {};
+        return {0, 0, true};
     }
     thread_.reset();
     job_.reset();
-    if (player_.AbortConnecting) job->Abort = true;
-    if (!job->Stream) return {job->Abort ? 0 : job->Code, 0};
+    if (player_.AbortConnecting) job->Abort.Set();
+    if (!job->Stream) return {job->Abort ? 0 : job->Code, 0, static_cast<bool>(job->Abort)};
     if (job->Abort) {
         BASS_StreamFree(job->Stream);
-        return {};
+        return {0, 0, true};
     }
     // Handed over on the owner's thread: the engine's fields are set here.
     player_.StreamInfo = job->Info;

@@ -36,9 +36,16 @@ void OnMeta(HSYNC, DWORD channel, DWORD, void* user)
 
 // The extension for the temporary file: the address's own when it is a
 // plain one (the reader is chosen by it).
+// The address without its query and fragment, whose extension says what it
+// names ("station.pls?x=1" is a station list).
+WideString AddressPath(const WideString& url)
+{
+    return url.substr(0, url.find_first_of(u"?#"));
+}
+
 std::string PlaylistExtension(const WideString& url)
 {
-    std::string ext = WideToUtf8(WideLowerCase(WideExtractFileExt(url)));
+    std::string ext = WideToUtf8(WideLowerCase(WideExtractFileExt(AddressPath(url))));
     if (ext.size() < 2 || ext.size() > 6) return ".pls";
     for (size_t i = 1; i < ext.size(); ++i)
         if (!((ext[i] >= 'a' && ext[i] <= 'z') || (ext[i] >= '0' && ext[i] <= '9'))) return ".pls";
@@ -98,7 +105,7 @@ int WaitForPreBuffer(TURLJob& job)
 
 void Execute(TURLJob& job)
 {
-    if (SourceClass(Utf8ToWide(job.URL)) == 2) {
+    if (SourceClass(AddressPath(Utf8ToWide(job.URL))) == 2) {
         job.Post(rnConnecting, {});
         if (!ResolvePlaylist(job)) {
             job.Code = BASS_ERROR_NONET;
@@ -111,8 +118,11 @@ void Execute(TURLJob& job)
     job.Post(rnConnecting, {});
 
     void* sink = reinterpret_cast<void*>(job.SinkId);
-    job.Stream = BASS_StreamCreateURL(job.URL.c_str(), 0, BASS_STREAM_STATUS, &OnDownload, sink);
+    // The abort flag ends the connect itself, not only the waits around it.
+    job.Stream = BASS_RuvoStreamCreateURLAbortable(job.URL.c_str(), 0, BASS_STREAM_STATUS, &OnDownload, sink,
+                                                   job.Abort.Word());
     job.Code = BASS_ErrorGetCode();
+    if (!job.Stream && job.Abort) return;  // given up, not failed: no notice
     if (!job.Stream && (job.Code == BASS_ERROR_FILEFORM || job.Code == BASS_ERROR_CODEC)) {
         job.Stream = BASS_WMA_StreamCreateFile(FALSE, job.URL.c_str(), 0, 0, 0);
         // The first error tells more than the second attempt's.

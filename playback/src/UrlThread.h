@@ -16,6 +16,19 @@
 
 namespace ruvo::playback {
 
+// The abort flag of a connection: raised on the owner's thread, read by the
+// connection and, while the stream is being made, by the audio library
+// (which polls the word, so it ends a connect within a tenth of a second).
+class TAbortFlag {
+public:
+    void Set() { __atomic_store_n(&value_, 1, __ATOMIC_RELEASE); }
+    explicit operator bool() const { return __atomic_load_n(&value_, __ATOMIC_ACQUIRE) != 0; }
+    const volatile int* Word() const { return &value_; }
+
+private:
+    int value_ = 0;
+};
+
 struct TURLJob {
     // In.
     std::string URL;  // the address as 8-bit text (UTF-8)
@@ -24,7 +37,7 @@ struct TURLJob {
     uintptr_t SinkId = 0;     // finds the radio from the library's callbacks
     // Sends a notice to the owner's thread; safe from any thread.
     std::function<void(int notice, const std::string& text)> Post;
-    std::atomic<bool> Abort{false};
+    TAbortFlag Abort;
 
     // Out, valid once Finished is set.
     int Code = 0;
@@ -39,7 +52,7 @@ void RunURLThread(TURLJob& job);
 // Downloads the address through libcurl into the file (made beforehand with
 // a unique name); false on any failure, at most maxBytes, stops on abort.
 bool DownloadToFile(const std::string& url, int fd, const TRuvoStreamingSettings& settings,
-                    const std::atomic<bool>& abort, size_t maxBytes);
+                    const TAbortFlag& abort, size_t maxBytes);
 
 // The library's download status callback and the META sync find the radio
 // through this id (the callbacks may outlive it).

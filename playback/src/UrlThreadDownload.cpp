@@ -14,7 +14,7 @@ namespace {
 struct Transfer {
     int fd = -1;
     size_t written = 0, maxBytes = 0;
-    const std::atomic<bool>* abort = nullptr;
+    const TAbortFlag* abort = nullptr;
 };
 
 size_t OnData(char* data, size_t size, size_t count, void* user)
@@ -34,13 +34,13 @@ size_t OnData(char* data, size_t size, size_t count, void* user)
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return static_cast<Transfer*>(user)->abort->load() ? 1 : 0;
+    return *static_cast<Transfer*>(user)->abort ? 1 : 0;
 }
 
 }  // namespace
 
 bool DownloadToFile(const std::string& url, int fd, const TRuvoStreamingSettings& settings,
-                    const std::atomic<bool>& abort, size_t maxBytes)
+                    const TAbortFlag& abort, size_t maxBytes)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

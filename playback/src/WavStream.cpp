@@ -28,6 +28,7 @@ TWAVStream::TWAVStream(const WideString& fileName, int rate, int bits, int chann
     if (bits != 8 && bits != 16) converter_.Setup(rate, bits, channels, rate, 16, channels);
     block_ = channels * stored / 8;
     max_ = maxDataBytes - maxDataBytes % static_cast<uint64_t>(block_ > 0 ? block_ : 1);
+    bytesPerSecond_ = static_cast<uint64_t>(rate) * static_cast<uint64_t>(block_);
     uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     Put32(h + 4, 36);
     Put32(h + 16, 16);
@@ -44,7 +45,7 @@ TWAVStream::TWAVStream(const WideString& fileName, int rate, int bits, int chann
 
 TWAVStream::~TWAVStream()
 {
-    Finish();
+    WriteSizes();
 }
 
 int64_t TWAVStream::Write(const void* buffer, int64_t count)
@@ -57,11 +58,18 @@ int64_t TWAVStream::Write(const void* buffer, int64_t count)
     // is finished as it is.
     if (data_ + n > max_) return 0;
     const int64_t written = TRuvoFileStreamW::Write(pcm, static_cast<int64_t>(n));
-    if (written > 0) data_ += static_cast<uint64_t>(written);
+    if (written > 0) {
+        data_ += static_cast<uint64_t>(written);
+        sinceSizes_ += static_cast<uint64_t>(written);
+    }
+    if (sinceSizes_ >= bytesPerSecond_) {
+        sinceSizes_ = 0;
+        WriteSizes();
+    }
     return written == static_cast<int64_t>(n) ? count : 0;
 }
 
-void TWAVStream::Finish()
+void TWAVStream::WriteSizes()
 {
     if (!Valid()) return;
     const int64_t size = Seek(0, SeekOrigin::End);
@@ -73,6 +81,7 @@ void TWAVStream::Finish()
     Put32(v, static_cast<uint32_t>(size - 44));
     Seek(40, SeekOrigin::Begin);
     TRuvoFileStreamW::Write(v, 4);
+    Seek(0, SeekOrigin::End);
     Flush();
 }
 

@@ -100,6 +100,28 @@ TEST_F(CaptureDsp, EveryBlockOnceAndInOrderUntilStopped)
     EXPECT_EQ(events.size(), 2u);
 }
 
+TEST_F(CaptureDsp, AFolderTheOwnerNamesIsMadeOrTheCaptureFails)
+{
+    TRuvoCapture capture(settings_);
+    capture.Folder = Utf8ToWide((dir_ / "new" / "sub").string());
+    ASSERT_TRUE(capture.StartCapture(stream_, u"Made"));
+    EXPECT_EQ(WideExtractFilePath(capture.CaptureFile()), WideIncludeTrailingBackslash(capture.Folder));
+    capture.StopCapture();
+    // Below a file no folder can be made: an error, and nothing anywhere else.
+    test::WriteText(dir_ / "file", "x");
+    capture.Folder = Utf8ToWide((dir_ / "file" / "sub").string());
+    EXPECT_FALSE(capture.StartCapture(stream_, u"Nowhere"));
+    EXPECT_FALSE(capture.Capturing());
+    EXPECT_NE(capture.LastError.find("capture folder"), std::string::npos) << capture.LastError;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2);  // new/, file
+    // Not in the documents folder either, where a stored folder would fall back to.
+    const std::filesystem::path docs = WideToUtf8(MyDocumentsFolder());
+    if (std::filesystem::exists(docs)) {
+        for (const auto& e : std::filesystem::directory_iterator(docs))
+            EXPECT_NE(e.path().extension(), ".wav") << e.path();
+    }
+}
+
 TEST_F(CaptureDsp, TheCommandTogglesAndNeedsAChannel)
 {
     TRuvoCapture capture(settings_);

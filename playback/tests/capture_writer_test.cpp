@@ -103,6 +103,20 @@ TEST(CaptureWav, RefusesBlocksThatWouldPassTheSizeLimit)
     EXPECT_EQ(TWAVStream::kMaxDataBytes + 44, 0xFFFFFFFFull);
 }
 
+TEST(CaptureWav, SizesAreWrittenAboutOnceASecondSoACrashLeavesAPlayableFile)
+{
+    test::TempDir dir;
+    const auto path = dir / "live.wav";
+    TWAVStream w(Utf8ToWide(path.string()), 44100, 16, 2);
+    const std::vector<uint8_t> tenth(17640, 1);  // 0.1 s
+    for (int i = 0; i < 15; ++i) ASSERT_EQ(w.Write(tenth.data(), 17640), 17640);
+    // Still open, as a crashed program would leave it.
+    const auto b = test::ReadBytes(path);
+    ASSERT_EQ(b.size(), 44u + 15 * 17640);
+    EXPECT_EQ(U32(b, 40), 10u * 17640);  // the sizes of the first second
+    EXPECT_EQ(U32(b, 4), 36u + 10 * 17640);
+}
+
 TEST(CaptureFiles, NamesStayInTheirFolderAndNeverReplaceAFile)
 {
     test::TempDir dir;
@@ -137,6 +151,11 @@ TEST(CaptureFiles, NamesStayInTheirFolderAndNeverReplaceAFile)
     EXPECT_NE(second, first);
     EXPECT_NE(second.find(u" (2).mp3"), WideString::npos) << WideToUtf8(second);
     EXPECT_EQ(test::ReadText(WideToUtf8(first)), "keep me");
+    // A name given out is taken at once (made empty), so the next capture
+    // of the same second gets another even before anything is written.
+    const WideString third = CaptureFileName(folder, u"Same", u".mp3");
+    EXPECT_TRUE(WideFileExists(second));
+    EXPECT_NE(third, second);
     EXPECT_EQ(CaptureBitrate(0), 96);
     EXPECT_EQ(CaptureBitrate(5), 320);
     EXPECT_EQ(CaptureBitrate(6), 128);

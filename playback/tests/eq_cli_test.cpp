@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ruvo/playback/EqPresets.h"
 #include "ruvo/playback/Equalizer.h"
+#include "ruvo/playback/FxOptions.h"
 #include "ruvo/testsupport.h"
 
 namespace ruvo::playback {
@@ -79,9 +81,22 @@ TEST_F(EqCli, BandValuesAreHeard)
 TEST_F(EqCli, PresetsAndBadValues)
 {
     int rc = -1;
-    const std::vector<int16_t> rock = Play("--eq Rock --preamp 60 --normalize --echo 40", &rc);
+    // A preset of lib.ini with another preamp is heard as the formula says.
+    const auto rockBands = ReadPreset(*OpenPresetLibrary(), u"Rock");
+    ASSERT_TRUE(rockBands);
+    const std::vector<int16_t> plain = Play("");
+    const std::vector<int16_t> rock = Play("--eq Rock --preamp 60", &rc);
     EXPECT_EQ(rc, 0);
-    EXPECT_GE(rock.size(), 44100u * 2);
+    ASSERT_GE(plain.size(), 44100u * 2);
+    ASSERT_GE(rock.size(), 44100u * 2);
+    const double gain = Amplitude(rock, 0, 11025, 22050, 990) / Amplitude(plain, 0, 11025, 22050, 990);
+    EXPECT_NEAR(20 * std::log10(gain / ChainGain(*rockBands, 60, 44100, 990)), 0.0, 0.5);
+    // With the normaliser and the echo too: played, and changed again.
+    const std::vector<int16_t> all = Play("--eq Rock --preamp 60 --normalize --echo 40", &rc);
+    EXPECT_EQ(rc, 0);
+    ASSERT_GE(all.size(), 44100u * 2);
+    EXPECT_NE(std::vector<int16_t>(all.begin(), all.begin() + 44100 * 2),
+              std::vector<int16_t>(rock.begin(), rock.begin() + 44100 * 2));
     for (const std::string bad :
          {"--eq 'No such preset'", "--eq 1,2,3", "--preamp 101", "--echo x", "--normalize=1"}) {
         Play(bad, &rc);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -149,6 +150,58 @@ TEST(EqChain, EachChannelHasItsOwnState)
 
 // The peak gain of one band at its centre: (v - 50) tenths of a decibel,
 // scaled by the pre-amplifier.
+TEST(EqChain, CoefficientsAndOffCentreResponseMatchAnIndependentComputation)
+{
+    // The peaking filter of one octave written out again from its
+    // definition, in double precision, and its response at any frequency.
+    struct Biquad {
+        double b0, b1, b2, a1, a2;
+    };
+    auto design = [](int v, int p, double f0, double fs) {
+        const double A = std::sqrt(std::pow(10.0, (v - 50) / 200.0)) * ((p - 50) / 200.0 + 1);
+        const double w0 = static_cast<float>(2 * M_PI * f0 / fs);
+        const double sn = std::sin(w0), cs = std::cos(w0);
+        const double alpha = std::fabs(sn) < 0.0001 ? 0 : sn * std::sinh(std::log(2.0) / 2 * w0 / sn);
+        const double a0 = 1 + alpha / A;
+        return Biquad{(1 + alpha * A) / a0, -2 * cs / a0, (1 - alpha * A) / a0, -2 * cs / a0,
+                      (1 - alpha / A) / a0};
+    };
+    auto response = [](const Biquad& q, double f, double fs) {
+        const std::complex<double> z1 = std::polar(1.0, -2 * M_PI * f / fs), z2 = z1 * z1;
+        return std::abs((q.b0 + q.b1 * z1 + q.b2 * z2) / (1.0 + q.a1 * z1 + q.a2 * z2));
+    };
+    for (int preamp : {0, 30, 50, 85, 100}) {
+        for (int v : {0, 20, 50, 77, 100}) {
+            for (int band : {0, 6, 12, 17}) {
+                const Biquad want = design(v, preamp, kEqCentres[band], 44100);
+                const TEqCoefficients got = BandCoefficients(v, preamp, kEqCentres[band], 44100.0f);
+                SCOPED_TRACE(testing::Message() << "preamp " << preamp << " value " << v << " band " << band);
+                EXPECT_NEAR(got.B0, want.b0, 1e-5);
+                EXPECT_NEAR(got.B1, want.b1, 1e-5);
+                EXPECT_NEAR(got.B2, want.b2, 1e-5);
+                EXPECT_NEAR(got.A1, want.a1, 1e-5);
+                EXPECT_NEAR(got.A2, want.a2, 1e-5);
+            }
+        }
+    }
+    // A mixed curve between the centres (half an octave off, where the
+    // bandwidth shows) with preamps other than the middle.
+    TEqBands bands;
+    for (int i = 0; i < kEqBandCount; ++i) bands[i] = (i * 37) % 101;
+    for (int preamp : {15, 80}) {
+        for (int i = 0; i < kEqBandCount; ++i) {
+            const double f = kEqCentres[i] * std::sqrt(2.0);
+            if (f >= 22050) continue;
+            double want = 32767.0 / 35000.0;
+            for (int k = 0; k < kEqBandCount; ++k)
+                want *= response(design(bands[k], preamp, kEqCentres[k], 44100), f, 44100);
+            // 0.05 dB: the filters keep 32-bit coefficients, felt at the lowest bands.
+            EXPECT_NEAR(20 * std::log10(ChainGain(bands, preamp, 44100.0f, f) / want), 0.0, 0.05)
+                << "preamp " << preamp << " at " << f << " Hz";
+        }
+    }
+}
+
 TEST(EqChain, BandGainAtItsCentre)
 {
     struct Row {

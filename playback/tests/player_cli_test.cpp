@@ -51,12 +51,12 @@ TEST_F(RuvoPlay, PlaysTheListInOrderWithACrossfade)
     const auto missing = dir_ / "missing.mp3";
     EXPECT_EQ(Play(Q(a_) + " " + Q(missing) + " " + Q(b_), events, &left, &right), 1);
     const std::string a = a_.string(), b = b_.string(), m = missing.string();
-    EXPECT_EQ(events, Events({"{\"event\":\"start\",\"file\":\"" + a + "\",\"length_ms\":20000}",
-                              "{\"event\":\"end\",\"file\":\"" + a + "\"}",
-                              "{\"event\":\"error\",\"file\":\"" + m +
-                                  "\",\"code\":51,\"text\":\"File format is not supported!\"}",
-                              "{\"event\":\"start\",\"file\":\"" + b + "\",\"length_ms\":12000}",
-                              "{\"event\":\"end\",\"file\":\"" + b + "\"}"}));
+    const std::string facts = "\"title\":\"\",\"artist\":\"\",\"rate\":44100,\"channels\":2}";
+    EXPECT_EQ(events, Events({"{\"event\":\"start\",\"file\":\"" + a + "\",\"length_ms\":20000," + facts,
+                              "{\"event\":\"end\",\"file\":\"" + a + "\",\"reason\":\"eof\"}",
+                              "{\"event\":\"error\",\"file\":\"" + m + "\",\"text\":\"no such file\"}",
+                              "{\"event\":\"start\",\"file\":\"" + b + "\",\"length_ms\":12000," + facts,
+                              "{\"event\":\"end\",\"file\":\"" + b + "\",\"reason\":\"eof\"}"}));
     // The poll at 16 s has less than 5 s left: the next track starts and the
     // first fades out over the rest less a second.
     const int64_t start = Crossing(right, 0, 0.01, true);

@@ -211,7 +211,7 @@ TEST(PlayerControl, StatusAndVolumeReachTheAddOnsAndTheWinampWindow)
     rig.player().Pause();
     rig.player().Stop(true);
     const std::vector<std::string> status = {"addon 1", "winamp 2 603"};
-    std::vector<std::string> expected = {"addon 1", "winamp 1 64"};
+    std::vector<std::string> expected = {"addon 1", "winamp 1 603"};  // 603 with every notice
     for (int i = 0; i < 3; ++i) expected.insert(expected.end(), status.begin(), status.end());
     EXPECT_EQ(notes, expected);
 }

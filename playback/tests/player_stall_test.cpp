@@ -48,18 +48,21 @@ private:
 
 TEST(PlayerStall, AnEmulatedStreamThatStopsNearItsEndEnds)
 {
+    constexpr QWORD kSecond = 44100 * 4;
     struct Case {
         const char* name;
         QWORD gives;  // bytes of sound before it stops
         bool ends;
+        QWORD length = 3 * kSecond;
     };
-    constexpr QWORD kSecond = 44100 * 4;
     for (const Case c :
          {Case{"stops 1 s before its end", 2 * kSecond, true},
-          Case{"stops 2.5 s before its end", kSecond / 2, false}, Case{"never starts", 0, false}}) {
+          Case{"stops 2.5 s before its end", kSecond / 2, false}, Case{"never starts", 0, false},
+          // Near its end from the start, but a track stalled at 0 never ends.
+          Case{"a short track that never starts", 0, false, kSecond}}) {
         SCOPED_TRACE(c.name);
         PlayerRig rig;
-        ShortStream stream{3 * kSecond, c.gives, 0};
+        ShortStream stream{c.length, c.gives, 0};
         TRuvoSourceHooks hooks;
         hooks.Plugins = std::make_shared<EmulatedInput>(stream);
         SetSourceHooks(hooks);

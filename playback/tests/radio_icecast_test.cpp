@@ -110,7 +110,8 @@ class RadioIcecast : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (const std::string why = ice_.Start(); !why.empty()) GTEST_SKIP() << why;
+        if (const std::string why = IcecastServer::Missing(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_EQ(ice_.Start(), "");
         settings_.PreBuf = 1000;
         settings_.TimeOut = 5000;
         settings_.CapFolder = Utf8ToWide(dir_.path().string());
@@ -160,9 +161,27 @@ TEST_F(RadioIcecast, StationHeadersAndEveryTitleChange)
     ASSERT_TRUE(jazz.Start(ice_, "/jazz.mp3", "Jazz FM", "Smooth Jazz", 128, 44100, 2));
     ASSERT_TRUE(ice_.SetTitle("/jazz.mp3", "First Song"));
     const TRuvoPlaylistEntry entry = Address(jazz.Url());
+    // The station starts through the engine's Play, as every track does.
+    int plays = 0;
+    std::vector<std::string> notes;
+    player_.OnPlay = [&](TRuvoClassicPlayer&) { ++plays; };
+    player_.Hooks.AddonEvent = [&](int event) { notes.push_back("addon " + std::to_string(event)); };
+    player_.Hooks.WinampMessage = [&](int w, intptr_t l) {
+        notes.push_back("winamp " + std::to_string(w) + " " + std::to_string(l));
+    };
     ASSERT_EQ(player_.Open(&entry), 0);
     EXPECT_EQ(player_.SourceKind, 2);
     EXPECT_EQ(BASS_ChannelIsActive(player_.Channel), DWORD{BASS_ACTIVE_PLAYING});
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(notes, (std::vector<std::string>{"addon 1", "winamp 2 603"}));
+    // A live stream is not faded in: it plays at the engine's volume at once.
+    DWORD volume = 0;
+    BASS_ChannelGetAttributes(player_.Channel, nullptr, &volume, nullptr);
+    EXPECT_EQ(volume, static_cast<DWORD>(player_.Volume * player_.SoundOn));
+    EXPECT_EQ(BASS_ChannelIsSliding(player_.Channel), 0u);
+    player_.OnPlay = nullptr;  // the counters go with this scope
+    player_.Hooks.AddonEvent = nullptr;
+    player_.Hooks.WinampMessage = nullptr;
     const TRuvoPlaylistEntry& info = player_.CurrentInfo();
     EXPECT_EQ(&info, &player_.StreamInfo);
     EXPECT_EQ(info.GetText(slArtist), u"Jazz FM:");
@@ -263,6 +282,11 @@ TEST_F(RadioIcecast, PlaylistAddressIsDownloadedFirst)
     EXPECT_EQ(std::count_if(notices_.begin(), notices_.end(),
                             [](const auto& n) { return n.first == rnConnecting; }),
               2);
+    // A list address with a query string is a list too.
+    player_.Stop(true);
+    const TRuvoPlaylistEntry queried = Address(jazz.Url() + ".m3u?x=1");
+    ASSERT_EQ(player_.Open(&queried), 0);
+    EXPECT_EQ(player_.StreamInfo.GetText(slFileName), Utf8ToWide(jazz.Url()));
 
     // A list that cannot be downloaded: notice 2 and an error.
     notices_.clear();
@@ -303,7 +327,7 @@ TEST(RadioConnect, ANewAddressWhileConnectingOnlyCancelsTheOld)
     });
     const int code = player.Open(&first);
     EXPECT_TRUE(wasConnecting);
-    EXPECT_NE(nested, 0);  // the second address was not opened
+    EXPECT_EQ(nested, 0);  // the running connection was told to end; nothing to report
     EXPECT_EQ(code, 0);    // the first gave up without an error of its own
     EXPECT_EQ(player.Channel, 0u);
     EXPECT_FALSE(radio->Connecting());

@@ -24,6 +24,10 @@
 #include "ruvo/playback/Normalizer.h"
 #include "ruvo/playback/Player.h"
 #include "ruvo/player/Guard.h"
+#include "ruvo/skins/Package.h"
+#include "ruvo/skins/SkinProject.h"
+#include "ruvo/skins/Vocabulary.h"
+#include "ruvo/skinwidgets/SkinControls.h"
 
 namespace ruvo {
 
@@ -86,17 +90,21 @@ TEqualizerWindow::TEqualizerWindow(TRuvoClassicPlayer& engine, QWidget* parent)
     fx_ = std::make_unique<TRuvo_FX>(*eq_, *normalizer_);
     control_ = std::make_unique<TRuvoEqControl>(*fx_, LibConfig());
 
-    auto* root = new QVBoxLayout(this);
+    plain_ = new QWidget(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(plain_);
+    auto* root = new QVBoxLayout(plain_);
     root->setContentsMargins(6, 6, 6, 6);
     auto* top = new QHBoxLayout;
-    switch_ = new QCheckBox(QStringLiteral("EQ"), this);
+    switch_ = new QCheckBox(QStringLiteral("EQ"), plain_);
     switch_->setObjectName(QStringLiteral("EQSwitch"));
     switch_->setAccessibleName(QStringLiteral("Equalizer on"));
     top->addWidget(switch_);
-    curve_ = new TEqCurve(*control_, this);
+    curve_ = new TEqCurve(*control_, plain_);
     curve_->OnChanged = [this] { Sync(); };
     top->addWidget(curve_, 1);
-    auto* presets = new QToolButton(this);
+    auto* presets = new QToolButton(plain_);
     presets->setObjectName(QStringLiteral("PresetsButton"));
     presets->setText(QStringLiteral("Presets"));
     presets->setAccessibleName(QStringLiteral("Presets"));
@@ -110,7 +118,7 @@ TEqualizerWindow::TEqualizerWindow(TRuvoClassicPlayer& engine, QWidget* parent)
 
     auto* sliders = new QHBoxLayout;
     auto slider = [&](const QString& name, const QString& accessible) {
-        auto* s = new QSlider(Qt::Vertical, this);
+        auto* s = new QSlider(Qt::Vertical, plain_);
         s->setObjectName(name);
         s->setAccessibleName(accessible);
         s->setRange(0, 100);
@@ -232,6 +240,85 @@ void TEqualizerWindow::SetDefault()
 {
     control_->SetDefault();
     Sync();
+}
+
+bool TEqualizerWindow::ApplySkin(skins::TRSKNFile& skin)
+{
+    using namespace skins;
+    TSkinProject* desc = skin.Equalizer();
+    if (!desc) return false;
+    const TSkinBitmap bmp = skin.Bitmap(vocab::kEquaBmp, devicePixelRatioF());
+    const TSkinSource source{desc, bmp};
+    const TEqualizerLayout l = BindEqualizer(source.Context());
+    if (l.Main.Background.isEmpty()) return false;
+    delete skinned_;
+    auto* main = new TSkinPanel(this, QString::fromLatin1(vocab::kEqMain));
+    skinned_ = main;
+    main->SetLook(l.Main, bmp);
+    const QSize size = l.Main.Bounds.isEmpty() ? l.Main.Background.size() : l.Main.Bounds.size();
+    main->setGeometry(0, 0, size.width(), size.height());
+
+    // Each skinned slider mirrors a plain one, which carries the logic.
+    auto mirror = [this](QAbstractSlider* skinned, QSlider* plain) {
+        skinned->setValue(plain->value());
+        skinned->setAccessibleName(plain->accessibleName());
+        connect(skinned, &QAbstractSlider::valueChanged, plain, &QSlider::setValue);
+        connect(plain, &QSlider::valueChanged, skinned, &QAbstractSlider::setValue);
+    };
+    auto* sw = new TSkinSwitch(main, QString::fromLatin1(vocab::kEqSwitch));
+    sw->setAccessibleName(switch_->accessibleName());
+    sw->setChecked(switch_->isChecked());
+    connect(sw, &QAbstractButton::toggled, switch_, &QCheckBox::setChecked);
+    connect(switch_, &QCheckBox::toggled, sw, &QAbstractButton::setChecked);
+    for (int i = 1; i <= vocab::kEqBands; ++i)
+        mirror(new TSkinSlider(main, QString::fromLatin1(vocab::kEqBandPrefix) + QString::number(i),
+                               Qt::Vertical, 50),
+               Band(i));
+    mirror(new TSkinSlider(main, QString::fromLatin1(vocab::kEqPreamp), Qt::Vertical, 50), preamp_);
+    mirror(new TSkinSlider(main, QStringLiteral("balance"), Qt::Horizontal, 50), balance_);
+    mirror(new TSkinSlider(main, QStringLiteral("speed"), Qt::Horizontal, 50), speed_);
+    const std::pair<const char*, void (TRuvo_FX::*)(int)> effects[] = {{"echo", &TRuvo_FX::SetEcho},
+                                                                       {"reverb", &TRuvo_FX::SetReverb},
+                                                                       {"flanger", &TRuvo_FX::SetFlanger},
+                                                                       {"chorus", &TRuvo_FX::SetChorus}};
+    for (const auto& [name, set] : effects) {
+        auto* s = new TSkinSlider(main, QString::fromLatin1(name), Qt::Horizontal, 0);
+        s->setAccessibleName(QString::fromLatin1(name));
+        s->HintText = [n = QString::fromLatin1(name)](int v) {
+            return ToQ(playback::EffectHint(FromQ(n), v));
+        };
+        connect(s, &QAbstractSlider::valueChanged, this,
+                [this, f = set](int v) { RunGuarded("effect", [&] { ((*fx_).*f)(v); }); });
+    }
+    auto* lib = new TSkinButton(main, QStringLiteral("lib"));
+    lib->setAccessibleName(QStringLiteral("Presets"));
+    connect(lib, &QAbstractButton::clicked, this, [this] { menu_->popup(QCursor::pos()); });
+    auto* close = new TSkinButton(main, QStringLiteral("closebtn"));
+    close->setAccessibleName(QStringLiteral("Close"));
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        if (OnClose) OnClose();
+    });
+    new TSkinButton(main, QStringLiteral("cfg"));
+    auto* dsp = new TSkinFontLabel(main, QStringLiteral("DSP"));
+    dsp->SetItems({ToQ(LangMessage(5, u"(none)"))});
+    dsp->SetCurrent(0);
+    BindSkinControls(main, source);
+    for (QWidget* w : main->findChildren<QWidget*>())
+        if (desc->Obj(w->objectName().toStdString()).isEmpty()) w->hide();
+    // The curve display where the skin puts it.
+    const QRect vis = BindEqVis(source.Context()).Display.Bounds;
+    if (!vis.isEmpty()) {
+        curve_->setParent(main);
+        curve_->setMinimumSize(1, 1);
+        curve_->setGeometry(vis);
+        curve_->show();
+    }
+    plain_->hide();
+    setFixedSize(size);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMask(OpaqueRegion(skin.Equa, l.Main.Background));
+    main->show();
+    return true;
 }
 
 void TEqualizerWindow::FillMenu()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QFileInfo>
@@ -35,8 +36,10 @@
 #include "ruvo/platform/Desktop.h"
 #include "ruvo/platform/DesktopLink.h"
 #include "ruvo/platform/FileManager.h"
+#include "ruvo/platform/Notifications.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
+#include "ruvo/platform/SingleInstance.h"
 #include "ruvo/platform/Translate.h"
 #include "ruvo/playback/PlaySetEngine.h"
 #include "ruvo/playback/Player.h"
@@ -44,6 +47,7 @@
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/PlaylistView.h"
+#include "ruvo/player/SkinLayout.h"
 #include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/Visualisation.h"
 #include "ruvo/player/WindowGroup.h"
@@ -53,6 +57,7 @@
 #include "ruvo/playlist/PlsManager.h"
 #include "ruvo/playlist/Settings.h"
 #include "ruvo/plugins/PluginManager.h"
+#include "ruvo/skins/Package.h"
 
 namespace ruvo {
 
@@ -87,8 +92,10 @@ TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(op
     BuildLayout();
     eq_ = new TEqualizerWindow(*engine_, this);
     group_ = new TWindowGroup(this, eq_, options_.ComposedGroup);
+    eq_->OnClose = [this] { ShowEqualizer(false); };
     BuildCommands();
     BuildMenus();
+    ApplySkin = [this](const WideString& file) { LoadSkin(WideExtractFileName(file)); };
     ConnectEngine();
     ConnectSet();
 
@@ -104,6 +111,15 @@ TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(op
         });
     });
     visualTimer_.start();
+    // The hint of a new track waits a moment, so skipping through tracks
+    // shows only the one that stays.
+    trayTimer_.setSingleShot(true);
+    trayTimer_.setInterval(TimerInterval(settings_.TraySettings.TrayTimer));
+    connect(&trayTimer_, &QTimer::timeout, this, [this] {
+        RunGuarded("track hint", [this] {
+            if (!isVisible() || isMinimized()) ShowTrackHint();
+        });
+    });
     qApp->installEventFilter(this);
 }
 
@@ -137,11 +153,17 @@ void TRuvo_Classic::RunGuardedQueued(const char* where, std::function<void()> f)
 
 void TRuvo_Classic::BuildLayout()
 {
-    auto* root = new QVBoxLayout(this);
+    // The plain layout, shown while no skin is loaded.
+    plain_ = new QWidget(this);
+    plain_->setObjectName(QStringLiteral("PlainLayout"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(plain_);
+    auto* root = new QVBoxLayout(plain_);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(3);
 
-    auto* panel = new QWidget(this);
+    auto* panel = new QWidget(plain_);
     panel->setObjectName(QStringLiteral("MainPanel"));
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(6, 6, 6, 6);
@@ -201,7 +223,7 @@ void TRuvo_Classic::BuildLayout()
             [this](int v) { RunGuarded("volume", [this, v] { engine_->SetVolume(v); }); });
     buttons->addWidget(volumeBar_);
     eqButton_ = new QToolButton(panel);
-    eqButton_->setObjectName(QStringLiteral("EqSw"));
+    eqButton_->setObjectName(QStringLiteral("EqButton"));
     eqButton_->setText(QStringLiteral("EQ"));
     eqButton_->setAccessibleName(QStringLiteral("Equalizer"));
     eqButton_->setCheckable(true);
@@ -230,7 +252,7 @@ void TRuvo_Classic::BuildLayout()
     panelLayout->addLayout(info);
     root->addWidget(panel);
 
-    tabs_ = new QTabBar(this);
+    tabs_ = new QTabBar(plain_);
     tabs_->setObjectName(QStringLiteral("PlaylistTabs"));
     tabs_->setAccessibleName(QStringLiteral("Playlists"));
     tabs_->setExpanding(false);
@@ -245,7 +267,7 @@ void TRuvo_Classic::BuildLayout()
     });
     root->addWidget(tabs_);
 
-    view_ = new TPlaylistView(this);
+    view_ = new TPlaylistView(plain_);
     view_->SetQueue(&set_->Queue());
     view_->setMinimumHeight(120);
     connect(view_, &TPlaylistView::LineActivated, this, [this](int line) {
@@ -279,11 +301,11 @@ void TRuvo_Classic::BuildLayout()
     root->addWidget(view_, 1);
 
     auto* labels = new QHBoxLayout;
-    sizeLabel_ = new QLabel(this);
+    sizeLabel_ = new QLabel(plain_);
     sizeLabel_->setObjectName(QStringLiteral("SizeLabel"));
-    progressLabel_ = new QLabel(this);
+    progressLabel_ = new QLabel(plain_);
     progressLabel_->setObjectName(QStringLiteral("DurationLabel"));
-    countLabel_ = new QLabel(this);
+    countLabel_ = new QLabel(plain_);
     countLabel_->setObjectName(QStringLiteral("CountLabel"));
     labels->addWidget(sizeLabel_);
     labels->addStretch(1);
@@ -543,6 +565,19 @@ void TRuvo_Classic::BuildCommands()
         if (!name.empty()) FilesToClipboard(name);
     });
     on("Jump2time", [this] { JumpToTime(); });
+    on("CurFileInfo", [this] { ShowTrackHint(); });
+    on("AudioConv_", [this] { StartUtils(u'E', {}); });
+    on("Recorder", [this] { StartUtils(u'S', {}); });
+    on("TagEditor_", [this] { StartUtils(u'T', {}); });
+    auto selection = [this] {
+        WideString names;
+        if (TRuvoClassicPLS* p = Active())
+            for (int i = 0; i < p->Count(); ++i)
+                if (p->Entry(i)->Selected) names += p->Entry(i)->GetText(slFileName) + u"\r\n";
+        return names;
+    };
+    on("TagEditor", [this, selection] { StartUtils(u'T', selection()); });
+    on("AudioConverter", [this, selection] { StartUtils(u'E', selection()); });
     on("AutoShutdown", [this] {
         TSleepTimerDialog dialog(this);
         dialog.Load(QDateTime::currentDateTime());
@@ -568,9 +603,12 @@ void TRuvo_Classic::BuildCommands()
     });
     on("Fullscreen", [this] { ShowVisWindow(true); });
     on("Normal", [this] { ShowVisWindow(false); });
+    // Only a playing internet stream can be captured.
+    commands_->Find(QStringLiteral("RadioCap"))->setEnabled(false);
     on("RadioCap", [this] {
-        // Only a playing internet stream can be captured.
-        if (engine_->SourceKind != 2) commands_->Find(QStringLiteral("RadioCap"))->setChecked(false);
+        QAction* cap = commands_->Find(QStringLiteral("RadioCap"));
+        if (engine_->SourceKind != 2) cap->setChecked(false);
+        cap->setToolTip(cap->text() + QStringLiteral(": ") + ToQ(LangOnOff(cap->isChecked())));
     });
 }
 
@@ -592,6 +630,34 @@ void TRuvo_Classic::ShowVisWindow(bool full)
     visWindow_->raise();
 }
 
+bool TRuvo_Classic::LoadSkin(const WideString& file)
+{
+    std::unique_ptr<skins::TRSKNFile> skin = TSkinLayout::Load(file);
+    if (!skin) return false;
+    const bool wasVisible = isVisible();
+    if (skin_) delete skin_;
+    plain_->hide();
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    skin_ = new TSkinLayout(*this, std::move(skin));
+    setFixedWidth(skin_->Layout().WindowWidth);
+    eq_->ApplySkin(skin_->Skin());
+    setFixedHeight(skin_->Height(settings_.System.RollHeight));
+    skin_->Arrange();
+    SyncTabs();
+    UpdateTitle();
+    UpdateLabels();
+    DisplayUpdate();
+    if (wasVisible) show();
+    return true;
+}
+
+void TRuvo_Classic::resizeEvent(QResizeEvent* event)
+{
+    TRuvoForm::resizeEvent(event);
+    if (skin_) skin_->Arrange();
+}
+
 void TRuvo_Classic::ShowEqualizer(bool show)
 {
     eqButton_->blockSignals(true);
@@ -599,10 +665,67 @@ void TRuvo_Classic::ShowEqualizer(bool show)
     eqButton_->blockSignals(false);
     if (!show) {
         eq_->hide();
+        if (group_->Composed() && skin_) {
+            setFixedWidth(skin_->Layout().WindowWidth);
+            skin_->Arrange();
+        }
+        return;
+    }
+    if (group_->Composed() && skin_) {
+        // One surface for both (native Wayland): the equalizer is a part of
+        // this window at the main part's right side.
+        const int mainWidth = skin_->Layout().WindowWidth;
+        if (eq_->parentWidget() != this || eq_->isWindow()) eq_->setParent(this, Qt::Widget);
+        eq_->move(mainWidth, 0);
+        eq_->show();
+        setFixedWidth(mainWidth + eq_->width());
+        skin_->Arrange();
         return;
     }
     eq_->show();
     group_->Dock();
+}
+
+void TRuvo_Classic::ApplyShape(const QRegion& mainShape)
+{
+    QRegion shape = mainShape;
+    if (group_ && group_->Composed() && eq_->isVisible() && !eq_->isWindow()) {
+        const QRegion eqShape = eq_->mask().isEmpty() ? QRegion(eq_->rect()) : eq_->mask();
+        shape += eqShape.translated(eq_->pos());
+    }
+    setMask(shape);
+}
+
+void TRuvo_Classic::ShowTrackHint()
+{
+    TRuvoPlaylistEntry info = engine_->CurrentInfo();
+    if (info.TextEmpty(slFileName)) return;
+    const QString summary = ToQ(FormatEntry(settings_.FmtStrings.FmtSplash, info));
+    const QString body = ToQ(FormatEntry(settings_.FmtStrings.FmtSplashText, info));
+    if (Notify)
+        Notify(summary, body);
+    else
+        ShowNotification(summary, body);
+}
+
+void TRuvo_Classic::StartUtils(char16_t letter, const WideString& argument)
+{
+    const WideString text = WideString(1, letter) + u" " + argument;
+    auto send = [text] {
+        return ExecuteInstanceCommand(u"Ruvo Classic Utils", u"ruvo_utils", text, 3000) ==
+               TSendResult::Accepted;
+    };
+    if (send()) return;
+    QProcess::startDetached(ToQ(ProgramFolder()) + QStringLiteral("ruvo_utils"), {});
+    // It needs a moment to listen: ask again every 250 ms for 5 seconds.
+    auto* retry = new QTimer(this);
+    auto tries = std::make_shared<int>(0);
+    connect(retry, &QTimer::timeout, this, [retry, tries, send] {
+        RunGuarded("utilities", [&] {
+            if (send() || ++*tries >= 20) retry->deleteLater();
+        });
+    });
+    retry->start(250);
 }
 
 void TRuvo_Classic::PlayButton()
@@ -643,6 +766,7 @@ int TRuvo_Classic::Volume() const
 void TRuvo_Classic::SetVolume(int volume)
 {
     volumeBar_->setValue(std::clamp(volume, 0, 100));
+    if (skin_) skin_->SetVolume(volumeBar_->value());
 }
 
 bool TRuvo_Classic::Repeat() const
@@ -772,6 +896,7 @@ void TRuvo_Classic::ConnectEngine()
     engine_->OnStop = [this](TRuvoClassicPlayer&) { SetMode(0); };
     engine_->OnInfo = [this](TRuvoClassicPlayer&, const TRuvoPlaylistEntry&, const TRuvoPlaylistEntry*) {
         UpdateTitle();
+        if (settings_.TraySettings.StatusAtTray) trayTimer_.start();
         emit TrackChanged();
     };
     engine_->OnStart = [this](TRuvoClassicPlayer&, HCHANNEL channel) {
@@ -885,6 +1010,11 @@ void TRuvo_Classic::SyncTabs()
     }
     tabs_->setCurrentIndex(set_->IndexOf(set_->Visible()));
     syncingTabs_ = false;
+    if (skin_) {
+        QStringList names;
+        for (int i = 0; i < set_->Count(); ++i) names << ToQ(set_->Playlist(i)->Name);
+        skin_->SetTabs(names, set_->IndexOf(set_->Visible()));
+    }
     ShowVisible();
 }
 
@@ -904,6 +1034,7 @@ void TRuvo_Classic::UpdateLabels()
     sizeLabel_->setText(l.Size);
     progressLabel_->setText(l.Progress);
     countLabel_->setText(l.Count);
+    if (skin_) skin_->SetLabels(l.Size, l.Progress, l.Count);
 }
 
 QString TRuvo_Classic::PlayingTitle() const
@@ -932,6 +1063,7 @@ void TRuvo_Classic::UpdateTitle()
 {
     const QString title = PlayingTitle();
     titleLabel_->setText(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
+    if (skin_) skin_->SetTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic")
                                    : title + QStringLiteral(" - Ruvo Classic"));
 }
@@ -952,6 +1084,13 @@ void TRuvo_Classic::DisplayUpdate()
     } else {
         seekBar_->setEnabled(false);
         seekBar_->setValue(0);
+    }
+    if (skin_) {
+        skin_->SetTime(timeLabel_->text());
+        skin_->SetPosition(seekBar_->value(), seekBar_->isEnabled());
+        skin_->SetStatus(playerMode_);
+        skin_->SetSwitches(set_->Settings.Repeat, set_->Settings.Shuffle, engine_->SoundOn == 0,
+                           eq_->isVisible());
     }
     const TSleepTick tick = SleepTimerText(SleepTimer(), QDateTime::currentDateTime());
     sleepLabel_->setText(tick.Text);
@@ -1211,9 +1350,11 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
         view_->SetLook(TPlaylistLook::FromSettings(settings_));
         FillSortMenu();
         visualTimer_.setInterval(TimerInterval(settings_.VisSettings.VisSpeed));
+        trayTimer_.setInterval(TimerInterval(settings_.TraySettings.TrayTimer));
         vis_->SetKind(TVisualisation::KindFromName(ToQ(settings_.System.Vis)));
         vis_->Stereo = settings_.AnalogMeterStereo;
     });
+    RunGuarded("skin", [this] { LoadSkin(settings_.Skins.DefaultSkin); });
     RunGuarded("plug-ins", [this] {
         if (!options_.LoadPlugins) return;
         plugins_ = std::make_unique<TRuvoPluginManager>(TRuvoPluginVariant::Player, GetPath(4), u"cRuvo");
@@ -1276,7 +1417,8 @@ void TRuvo_Classic::SaveConfig(bool closing)
         s.Status = playerMode_;
         s.SeekPos = playerMode_ != 0 ? static_cast<int32_t>(engine_->PositionMs()) : 0;
         s.LangFile = ActiveLanguageFile();
-        if (!isMinimized() && isVisible()) {
+        // Native Wayland places windows itself: positions are not saved there.
+        if (!isMinimized() && isVisible() && !group_->Composed()) {
             s.Left = frameGeometry().left();
             s.Top = frameGeometry().top();
         }

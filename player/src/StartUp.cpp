@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +26,7 @@
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
+#include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/SleepTimer.h"
@@ -105,6 +109,13 @@ void TLogoWindow::Progress(const QString& text)
 
 namespace {
 
+std::atomic<bool> g_endRequested{false};
+
+void OnEndSignal(int)
+{
+    g_endRequested = true;
+}
+
 // The global hotkey slots and the commands they run.
 constexpr std::pair<int, const char*> kSlotCommands[] = {
     {0, "ToTrayAct"},     {2, "OpenFiles"},     {3, "AddFiles"},   {4, "Play_Pause"},  {5, "Stop"},
@@ -161,15 +172,15 @@ int RunPlayer(int argc, char** argv)
     InstallQtHooks();
     InstallWizard();
 
-    // Reading Logon is the first use of the configuration: the first-start
-    // dialogs run here, before the logo shows.
+    // The language comes first: the first use of the configuration runs the
+    // first-start dialogs (language, wizard), before the logo shows.
+    InitLanguage();
     std::unique_ptr<TLogoWindow> logo;
     if (MainConfig().ReadBool(u"System", u"Logon", true)) {
         logo = std::make_unique<TLogoWindow>();
         logo->show();
         logo->Progress(QStringLiteral("Initializing"));
     }
-    InitLanguage();
     // The process priority (System/p: 32 normal; lower numbers run nicer).
     if (ReadIntegerSafe(MainConfig(), u"System", u"p", 32) < 32) setpriority(PRIO_PROCESS, 0, 10);
 
@@ -220,6 +231,32 @@ int RunPlayer(int argc, char** argv)
         if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     });
 
+    // RUVO_SCREENSHOT=FILE.png: the windows as they show after start-up are
+    // saved and the program ends (scripts/screenshots).
+    if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
+        const QString file = QString::fromLocal8Bit(shot);
+        QTimer::singleShot(1500, window.get(), [w = window.get(), file] {
+            QRect area = w->frameGeometry();
+            if (w->Equalizer() && w->Equalizer()->isWindow() && w->Equalizer()->isVisible())
+                area |= w->Equalizer()->frameGeometry();
+            // Composed windows (native Wayland) draw themselves; elsewhere the
+            // screen shows both windows as placed.
+            if (ComposedWindows())
+                w->grab().save(file);
+            else if (QScreen* screen = w->screen())
+                screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(file);
+            w->close();
+        });
+    }
+    // A session that ends (SIGTERM, SIGHUP) closes the window the normal
+    // way, so the configuration and the playlists are saved.
+    std::signal(SIGTERM, OnEndSignal);
+    std::signal(SIGHUP, OnEndSignal);
+    QTimer endWatch;
+    QObject::connect(&endWatch, &QTimer::timeout, window.get(), [w = window.get()] {
+        if (g_endRequested.exchange(false)) w->close();
+    });
+    endWatch.start(200);
     const int status = app.exec();
     const bool shutdown = window->ShutdownAfterExit();
     hotkeys->SaveGlobalHotkeys();

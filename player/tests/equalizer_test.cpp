@@ -9,6 +9,7 @@
 #include "ruvo/playback/EqPresets.h"
 #include "ruvo/playback/Effects.h"
 #include "ruvo/player/EqualizerWindow.h"
+#include "ruvo/player/SkinLayout.h"
 #include "ruvo/player/WindowGroup.h"
 
 namespace ruvo {
@@ -80,6 +81,38 @@ TEST(Equalizer, DocksAtEitherSideAndFollowsTheMainWindow)
     EXPECT_EQ(eq->frameGeometry().left(), w->frameGeometry().right() + 1);
     w->ShowEqualizer(false);
     EXPECT_FALSE(eq->isVisible());
+}
+
+}  // namespace
+}  // namespace ruvo
+
+namespace ruvo {
+namespace {
+
+// Native Wayland: both windows in one surface, its shape covering both.
+TEST(Equalizer, ComposedInTheMainWindowWhereWindowsCannotBePlaced)
+{
+    test::App();
+    TMainWindowOptions o;
+    o.LoadPlugins = false;
+    o.ComposedGroup = true;
+    auto w = std::make_unique<TRuvo_Classic>(o);
+    w->LoadConfig();
+    ASSERT_NE(w->Skin(), nullptr);
+    w->show();
+    const int mainWidth = w->width();
+    const QRegion mainShape = w->mask();
+    w->ShowEqualizer(true);
+    TEqualizerWindow* eq = w->Equalizer();
+    EXPECT_FALSE(eq->isWindow());
+    EXPECT_EQ(eq->pos(), QPoint(mainWidth, 0));
+    EXPECT_EQ(w->width(), mainWidth + eq->width());
+    EXPECT_TRUE(w->mask().contains(QPoint(mainWidth + eq->width() / 2, eq->height() / 2)));
+    EXPECT_EQ(w->mask().intersected(QRect(0, 0, mainWidth, w->height())), mainShape);
+    w->ShowEqualizer(false);
+    EXPECT_EQ(w->width(), mainWidth);
+    w.reset();
+    ResetConfigState();
 }
 
 }  // namespace

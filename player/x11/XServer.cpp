@@ -13,6 +13,10 @@
 #include "ruvo/platform/QtHooks.h"
 #include "ruvo/testsupport.h"
 
+// Last: Xlib defines names (Status, None) the project's headers use.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
 namespace ruvo::test {
 
 namespace {
@@ -83,6 +87,20 @@ const std::string& XDisplay()
 int XDoTool(const std::string& args, std::string* out)
 {
     return Run("DISPLAY=" + g_display + " xdotool " + args, out);
+}
+
+QRegion XShape(unsigned long window)
+{
+    QRegion shape;
+    Display* display = XOpenDisplay(g_display.c_str());
+    if (!display) return shape;
+    int count = 0, ordering = 0;
+    XRectangle* rects =
+        XShapeGetRectangles(display, static_cast<Window>(window), ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i) shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    if (rects) XFree(rects);
+    XCloseDisplay(display);
+    return shape;
 }
 
 }  // namespace ruvo::test

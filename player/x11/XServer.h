@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QRegion>
 #include <QString>
 #include <string>
 
@@ -16,5 +17,8 @@ QApplication& XApp();
 const std::string& XDisplay();
 // Runs xdotool with the arguments; its exit status.
 int XDoTool(const std::string& args, std::string* out = nullptr);
+
+// The bounding shape of a window as the X server has it.
+QRegion XShape(unsigned long window);
 
 }  // namespace ruvo::test

@@ -11,6 +11,8 @@
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/PlaylistView.h"
+#include "ruvo/player/SkinLayout.h"
+#include "ruvo/skins/Package.h"
 #include "ruvo/player/WindowGroup.h"
 #include "ruvo/playlist/PlaylistSet.h"
 
@@ -98,6 +100,84 @@ TEST_F(OnX, TheEqualizerDocksAndFollowsAMove)
                   std::string::npos)
             << out;
     }
+}
+
+// The window the X server shows has the skin's shape: the rectangles of its
+// bounding shape, read back from the server, cover what the skin's mask
+// says for the window's height.
+TEST_F(OnX, TheWindowHasTheShapeOfTheSkinsMask)
+{
+    ASSERT_NE(w->Skin(), nullptr);
+    Show();
+    QTest::qWait(100);
+    const skins::TMaskSpec spec = skins::ReadMaskSpec(*w->Skin()->Skin().Project());
+    const QImage& mask = w->Skin()->Skin().Mask;
+    ASSERT_FALSE(mask.isNull());
+    const QRegion expected =
+        skins::MaskRegion(skins::ComposeMask(mask, spec, w->height()), spec, mask.depth() == 1);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_NE(expected, QRegion(w->rect())) << "a mask that cuts nothing shows no shape";
+
+    const QRegion shown = test::XShape(w->winId());
+    EXPECT_EQ(shown, expected);
+
+    // Rolled up (the playlist part hidden) the shape follows the new height.
+    w->Skin()->SetPlaylistShown(false);
+    QTest::qWait(100);
+    EXPECT_LT(w->height(), 200);
+    EXPECT_EQ(w->mask(),
+              skins::MaskRegion(skins::ComposeMask(mask, spec, w->height()), spec, mask.depth() == 1));
+}
+
+}  // namespace
+}  // namespace ruvo
+
+namespace ruvo {
+namespace {
+
+// The program itself with an empty home: the language choice and the
+// first-start wizard are answered by keyboard, the main window shows with
+// the default skin, and the end of the session saves the configuration.
+TEST(FirstStart, AnEmptyHomeGoesThroughTheLanguageAndTheWizardToTheMainWindow)
+{
+    test::XApp();
+    test::TempDir home;
+    std::filesystem::create_directories(home / "config");
+    std::filesystem::create_directories(home / "runtime");
+    std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const std::string env =
+        "HOME=" + home.path().string() + " XDG_CONFIG_HOME=" + (home / "config").string() +
+        " XDG_RUNTIME_DIR=" + (home / "runtime").string() +
+        " RUVO_AUDIO_DEVICE=null QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + test::XDisplay();
+    const std::string pidFile = (home / "pid").string();
+    ASSERT_EQ(test::Run(env + " " RUVO_PROGRAM_DIR "/cRuvo >/dev/null 2>&1 & echo $! >" + pidFile), 0);
+    auto key = [](const std::string& window, const char* keys) {
+        std::string id;
+        EXPECT_EQ(test::XDoTool("search --sync --onlyvisible --name '" + window + "'", &id), 0) << window;
+        id = id.substr(0, id.find('\n'));
+        test::XDoTool("windowfocus --sync " + id);
+        test::XDoTool(std::string("key --clearmodifiers ") + keys);
+    };
+    key("Select language", "Return");
+    // Five pages: ">>" four times, then "[Ok]".
+    for (int i = 0; i < 5; ++i) {
+        key("^Ruvo Classic$", "Return");
+        QTest::qWait(150);
+    }
+    std::string id;
+    ASSERT_EQ(test::XDoTool("search --sync --onlyvisible --name '^Ruvo Classic$'", &id), 0);
+    std::string pid = test::ReadText(pidFile);
+    pid.erase(pid.find_last_not_of(" \n") + 1);
+    ASSERT_EQ(test::Run("kill -TERM " + pid), 0);
+    // The close sequence writes the configuration before the program ends.
+    for (int i = 0; i < 100 && test::Run("kill -0 " + pid + " 2>/dev/null") == 0; ++i) QTest::qWait(100);
+    EXPECT_NE(test::Run("kill -0 " + pid + " 2>/dev/null"), 0);
+    const std::filesystem::path ini = home / "config" / "ruvo" / "RUVO.INI";
+    ASSERT_TRUE(std::filesystem::exists(ini));
+    const std::string text = test::ReadText(ini);
+    EXPECT_NE(text.find(std::string("L\0a\0n\0g\0F\0i\0l\0e\0", 16)), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(home / "config" / "ruvo" / "PLS"));
 }
 
 }  // namespace

@@ -55,14 +55,11 @@ WideString SourceExtension(WideStringView name)
     return WideExtractFileExt(name);
 }
 
-WideString FileUriToPath(WideStringView text)
+namespace {
+
+// %-escapes as the bytes of a file name.
+WideString PercentDecodedPath(WideStringView rest)
 {
-    if (text.size() < 7 || !EndsWithWord(text, 4, u"FILE") || text.substr(4, 3) != u"://")
-        return WideString(text);
-    WideStringView rest = text.substr(7);
-    // Only local files: an empty host or "localhost".
-    if (rest.size() >= 9 && EndsWithWord(rest, 9, u"LOCALHOST")) rest = rest.substr(9);
-    if (rest.empty() || rest[0] != u'/') return WideString(text);
     std::string bytes;
     bytes.reserve(rest.size());
     size_t i = 0;
@@ -81,6 +78,49 @@ WideString FileUriToPath(WideStringView text)
         }
     }
     return PathFromNative(bytes);
+}
+
+bool IsFileUri(WideStringView text)
+{
+    return text.size() >= 7 && EndsWithWord(text, 4, u"FILE") && text.substr(4, 3) == u"://";
+}
+
+}  // namespace
+
+WideString FileUriToPath(WideStringView text)
+{
+    if (!IsFileUri(text)) return WideString(text);
+    WideStringView rest = text.substr(7);
+    // Only local files: an empty host or "localhost".
+    if (rest.size() >= 9 && EndsWithWord(rest, 9, u"LOCALHOST")) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != u'/') return WideString(text);
+    return PercentDecodedPath(rest);
+}
+
+WideString UriToPath(WideStringView uri)
+{
+    if (IsFileUri(uri)) return FileUriToPath(uri);
+    if (uri.find(u"://") != WideStringView::npos) return WideString(uri);
+    return PercentDecodedPath(uri);
+}
+
+WideString PathToUri(WideStringView path)
+{
+    if (path.find(u"://") != WideStringView::npos) return WideString(path);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = path.empty() || path[0] != u'/' ? "" : "file://";
+    for (unsigned char c : NativePath(path)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 15]);
+        }
+    }
+    return AsciiToWide(out);
 }
 
 }  // namespace ruvo

@@ -93,6 +93,8 @@ void TRuvoPlaylistSet::DropPaths(TRuvoClassicPLS& droppedOn, const std::vector<W
     target->EndUpdate();
     if (playing) target->SetPlayIndex(target->IndexOfEntry(playing));
     if (target != &droppedOn && Hooks.ReselectTab) Hooks.ReselectTab(droppedOn);
+    // A drop that added nothing leaves the cursor where it was.
+    if (position == first) return;
     if (Settings.Add_n_play2) PlayEntryAt(*target, first, false);
     if (Settings.AutoScan && IndexOf(target) >= 0) target->StartScan(first, false);
 }

@@ -1,6 +1,7 @@
 // The numbered track list, as plain text or an HTML table.
 #include <cctype>
 
+#include "Markup.h"
 #include "Progress.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Stream.h"
@@ -11,30 +12,6 @@
 namespace ruvo {
 
 namespace {
-
-WideString HtmlEscape(const WideString& text)
-{
-    WideString out;
-    for (char16_t c : text) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += u"&gt;";
-                break;
-            case u'"':
-                out += u"&quot;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
 
 // The charset name of the code page the file is written in.
 WideString HtmlCharset()
@@ -76,7 +53,7 @@ WideString TrackListText(const std::vector<const TRuvoPlaylistEntry*>& entries, 
                                                         : u" [" + FormatDuration(e.Numbers.Duration) + u"] ";
         if (html) {
             text += u"<tr><td valign=center>" + AsciiToWide(number) + u". </td><td valign=center>" +
-                    HtmlEscape(time) + u"</td><td valign=center>" + HtmlEscape(name) + u"</td></tr>\r\n";
+                    MarkupEscape(time) + u"</td><td valign=center>" + MarkupEscape(name) + u"</td></tr>\r\n";
         } else {
             text += AsciiToWide(number) + u"." + time + name + u"\r\n";
         }

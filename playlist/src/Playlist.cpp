@@ -258,7 +258,10 @@ bool TRuvoPlaylist::ReadInfo(const WideString& fileName, TRuvoPlaylistEntry& ent
 {
     (void)flag;
     std::shared_ptr<ITrackSource> source = TrackSource();
-    return source && source->ReadTrackInfo(fileName, {}, entry, false);
+    if (!source) return false;
+    // The engine takes an empty mask for a CD track: the mask comes from the name.
+    const WideString mask = u"*" + WideLowerCase(SourceExtension(fileName)) + u";";
+    return source->ReadTrackInfo(fileName, mask, entry, false);
 }
 
 bool TRuvoPlaylist::FileExists(const WideString& fileName)

@@ -160,7 +160,9 @@ void TRuvoPlaylist::Sort(int mode, const WideString& pattern)
         std::mt19937_64 random{std::random_device{}()};
         std::shuffle(lines_.begin(), lines_.end(), random);
     } else {
-        std::vector<std::pair<WideString, size_t>> keys;
+        // Ignoring case, in the order of the user's language ("Ärger" before
+        // "Zoe"); stable, so equal keys keep their order.
+        std::vector<std::pair<std::wstring, size_t>> keys;
         keys.reserve(lines_.size());
         for (size_t i = 0; i < lines_.size(); ++i) {
             TRuvoPlaylistEntry& e = *lines_[i].entry;
@@ -186,10 +188,10 @@ void TRuvoPlaylist::Sort(int mode, const WideString& pattern)
                     key = FormatEntry(pattern, e);
                     break;
             }
-            keys.emplace_back(std::move(key), i);
+            keys.emplace_back(WideCollationKey(key), i);
         }
         std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto& a, const auto& b) { return WideCompareText(a.first, b.first) < 0; });
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<Line> sorted;
         sorted.reserve(lines_.size());
         for (const auto& k : keys) sorted.push_back(std::move(lines_[k.second]));

@@ -20,14 +20,6 @@ TRuvoClassicPLS::~TRuvoClassicPLS()
     StopScan();
 }
 
-bool TRuvoClassicPLS::ReadInfo(const WideString& fileName, TRuvoPlaylistEntry& entry, bool)
-{
-    std::shared_ptr<ITrackSource> source = TrackSource();
-    if (!source) return false;
-    const WideString mask = u"*" + WideLowerCase(WideExtractFileExt(fileName)) + u";";
-    return source->ReadTrackInfo(fileName, mask, entry, false);
-}
-
 void TRuvoClassicPLS::ScanProgress(bool scanning, int percent)
 {
     TRuvoPlaylist::ScanProgress(scanning, percent);

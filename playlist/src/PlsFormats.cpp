@@ -1,5 +1,6 @@
 // The four playlist formats. Reading keeps what can be read: a field that is
 // not a number reads as 0, a line that names no file is skipped.
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -191,14 +192,38 @@ void TPLC_PlsManager::WriteTo(TRuvoStream& stream)
 {
     const WideString header = Header();
     if (AnsiFile()) {
-        stream.WriteAnsi(WideToAnsi(header));
-        stream.WriteAnsi(WideToAnsi(out_));
+        stream.WriteAnsi(EncodeText(header));
+        stream.WriteAnsi(bytes_);
         return;
     }
     static const uint8_t mark[2] = {0xFF, 0xFE};
     stream.WriteBuffer(mark, 2);
     stream.WriteBuffer(header.data(), static_cast<int64_t>(header.size() * 2));
     stream.WriteBuffer(out_.data(), static_cast<int64_t>(out_.size() * 2));
+}
+
+std::string TPLC_PlsManager::EncodeText(const WideString& text) const
+{
+    return Utf8File() ? WideToUtf8(text) : WideToAnsi(text);
+}
+
+void TPLC_PlsManager::Put(const WideString& text)
+{
+    if (AnsiFile())
+        bytes_ += EncodeText(text);
+    else
+        out_ += text;
+}
+
+void TPLC_PlsManager::PutName(const WideString& name)
+{
+    if (!AnsiFile()) {
+        out_ += name;
+        return;
+    }
+    // An 8-bit file in UTF-8 holds a name as its bytes on the disk, so a
+    // name that is not UTF-8 is found again by this and other players.
+    bytes_ += Utf8File() || IsUtf8CodePage(SystemCodePage()) ? NativePath(name) : WideToAnsi(name);
 }
 
 void TPLC_PlsManager::ReadLine(WideString& raw)
@@ -233,7 +258,7 @@ void TPLC_PlsManager::WriteEntry(const TRuvoPlaylistEntry& e)
 {
     const TFullInfoNumbers& n = e.Numbers;
     out_ += e.Available ? u"1|" : u"0|";
-    out_ += PlcName(StoredName(e));
+    PutName(PlcName(StoredName(e)));
     for (int slot : {slArtist, slAlbum, slGenre, slTitle}) {
         out_ += u'|';
         out_ += PlcText(e.GetText(slot));
@@ -258,8 +283,9 @@ void TPLA_PlsManager::ReadLine(WideString& raw)
 
 void TPLA_PlsManager::WriteEntry(const TRuvoPlaylistEntry& e)
 {
-    out_ += e.Available ? u"1" : u"0";
-    out_ += OneLine(StoredName(e)) + u"\r\n";
+    Put(e.Available ? u"1" : u"0");
+    PutName(OneLine(StoredName(e)));
+    Put(u"\r\n");
 }
 
 // ---- M3U ----
@@ -291,51 +317,72 @@ bool IsLineBreakByte(char c)
 
 }  // namespace
 
-void TM3U_PlsManager::ReadFrom(TRuvoStream& stream)
+namespace {
+
+// The lines of an 8-bit or UTF-16 playlist, each handed to onLine as text.
+// In UTF-8 (utf8File, or the system code page) a line that is not valid
+// UTF-8 holds a name whose bytes are on the disk, which is kept as it is, or
+// else text in the tag code page (Windows-1252 unless set), as Windows
+// players write it; one line at a time, so such a line leaves the others
+// alone. nameAt gives where a line's file name would start (npos: none).
+// Another system code page reads every line in it, as before.
+void ReadPlaylistLines(TRuvoStream& stream, const WideString& playlistFile, bool utf8File,
+                       const std::function<size_t(std::string_view raw)>& nameAt,
+                       const std::function<void(WideString& line)>& onLine)
 {
     std::vector<uint8_t> bytes = stream.ReadAll();
     if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
         TRuvoMemoryStream wide(std::move(bytes));
-        ForEachTextLine(wide, [this](WideString& line) { ReadLine(line); });
+        ForEachTextLine(wide, onLine);
         return;
     }
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    // ".m3u8" is UTF-8 by its name. Other M3U files are UTF-8 when they are
-    // valid UTF-8, else in the tag code page (Windows-1252 unless set), as
-    // Windows players write them; a system code page other than UTF-8 reads
-    // every one as before.
     const std::string system = SystemCodePage();
-    const bool utf8System = utf8_ || IsUtf8CodePage(system);
-    const bool valid = IsValidUtf8(text);
-    const std::string codePage = utf8_         ? std::string("UTF-8")
-                                 : !utf8System ? system
-                                 : valid       ? std::string("UTF-8")
-                                               : TagCodePage();
+    const bool utf8 = utf8File || IsUtf8CodePage(system);
     std::vector<WideString> pieces;
     size_t i = 0;
     while (i < text.size()) {
         size_t end = i;
         while (end < text.size() && !IsLineBreakByte(text[end])) ++end;
         const std::string_view raw = text.substr(i, end - i);
-        WideString line = CodePageToWide(raw, codePage);
-        // A name whose own bytes name a file on this disk is kept byte for
-        // byte, whatever the text around it is in.
-        if (utf8System && !IsValidUtf8(raw) && !raw.empty() && raw[0] != '#') {
-            WideString asName = PathFromNative(raw);
-            if (WideFileExists(ResolvePath(asName, FileName))) line = std::move(asName);
+        WideString line;
+        if (!utf8) {
+            line = CodePageToWide(raw, system);
+        } else if (IsValidUtf8(raw)) {
+            line = Utf8ToWide(raw);
+        } else {
+            const size_t at = nameAt(raw);
+            if (at <= raw.size() && IsValidUtf8(raw.substr(0, at))) {
+                WideString name = PathFromNative(raw.substr(at));
+                if (WideFileExists(ResolvePath(name, playlistFile)))
+                    line = Utf8ToWide(raw.substr(0, at)) + name;
+            }
+            if (line.empty()) line = CodePageToWide(raw, TagCodePage());
         }
         if (line.find(u'\x2028') == WideString::npos) {
-            ReadLine(line);
+            onLine(line);
         } else {
             pieces.clear();
             SplitLines(line, pieces);
-            for (WideString& piece : pieces) ReadLine(piece);
+            for (WideString& piece : pieces) onLine(piece);
         }
         // Breaks, and NULs after a break, end the line.
         i = end;
         while (i < text.size() && (IsLineBreakByte(text[i]) || text[i] == '\0')) ++i;
     }
+}
+
+}  // namespace
+
+void TM3U_PlsManager::ReadFrom(TRuvoStream& stream)
+{
+    ReadPlaylistLines(
+        stream, FileName, utf8_,
+        [](std::string_view raw) {
+            return raw.empty() || raw[0] == '#' ? std::string_view::npos : size_t{0};
+        },
+        [this](WideString& line) { ReadLine(line); });
 }
 
 void TM3U_PlsManager::ReadLine(WideString& raw)
@@ -365,27 +412,13 @@ void TM3U_PlsManager::ReadLine(WideString& raw)
 void TM3U_PlsManager::WriteEntry(const TRuvoPlaylistEntry& e)
 {
     const WideString artist = e.GetText(slArtist);
-    bytes_ +=
-        Encode(u"#EXTINF:" + Number(e.Numbers.Duration / 1000) + u',' +
-               OneLine((artist.empty() ? WideString() : artist + u" - ") + e.GetText(slTitle)) + u"\r\n");
+    Put(u"#EXTINF:" + Number(e.Numbers.Duration / 1000) + u',' +
+        OneLine((artist.empty() ? WideString() : artist + u" - ") + e.GetText(slTitle)) + u"\r\n");
     WideString name = OneLine(StoredName(e));
     // A relative name starting with "#" would read back as a comment.
     if (!name.empty() && name[0] == u'#') name = OneLine(e.GetText(slFileName));
-    // In UTF-8 a name is written as the bytes it has on the disk.
-    bytes_ += utf8_ || IsUtf8CodePage(SystemCodePage()) ? NativePath(name) : WideToAnsi(name);
-    bytes_ += "\r\n";
-}
-
-std::string TM3U_PlsManager::Encode(const WideString& text) const
-{
-    return utf8_ ? WideToUtf8(text) : WideToAnsi(text);
-}
-
-void TM3U_PlsManager::WriteTo(TRuvoStream& stream)
-{
-    const std::string header = "#EXTM3U\r\n";
-    stream.WriteAnsi(header);
-    stream.WriteAnsi(bytes_);
+    PutName(name);
+    Put(u"\r\n");
 }
 
 // ---- PLS ----
@@ -414,33 +447,44 @@ bool PlsKey(WideStringView key, int& field, int64_t& number)
 
 void TPLS_PlsManager::ReadFrom(TRuvoStream& stream)
 {
-    TRuvoIniFileW ini;
-    ini.LoadFromStream(stream);
-    const int section = ini.FindSection(u"playlist");
-    if (section < 0) return;
-    // Every "FileN" present, in the order of N: other players write no
-    // NumberOfEntries or a wrong one, keys in any case and blanks around "=".
-    // The first of equal keys wins, as in the INI store.
+    // Every "FileN" of the first [playlist] section, in the order of N:
+    // other players write no NumberOfEntries or a wrong one, keys in any
+    // case and blanks around "=". The first of equal keys wins, as in the
+    // INI store.
     struct Fields {
         WideString texts[4];
         bool present[4] = {};
     };
     std::map<int64_t, Fields> entries;
-    const TRuvoStringListW& lines = *ini.SectionLines(section);
-    for (int i = 0; i < lines.Count(); ++i) {
-        const WideString& line = lines.StringRef(i);
+    enum { Before, Inside, After } where = Before;
+    auto onLine = [&](WideString& line) {
+        if (!line.empty() && line[0] == u'[') {
+            const bool playlist = line.size() >= 2 &&
+                                  WideSameText(WideStringView(line).substr(1, line.size() - 2), u"playlist");
+            if (where == Inside) where = After;
+            if (where == Before && playlist) where = Inside;
+            return;
+        }
         const size_t eq = line.find(u'=');
-        if (eq == WideString::npos) continue;
+        if (where != Inside || eq == WideString::npos) return;
         int field = 0;
         int64_t number = 0;
-        if (!PlsKey(WideTrim(WideStringView(line).substr(0, eq)), field, number)) continue;
+        if (!PlsKey(WideTrim(WideStringView(line).substr(0, eq)), field, number)) return;
         Fields& f = entries[number];
-        if (f.present[field]) continue;
+        if (f.present[field]) return;
         f.present[field] = true;
         WideStringView value = WideStringView(line).substr(eq + 1);
         while (!value.empty() && (value[0] == u' ' || value[0] == u'\t')) value.remove_prefix(1);
         f.texts[field] = WideString(value);
-    }
+    };
+    auto nameAt = [](std::string_view raw) {
+        size_t at = raw.find('=');
+        if (at == std::string_view::npos) return at;
+        ++at;
+        while (at < raw.size() && (raw[at] == ' ' || raw[at] == '\t')) ++at;
+        return at;
+    };
+    ReadPlaylistLines(stream, FileName, false, nameAt, onLine);
     for (auto& [number, f] : entries) {
         if (!f.present[0]) continue;
         TRuvoPlaylistEntry e;
@@ -463,10 +507,11 @@ WideString TPLS_PlsManager::Header() const
 void TPLS_PlsManager::WriteEntry(const TRuvoPlaylistEntry& e)
 {
     const WideString n = Number(written_ + 1);
-    out_ += u"File" + n + u'=' + OneLine(StoredName(e)) + u"\r\n";
-    out_ += u"title" + n + u'=' + OneLine(e.GetText(slTitle)) + u"\r\n";
-    out_ += u"length" + n + u'=' + Number(e.Numbers.Duration / 1000) + u"\r\n";
-    out_ += u"Active" + n + u'=' + (e.Available ? u"1" : u"0") + u"\r\n";
+    Put(u"File" + n + u'=');
+    PutName(OneLine(StoredName(e)));
+    Put(u"\r\ntitle" + n + u'=' + OneLine(e.GetText(slTitle)) + u"\r\n");
+    Put(u"length" + n + u'=' + Number(e.Numbers.Duration / 1000) + u"\r\n");
+    Put(u"Active" + n + u'=' + (e.Available ? u"1" : u"0") + u"\r\n");
 }
 
 }  // namespace ruvo

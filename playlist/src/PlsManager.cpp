@@ -38,12 +38,13 @@ std::unique_ptr<TCustomPlsManager> CreatePlsHandler(const WideString& fileName, 
     if (ext == u".M3U") return std::make_unique<TM3U_PlsManager>(fileName, writing, fullPath);
     if (ext == u".M3U8") return std::make_unique<TM3U_PlsManager>(fileName, writing, fullPath, true);
     if (ext == u".PLS") return std::make_unique<TPLS_PlsManager>(fileName, writing, fullPath);
+    if (ext == u".XSPF") return std::make_unique<TXSPF_PlsManager>(fileName, writing, fullPath);
     return nullptr;
 }
 
 bool TRuvoPlaylistManager::IsPlaylistFile(WideStringView name)
 {
-    return FileInMaskList(name, u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;");
+    return FileInMaskList(name, u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;");
 }
 
 int TRuvoPlaylistManager::SlotOf(const TCustomPlsManager* handler) const

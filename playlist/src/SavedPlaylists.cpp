@@ -63,7 +63,12 @@ std::vector<WideString> TRuvoPlaylistSet::SaveFileNames(const std::vector<WideSt
         // Uniqueness is checked on the names as written, so two playlists
         // never share a file (names that differ only by removed characters
         // or by case included).
-        const WideString base = RemoveChars(name, std::string_view("\\<>*:?|/\0", 9));
+        // Control characters go too (a line break would split the saved
+        // list), and a name with nothing left is "Playlist", not ".plc".
+        WideString base;
+        for (char16_t c : RemoveChars(name, std::string_view("\\<>*:?|/\0", 9)))
+            if (c >= 0x20 && c != 0x7F && c != 0x2028 && c != 0x2029) base.push_back(c);
+        if (base.empty()) base = u"Playlist";
         WideString file = base + ext;
         for (int n = 1; taken(file); ++n) file = base + u"(" + AsciiToWide(std::to_string(n)) + u")" + ext;
         files.push_back(file);

@@ -116,3 +116,16 @@ TEST(PlaylistCommand, AnUnreadablePlaylistIsAnErrorAndOverwritesNothing)
     EXPECT_TRUE(fs::exists(dir / "list.htm"));
     EXPECT_FALSE(fs::exists(dir / "list.html"));
 }
+
+TEST(PlaylistCommand, CodePageOfLinesThatAreNotUtf8)
+{
+    if (!fs::exists(Ruvo())) GTEST_SKIP() << "the ruvo tool is not built";
+    ruvo::test::TempDir dir;
+    ruvo::test::WriteText(dir / "ru.m3u", "#EXTINF:1,\xD0\xEE\xEA\r\n/m/a.mp3\r\n");
+    std::string out;
+    EXPECT_EQ(RunIn(dir.path(), "playlist cat ru.m3u", &out), "0");
+    EXPECT_NE(out.find("\"title\":\"\xC3\x90\xC3\xAE\xC3\xAA\""), std::string::npos) << out;  // Windows-1252
+    EXPECT_EQ(RunIn(dir.path(), "playlist cat --code-page CP1251 ru.m3u", &out), "0");
+    EXPECT_NE(out.find("\"title\":\"\xD0\xA0\xD0\xBE\xD0\xBA\""), std::string::npos) << out;
+    EXPECT_EQ(RunIn(dir.path(), "playlist cat --code-page NO-SUCH ru.m3u 2>/dev/null"), "2");
+}

@@ -139,6 +139,13 @@ TEST_F(Drops, AddAndPlayStartsTheFirstDroppedAndTheScanBeginsThere)
     EXPECT_EQ(a.PlayIndex(), 0);
     EXPECT_TRUE(a.Scanning());
     a.StopScan();
+
+    // A drop that adds nothing moves nothing.
+    a.SetSavedPlayIndex(1);
+    set->DropPaths(a, {P("nothing.skip")}, false, -1);
+    EXPECT_EQ(a.Count(), 4);
+    EXPECT_EQ(a.SavedPlayIndex(), 1);
+    EXPECT_EQ(a.PlayIndex(), 0);
 }
 
 }  // namespace

@@ -97,3 +97,76 @@ TEST(OtherPlayers, PlaylistsReadWithEveryEntryAndTitle)
         }
     }
 }
+
+namespace {
+
+std::string Q(const fs::path& p)
+{
+    return ruvo::test::ShellQuote(p.string());
+}
+
+}  // namespace
+
+TEST(OtherPlayers, PeersReadThePlaylistsWeWrite)
+{
+    ruvo::test::TempDir dir;
+    const fs::path root = dir.path();
+    // Real MP3 files, names of every kind: blanks, UTF-8, bytes that are not
+    // UTF-8, and characters XML and URIs escape.
+    const std::vector<std::string> names = {"a b.mp3", "Caf\xC3\xA9.mp3", "caf\xE9.mp3", "x&y <z> #1.mp3"};
+    ASSERT_EQ(ruvo::test::Run("ffmpeg -nostdin -loglevel error -f lavfi -i sine=d=0.1 -c:a libmp3lame " +
+                              Q(root / names[0])),
+              0);
+    std::vector<TRuvoPlaylistEntry> entries(names.size());
+    std::vector<const TRuvoPlaylistEntry*> pointers;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) fs::copy_file(root / names[0], root / names[i]);
+        entries[i].SetText(slFileName, PathFromNative((root / names[i]).string()));
+        entries[i].SetText(slTitle, u"T\u00eftle & <" + AsciiToWide(std::to_string(i)) + u">");
+        entries[i].SetText(slArtist, u"Art");
+        entries[i].Numbers.Duration = 100;
+        pointers.push_back(&entries[i]);
+    }
+    for (const char* list : {"list.pls", "list.xspf", "list.m3u8"})
+        ASSERT_EQ(SaveEntries(PathFromNative((root / list).string()), pointers, true, true), 1) << list;
+
+    const std::string check = R"(
+import configparser, os, sys, urllib.parse, xml.etree.ElementTree as ET
+root = os.fsencode(sys.argv[1])
+names = [os.fsdecode(root + b'/' + n) for n in (b'a b.mp3', 'Caf\u00e9.mp3'.encode(), b'caf\xe9.mp3', b'x&y <z> #1.mp3')]
+pls = configparser.ConfigParser(interpolation=None)
+with open(os.path.join(sys.argv[1], 'list.pls'), encoding='utf-8', errors='surrogateescape') as f:
+    pls.read_file(f)
+section = pls['playlist']
+assert section['NumberOfEntries'] == '4', dict(section)
+assert [section['File%d' % (i + 1)] for i in range(4)] == names, dict(section)
+assert section['Title1'] == 'T\u00eftle & <0>'
+ns = '{http://xspf.org/ns/0/}'
+tree = ET.parse(os.path.join(sys.argv[1], 'list.xspf')).getroot()
+assert tree.tag == ns + 'playlist' and tree.get('version') == '1', tree.tag
+tracks = tree.findall(ns + 'trackList/' + ns + 'track')
+locations = [t.find(ns + 'location').text for t in tracks]
+assert all(l.startswith('file:///') for l in locations), locations
+paths = [os.fsdecode(urllib.parse.unquote_to_bytes(urllib.parse.urlparse(l).path)) for l in locations]
+assert paths == names, paths
+assert [t.find(ns + 'title').text for t in tracks] == ['T\u00eftle & <%d>' % i for i in range(4)]
+assert [t.find(ns + 'creator').text for t in tracks] == ['Art'] * 4
+print('ok')
+)";
+    ruvo::test::WriteText(root / "check.py", check);
+    std::string out;
+    EXPECT_EQ(ruvo::test::Run("/usr/bin/python3 " + Q(root / "check.py") + " " + Q(root) + " 2>&1", &out), 0);
+    EXPECT_EQ(out, "ok\n");
+
+    // mpg123 plays every file the M3U8 lists, the one whose name is not UTF-8 too.
+    ASSERT_EQ(ruvo::test::Run("cd " + Q(root) + " && mpg123 -t -@ list.m3u8 2>&1", &out), 0) << out;
+    for (const std::string& name : names)
+        EXPECT_NE(out.find("Decoding of " + name + " finished"), std::string::npos) << name << "\n" << out;
+    // And we read all three back as they were.
+    for (const char* list : {"list.pls", "list.xspf", "list.m3u8"}) {
+        TPlaylistItems items;
+        ASSERT_EQ(LoadPlaylist(PathFromNative((root / list).string()), items, true), 4) << list;
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(NativePath(items[i].FileName), (root / names[i]).string()) << list;
+    }
+}

@@ -292,6 +292,26 @@ TEST(PlaylistSort, EachModeKeepsThePlayingEntry)
     }
 }
 
+TEST(PlaylistSort, TitlesInTheOrderOfTheUsersLanguage)
+{
+    ASSERT_TRUE(SetCollationLocale("en_US.UTF-8"));
+    TRuvoPlaylist pl;
+    for (const char16_t* title :
+         {u"Zoe", u"\u00c4rger", u"apple", u"\u00e9clair", u"Apple", u"eclair", u"Bach"}) {
+        auto e = std::make_unique<TRuvoPlaylistEntry>();
+        e->SetText(slFileName, u"/m/x.mp3");
+        e->SetText(slTitle, title);
+        pl.AddEntry(u"/m/x.mp3", std::move(e), false);
+    }
+    pl.Sort(0, u"");
+    std::vector<WideString> order;
+    for (int i = 0; i < pl.Count(); ++i) order.push_back(pl.Entry(i)->GetText(slTitle));
+    // Case is ignored and equal titles keep their order.
+    EXPECT_EQ(order, (std::vector<WideString>{u"apple", u"Apple", u"\u00c4rger", u"Bach", u"eclair",
+                                              u"\u00e9clair", u"Zoe"}));
+    ASSERT_TRUE(SetCollationLocale(""));
+}
+
 TEST(PlaylistSort, ShuffleIsAPermutation)
 {
     Doc d(u"abcdefghij");

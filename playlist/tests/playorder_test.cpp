@@ -187,6 +187,18 @@ TEST_F(PlayOrderTest, NothingPlayableGivesUpAfterCountPlusOneAttempts)
     EXPECT_TRUE(engine.opened.empty());
 }
 
+TEST_F(PlayOrderTest, TheSearchThroughSwitchedOffEntriesStopsAfterCountPlusOneSteps)
+{
+    // Seven entries, all switched off: each step moves the cursor by one, so
+    // where it stops tells how many steps were taken.
+    TRuvoClassicPLS& a = Make("A", 7);
+    for (int i = 0; i < a.Count(); ++i) a.Entry(i)->Available = false;
+    a.SetSavedPlayIndex(0);
+    set->Step(a, false, true, true);
+    EXPECT_TRUE(engine.opened.empty());
+    EXPECT_EQ(a.SavedPlayIndex(), 1);  // 0 -> 1 -> ... -> 6 -> 0 -> 1: eight steps
+}
+
 TEST_F(PlayOrderTest, StepWithoutStartOnlyMovesTheCursor)
 {
     set->Settings.ActInPlsEnd = 0;

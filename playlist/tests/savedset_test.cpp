@@ -53,6 +53,10 @@ TEST(SaveFileNames, UniqueByTheNamesAsWrittenIgnoringCase)
         {{u"x", u"x(1)", u"X"}, 3, {u"x.m3u", u"x(1).m3u", u"X(2).m3u"}},
         {{u"a\\b<c>d*e|f/g"}, 9, {u"abcdefg.plc"}},
         {{u"Рок", u"рок"}, 0, {u"Рок.plc", u"рок(1).plc"}},
+        // control characters go; a name with nothing left is "Playlist", never the hidden ".plc"
+        {{u"Two\r\nlines\t!", u"???", u"\x01", u"Playlist"},
+         0,
+         {u"Twolines!.plc", u"Playlist.plc", u"Playlist(1).plc", u"Playlist(2).plc"}},
     };
     for (const auto& c : cases) EXPECT_EQ(TRuvoPlaylistSet::SaveFileNames(c.names, c.fmt), c.files);
 }

@@ -180,3 +180,32 @@ TEST(PlaylistScanner, ResultsForDeletedLinesAndDeadPlaylistsAreDropped)
         EXPECT_EQ(pl.Entry(i)->GetText(slFileName), u"/m/" + AsciiToWide(std::to_string(2 * i + 1)));
     ExpectExactTotals(pl);
 }
+
+TEST(PlaylistScanner, APlainDocumentHandsTheSourceTheNamesMask)
+{
+    // The engine reads an empty mask as "CD track" and fails a good file.
+    struct MaskSource : ITrackSource {
+        bool ReadTrackInfo(const WideString&, const WideString& mask, TRuvoPlaylistEntry& entry,
+                           bool) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            masks.push_back(mask);
+            entry.Numbers.Duration = 1000;
+            return !mask.empty();
+        }
+        bool SourceExists(const WideString&, int) override { return true; }
+        int SourceClass(const WideString&) override { return 0; }
+        std::mutex mutex;
+        std::vector<WideString> masks;
+    };
+    auto source = std::make_shared<MaskSource>();
+    SourceScope scope(source);
+    TRuvoPlaylist pl;
+    pl.AddEntry(u"/m/a.MP3", nullptr, false);
+    pl.AddEntry(u"/m/b.Ogg", nullptr, false);
+    pl.StartScan(0, false);
+    ASSERT_TRUE(ruvo::test::DrainUntil([&] { return !pl.Scanning(); }));
+    EXPECT_EQ(source->masks, (std::vector<WideString>{u"*.mp3;", u"*.ogg;"}));
+    EXPECT_TRUE(pl.Entry(0)->Available);
+    EXPECT_EQ(+pl.Entry(0)->Numbers.Duration, 1000u);
+}

@@ -108,7 +108,10 @@ typedef struct TRuvoCodecRecordA {
      * fill tags (see the ownership rules above) or leave them untouched. */
     RUVO_HANDLE (*OpenDecoder)(const char* file, TStreamFormat* format, TConverterEntryOLD* tags);
     /* Decodes at most *size bytes of PCM into buffer and stores the number
-     * delivered in *size; returns the progress 0..100, or RUVO_READ_END. */
+     * delivered in *size; returns the progress 0..100, or RUVO_READ_END.
+     * Bytes delivered with RUVO_READ_END count (the host writes them, then
+     * stops); 0 bytes is the end whatever the result. *size may be less
+     * than one sample frame: deliver what fits and keep the rest. */
     uint8_t (*Read)(RUVO_HANDLE handle, void* buffer, int32_t* size);
     void (*CloseDecoder)(RUVO_HANDLE handle);
     const char* (*Extension)(int32_t index); /* output extension with the dot, ".ogg" */

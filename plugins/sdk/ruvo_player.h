@@ -101,14 +101,17 @@ typedef struct TRuvoPlayerRecord {
     const char* (*Info)(int32_t type); /* RUVO_PLAYER_INFO_..., 8-bit text */
     void* Reserved12;                  /* not used */
     RUVO_BOOL (*CanOpen)(const RUVO_WCHAR* file);
-    /* The player's add-on control interface, or null; once, right after
-     * loading and before Info. */
+    /* Once, right after loading and before Info. control is the player's
+     * add-on control interface (the record the player hands its add-ons),
+     * or null where the host has none (the ruvo tool, tests): check it. It
+     * stays valid until Release and belongs to the host; never free it. */
     void (*SetControl)(void* control);
     void (*Release)(void); /* once, before the library is unloaded */
     /* 0 on failure; fills format and info. */
     RUVO_HANDLE (*Open)(const RUVO_WCHAR* file, TRuvoPlayerFormat* format, TRuvoFileInfoRecord* info);
     /* Delivers up to *length bytes of PCM and stores the number delivered;
-     * false (or 0 bytes) = the end. */
+     * false (or 0 bytes) = the end. Bytes delivered in the call that returns
+     * false are played: the last block may come with the end. */
     RUVO_BOOL (*Read)(RUVO_HANDLE handle, void* buffer, int32_t* length);
     void (*Close)(RUVO_HANDLE handle);
     /* Stores the total PCM length in bytes in *length; *second is not read.

@@ -54,14 +54,15 @@ DWORD DataProc(HSTREAM, void* buffer, DWORD length, void* user)
     if (s->Closed) return BASS_STREAMPROC_END;
     const int32_t room = static_cast<int32_t>(std::min<DWORD>(length, 0x7FFFFFFF));
     int32_t got = room;
-    if (!Low(s->Record->Read(s->Handle, buffer, &got))) return BASS_STREAMPROC_END;
+    const bool more = Low(s->Record->Read(s->Handle, buffer, &got));
     if (got < 0 || got > room) {
         s->BadSize = true;  // reported after the fact; the stream ends here
         return BASS_STREAMPROC_END;
     }
-    // Nothing delivered is the end too: a player plug-in has no way to say
-    // "not yet".
-    return got == 0 ? BASS_STREAMPROC_END : static_cast<DWORD>(got);
+    // Bytes delivered with "no more" still count. Nothing delivered is the
+    // end too: a player plug-in has no way to say "not yet".
+    if (!more || got == 0) return static_cast<DWORD>(got) | BASS_STREAMPROC_END;
+    return static_cast<DWORD>(got);
 }
 
 QWORD LengthProc(HSTREAM, void* user)

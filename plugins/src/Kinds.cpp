@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ruvo/audio/addon.h"
+#include "ruvo_addon.h"
 #include "ruvo/plugins/ElfSymbols.h"
 #include "ruvo_plugin.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "ruvo/audio/addon.h"
+#include "ruvo_addon.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"

@@ -215,6 +215,16 @@ TEST_F(PlayerStream, SeeksTakeThePositionThePluginReached)
     BASS_StreamFree(coarse);
 }
 
+TEST_F(PlayerStream, TheLastBlockDeliveredWithTheEndIsKept)
+{
+    const uint32_t ch = Open(Sine("t.sine", "441.3 0.1 tail"), BASS_STREAM_DECODE);
+    ASSERT_NE(ch, 0u);
+    std::vector<int16_t> pcm(2 * kRate);
+    const DWORD got = BASS_ChannelGetData(ch, pcm.data(), static_cast<DWORD>(pcm.size() * 2));
+    EXPECT_EQ(got, DWORD{kRate / 10 * kFrameBytes});
+    BASS_StreamFree(ch);
+}
+
 TEST_F(PlayerStream, DecodeOnlyStreamsSeekToTheByte)
 {
     const uint32_t ch = Open(Sine("c.sine", "441.3 1"), BASS_STREAM_DECODE);

@@ -88,7 +88,7 @@ TPanelLook BindPanel(const TBindContext& c, const std::string& name)
 TSliderLook BindSlider(const TBindContext& c, const std::string& name, bool horizontal)
 {
     TSliderLook l;
-    l.Offset = c.Desc->Width(name + kOff, 0);
+    l.Offset = std::clamp(c.Desc->Width(name + kOff, 0), 0, kMaxControlSize);
     l.Bounds = c.Desc->Obj(name);
     l.Horizontal = c.Desc->Width(name + kHorizontal, horizontal ? 1 : 0) != 0;
     l.Background = Img(c, name + kBk);
@@ -160,7 +160,7 @@ TMainLayout BindMainWindow(const TBindContext& c, TSkinProject* parent)
     l.RightBar.Width = std::clamp(l.RightBar.Width, 0, kMaxControlSize);
 
     l.MainBackground = Img(c, kMainForm);
-    l.MainHOff = d.Width(kMainHOff, 2);
+    l.MainHOff = std::clamp(d.Width(kMainHOff, 2), 0, kMaxControlSize);
     l.MainPanel = QRect(l.LeftBar.Width, 0, l.MainBackground.width(), l.MainBackground.height());
     l.WindowWidth = l.LeftBar.Width + l.MainPanel.width() + l.RightBar.Width;
     l.HidePlaylistScroll = d.Width(kHidePlsScroll, 1) != 0;
@@ -172,7 +172,8 @@ TMainLayout BindMainWindow(const TBindContext& c, TSkinProject* parent)
         static_cast<uint32_t>(d.ReadInteger(kOptions, W(kSpectrumColor), 0xFFFFFF)) & 0xFFFFFF, theme);
     l.SpectrumPeakColor = HueShiftColor(
         static_cast<uint32_t>(d.ReadInteger(kOptions, W(kSpectrumPeakColor), 0xFFFF)) & 0xFFFFFF, theme);
-    l.SpectrumYoff = d.ReadInteger(kOptions, W(kSpectrumYoff), 0);
+    l.SpectrumYoff =
+        std::clamp(d.ReadInteger(kOptions, W(kSpectrumYoff), 0), -kMaxControlSize, kMaxControlSize);
     l.SpectrumPeaks = d.ReadInteger(kOptions, W(kSpectrumPeaks), 50);
     if (l.SpectrumPeaks < 1) l.SpectrumPeaks = 50;  // a width divided by it
     l.PeakWidth = l.Spectrum.Bounds.width() / l.SpectrumPeaks;
@@ -254,9 +255,12 @@ TEqualizerLayout BindEqualizer(const TBindContext& c)
 {
     TEqualizerLayout l;
     l.Main = BindPanel(c, kEqMain);
-    l.BorderL = c.Desc->ReadInteger(kEqWidth, W(kEqBorderL), 0);
-    l.BorderR = c.Desc->ReadInteger(kEqWidth, W(kEqBorderR), 0);
-    l.BorderT = c.Desc->ReadInteger(kEqWidth, W(kEqBorderT), -1);
+    auto border = [&](const char* key, int def) {
+        return std::clamp(c.Desc->ReadInteger(kEqWidth, W(key), def), -1, kMaxControlSize);
+    };
+    l.BorderL = std::max(0, border(kEqBorderL, 0));
+    l.BorderR = std::max(0, border(kEqBorderR, 0));
+    l.BorderT = border(kEqBorderT, -1);
     return l;
 }
 

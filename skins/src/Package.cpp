@@ -197,7 +197,10 @@ bool TRuvoCustomFile::ReadMethod2(TRuvoStream& stream, int32_t count)
     std::vector<uint8_t> area;
     int64_t budget = InflateLimit;
     std::string why;
-    if (!Inflate(packed.data(), packed.size(), 10240, budget, area, why)) {
+    // Skins hold bitmaps that deflate well: start well above the 10 KiB a
+    // package of texts needs, so the buffer rarely grows.
+    const int64_t estimate = std::max<int64_t>(10240, static_cast<int64_t>(packed.size()) * 16);
+    if (!Inflate(packed.data(), packed.size(), estimate, budget, area, why)) {
         error_ = "entry area: " + why + LimitNote(why, InflateLimit);
         return false;
     }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <mutex>
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImageReader>
+#include <QHashFunctions>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -91,7 +93,9 @@ void TRSKNCustomFile::Clear()
 bool TRSKNCustomFile::LoadFromStream(TRuvoStream& stream)
 {
     notice_.clear();
+    loadError_.clear();
     if (!TRuvoCustomFile::LoadFromStream(stream)) {
+        loadError_ = error_;
         notice_ = u"The skin cannot be read (" + Utf8ToWide(error_) + u"); the built-in skin is used.";
         LoadDefault();
         return true;
@@ -115,6 +119,7 @@ bool TRSKNCustomFile::LoadFromFile(const WideString& fileName)
 {
     TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead);
     if (!file.Valid()) {
+        loadError_ = "cannot be opened";
         notice_ = u"The skin " + fileName + u" cannot be opened; the built-in skin is used.";
         Clear();
         LoadDefault();
@@ -240,10 +245,14 @@ QImage TRSKNFile::RawBitmap(const std::string& entry) const
 {
     const std::vector<uint8_t>* data = FindEntry(entry, true);
     if (!data || data->empty()) return {};
-    QImage img =
-        QImage::fromData(data->data(), static_cast<int>(std::min<size_t>(data->size(), INT32_MAX)), "BMP");
-    if (img.width() > kMaxControlSize || img.height() > kMaxControlSize) return {};
-    return img;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data->data()),
+                                               static_cast<qsizetype>(data->size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "BMP");
+    // The header's size is checked before any pixel memory is taken.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxControlSize || size.height() > kMaxControlSize) return {};
+    return reader.read();
 }
 
 QImage TRSKNFile::LoadBitmap(const std::string& entry, bool themed, bool& broken)
@@ -264,10 +273,17 @@ QImage TRSKNFile::LoadBitmap(const std::string& entry, bool themed, bool& broken
 void TRSKNFile::LoadParts()
 {
     partsBroken_ = false;
-    Main = LoadBitmap(kMainBmp, true, partsBroken_);
-    Mask = LoadBitmap(kMaskBmp, false, partsBroken_);
+    // A bitmap that is there but does not decode breaks the skin.
+    auto part = [this](const char* entry) {
+        TSkinBitmap b = Bitmap(entry, 1.0);
+        if (b.IsNull() && FindEntry(entry, true)) partsBroken_ = true;
+        return b.Image;
+    };
+    Main = part(kMainBmp);
+    Equa = part(kEquaBmp);
+    Mask = RawBitmap(kMaskBmp);
+    if (Mask.isNull() && FindEntry(kMaskBmp, true)) partsBroken_ = true;
     MaskOneBit = Mask.depth() == 1;
-    Equa = LoadBitmap(kEquaBmp, true, partsBroken_);
     parent_ = LoadProject(kParentIni);
     equa_ = LoadProject(kEquaIni);
 }
@@ -280,17 +296,17 @@ void TRSKNFile::AfterLoad()
     trayParent_.reset();
     trayFallback_.reset();
     // Every entry feeds the key, so a changed skin of the same name misses.
-    QCryptographicHash h(QCryptographicHash::Sha1);
+    size_t h = 0;
     for (int i = 0; i < EntryCount(); ++i) {
         const TSkinEntry& e = EntryAt(i);
-        h.addData(QByteArrayView(e.Name.data(), static_cast<qsizetype>(e.Name.size())));
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(e.Data.data()),
-                                 static_cast<qsizetype>(e.Data.size())));
+        h = qHashBits(e.Name.data(), e.Name.size(), h);
+        h = qHashBits(e.Data.data(), e.Data.size(), h);
     }
-    cacheKey_ = QString::fromLatin1(h.result().toHex());
+    cacheKey_ = QString::number(h, 16) + QLatin1Char('-') + QString::number(EntryCount());
     LoadParts();
     if (partsBroken_ && !IsDefault()) {
         // Never a half-loaded skin: the built-in one instead.
+        loadError_ = "a bitmap of the skin is broken";
         notice_ = u"The skin has a broken bitmap; the built-in skin is used.";
         LoadDefault();
         return;
@@ -313,6 +329,17 @@ TSkinBitmap TRSKNFile::Bitmap(const std::string& entry, double devicePixelRatio)
     if (cache.size() > 64) cache.clear();
     cache.insert(key, img);
     return {img, scale};
+}
+
+TSkinBitmap TRSKNFile::ImageList(double devicePixelRatio)
+{
+    if (FindEntry(kImgList, true)) return Bitmap(kImgList, devicePixelRatio);
+    QImage img = QImage::fromData(BuiltinSkinResource("LST"), "BMP");
+    if (img.isNull()) return {};
+    img = img.convertToFormat(QImage::Format_RGB32);
+    ApplyTheme(img);
+    KeyToTransparent(img);
+    return {img, 1};
 }
 
 TSkinProject* TRSKNFile::Tray()

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/skins/Theme.h"
 #include "ruvo/skins/Vocabulary.h"
@@ -33,6 +34,12 @@ bool Number(WideString text, int32_t& value)
     return TryStrToInt(text, value);
 }
 
+constexpr int32_t kMaxCoordinate = 1 << 24;
+
+// What ReadString returns for a missing key: a noncharacter no text file
+// holds, so one look-up tells missing from empty.
+const WideString kMissing(1, u'\uFFFF');
+
 }  // namespace
 
 std::optional<QRect> ParseRect(const WideString& text)
@@ -43,6 +50,10 @@ std::optional<QRect> ParseRect(const WideString& text)
     for (int i = 0; i < 4; ++i)
         if (!Number(f[static_cast<size_t>(i)], v[i])) return std::nullopt;
     if (v[2] < v[0] || v[3] < v[1]) return std::nullopt;
+    // Coordinates no bitmap or screen has would overflow the arithmetic of
+    // the rectangle; such a value is not a rectangle.
+    for (int32_t c : v)
+        if (c < -kMaxCoordinate || c > kMaxCoordinate) return std::nullopt;
     // Widths above the cap are no real skin's; the bitmap clip does the rest.
     const int64_t w = std::min<int64_t>(int64_t(v[2]) - v[0], kMaxControlSize);
     const int64_t h = std::min<int64_t>(int64_t(v[3]) - v[1], kMaxControlSize);
@@ -99,6 +110,24 @@ TSkinProject::TSkinProject(const std::vector<uint8_t>& bytes, int theme) : TSkin
 {
     TRuvoMemoryStream stream(bytes);
     LoadFromStream(stream);
+    TrimEntries();
+}
+
+void TSkinProject::TrimEntries()
+{
+    for (int s = 0; s < SectionCount(); ++s) {
+        const WideString name = SectionName(s), trimmed = WideTrim(name);
+        if (trimmed != name) Sections.SetStrings(s, trimmed);
+        TRuvoStringListW* lines = SectionLines(s);
+        for (int i = 0; i < lines->Count(); ++i) {
+            const WideString& line = lines->StringRef(i);
+            const size_t eq = line.find(u'=');
+            if (eq == WideString::npos) continue;
+            WideString tidy = WideTrim(WideStringView(line).substr(0, eq)) + u"=" +
+                              WideTrim(WideStringView(line).substr(eq + 1));
+            if (tidy != line) lines->SetStrings(i, tidy);
+        }
+    }
 }
 
 void TSkinProject::SetTheme(int theme)
@@ -110,9 +139,9 @@ int32_t TSkinProject::ReadInteger(const WideString& section, const WideString& k
 {
     // A value that is not a number counts as missing: a skin's typo never
     // stops a window from being drawn.
-    if (!ValueExists(section, key)) return def;
+    const WideString text = ReadString(section, key, kMissing, remove);
     int32_t value;
-    if (!TryStrToInt(ReadString(section, key, {}, remove), value)) return def;
+    if (text == kMissing || !Number(text, value)) return def;
     // Only stored colours are shifted; a default is the caller's and stays.
     if (WideSameText(section, vocab::kFonts))
         return static_cast<int32_t>(HueShiftColor(static_cast<uint32_t>(value), theme_));
@@ -121,8 +150,9 @@ int32_t TSkinProject::ReadInteger(const WideString& section, const WideString& k
 
 std::optional<QRect> TSkinProject::ReadRect(const WideString& section, const WideString& key)
 {
-    if (!ValueExists(section, key)) return std::nullopt;
-    return ParseRect(ReadString(section, key, {}));
+    const WideString text = ReadString(section, key, kMissing);
+    if (text == kMissing) return std::nullopt;
+    return ParseRect(text);
 }
 
 QRect TSkinProject::Rect(const WideString& section, const WideString& key)
@@ -132,8 +162,9 @@ QRect TSkinProject::Rect(const WideString& section, const WideString& key)
 
 std::optional<TSkinFont> TSkinProject::ReadFont(const WideString& section, const WideString& key)
 {
-    if (!ValueExists(section, key)) return std::nullopt;
-    std::optional<TSkinFont> font = ParseFont(ReadString(section, key, {}));
+    const WideString text = ReadString(section, key, kMissing);
+    if (text == kMissing) return std::nullopt;
+    std::optional<TSkinFont> font = ParseFont(text);
     if (font) font->Color = HueShiftColor(font->Color, theme_);
     return font;
 }

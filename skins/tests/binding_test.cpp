@@ -31,6 +31,8 @@ TEST(SkinBinding, Rectangles)
         {u"a,b,c,d", std::nullopt},
         {u"", std::nullopt},
         {u"0,0,100000,3", QRect(0, 0, kMaxControlSize, 3)},
+        {u"2147483000,0,2147483600,5", std::nullopt},
+        {u"-2147483000,0,5,5", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));

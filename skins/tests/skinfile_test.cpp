@@ -85,13 +85,21 @@ TEST(SkinFile, FallsBackToTheDefaultSkin)
     const std::vector<uint8_t> brokenBmp =
         WritePackage(0, {{"main.ini", Bytes("[SKIN_OBJS]\n")}, {"main.bmp", Bytes("BM not really")}});
     const std::vector<uint8_t> cut(good.begin(), good.end() - 10);
+    // A bitmap header that claims 100000 x 100000 pixels is refused unread.
+    std::vector<uint8_t> hugeBmp = Bmp(Solid(8, 8, qRgb(1, 2, 3)));
+    for (size_t at : {size_t(18), size_t(22)}) {
+        hugeBmp[at] = 0xA0, hugeBmp[at + 1] = 0x86, hugeBmp[at + 2] = 0x01, hugeBmp[at + 3] = 0;
+    }
+    const std::vector<uint8_t> huge =
+        WritePackage(0, {{"main.ini", Bytes("[SKIN_OBJS]\n")}, {"main.bmp", hugeBmp}});
     struct Case {
         const char* what;
         const std::vector<uint8_t>& bytes;
         bool isDefault;
     };
-    for (const Case& c : {Case{"method 1", method1, true}, Case{"cut", cut, true},
-                          Case{"broken bitmap", brokenBmp, true}, Case{"good", good, false}}) {
+    for (const Case& c :
+         {Case{"method 1", method1, true}, Case{"cut", cut, true}, Case{"broken bitmap", brokenBmp, true},
+          Case{"huge bitmap", huge, true}, Case{"good", good, false}}) {
         SCOPED_TRACE(c.what);
         TRSKNFile skin;
         EXPECT_TRUE(Load(skin, c.bytes));
@@ -168,6 +176,16 @@ TEST(SkinFile, TrayFallbacks)
     ASSERT_TRUE(Load(own, WritePackage(2, {{"tray.bmp", Bmp(Solid(30, 20, qRgb(1, 2, 3)))},
                                            {"tray.ini", Bytes("[SKIN_OBJS]\ntrayplay=1,2,3,4\n")}})));
     EXPECT_EQ(own.Tray()->Obj("trayplay"), QRect(1, 2, 2, 2));
+
+    // Without "imglist.bmp" the built-in strip, its magenta transparent.
+    const TSkinBitmap list = none.ImageList();
+    ASSERT_FALSE(list.IsNull());
+    EXPECT_EQ(list.Image.height(), 16);
+    EXPECT_EQ(qAlpha(list.Image.pixel(0, 0)), 0);
+    EXPECT_EQ(own.ImageList().Image.size(), list.Image.size());
+    TRSKNFile withList;
+    ASSERT_TRUE(Load(withList, WritePackage(2, {{"imglist.bmp", Bmp(Solid(32, 16, qRgb(9, 9, 9)))}})));
+    EXPECT_EQ(withList.ImageList().Image.size(), QSize(32, 16));
 }
 
 // Fonts are added from memory, the same data once however often a skin loads.

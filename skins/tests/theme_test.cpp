@@ -108,6 +108,12 @@ TEST(SkinTheme, DescriptionShiftsFontColours)
     EXPECT_EQ(font->Style, 2);
     EXPECT_EQ(font->Color, HueShiftColor(6839878, 100));
     EXPECT_EQ(plain.ReadFont(u"SKIN_FONTS", u"INFOBAR")->Color, 6839878u);
+
+    // Spaces around names and values are not part of them.
+    const std::string spaced = "[ SKIN_OBJS ]\r\n  PlayBtn =  1, 2, 11, 12 \r\nStop\t=\t3,3,4,4\r\n";
+    TSkinProject hand(std::vector<uint8_t>(spaced.begin(), spaced.end()), 0);
+    EXPECT_EQ(hand.Obj("PlayBtn"), QRect(1, 2, 10, 10));
+    EXPECT_EQ(hand.Obj("Stop"), QRect(3, 3, 1, 1));
 }
 
 }  // namespace

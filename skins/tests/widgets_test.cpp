@@ -68,6 +68,24 @@ TEST(SkinWidgets, ButtonsSwitchesAndDigits)
     EXPECT_TRUE(time->GlyphRect(u' ').isEmpty());
 }
 
+// The equalizer's object names bind by their skin keys; a "skinKey"
+// property names the key outright.
+TEST(SkinWidgets, SkinKeys)
+{
+    test::App();
+    TSkinProject d = Desc("[SKIN_OBJS]\nlib=1,1,11,11\nclosebtn=20,1,30,11\nother=40,1,45,6\n");
+    QWidget parent;
+    auto* lib = new TSkinButton(&parent, QStringLiteral("Lib_btn"));
+    auto* close = new TSkinButton(&parent, QStringLiteral("HideEQ"));
+    auto* named = new TSkinButton(&parent, QStringLiteral("anything"));
+    named->setProperty("skinKey", QStringLiteral("other"));
+    BindSkinControls(&parent, {&d, {}});
+    EXPECT_EQ(lib->geometry(), QRect(1, 1, 10, 10));
+    EXPECT_EQ(close->geometry(), QRect(20, 1, 10, 10));
+    EXPECT_EQ(named->geometry(), QRect(40, 1, 5, 5));
+    EXPECT_EQ(SkinKeyOf(lib), "lib");
+}
+
 // The running title runs only when it does not fit, on a timer of at least 10 ms.
 TEST(SkinWidgets, RunningText)
 {

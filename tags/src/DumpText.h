@@ -1,4 +1,4 @@
-// Small text helpers of the raw tag dumps and the field setters.
+// Small text helpers of the raw tag dumps.
 #pragma once
 
 #include <string>
@@ -9,10 +9,6 @@
 #include "ruvo/common/WideString.h"
 
 namespace ruvo::tags {
-
-// The common field set of the tag commands.
-enum class CommonField { Title, Artist, Album, Year, Genre, Comment, Track, Unknown };
-CommonField ParseCommonField(std::string_view name);
 
 // A JSON line {"format":..., "kind":..., "name":..., "value":...} or the
 // plain line "kind name=value" ("kind value" when there is no name).

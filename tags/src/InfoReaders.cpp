@@ -5,6 +5,7 @@
 #include "TagMerge.h"
 #include "TagText.h"
 #include "WriteGuard.h"
+#include "ruvo/audio/MpegFacts.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/FileFormat.h"
@@ -64,32 +65,62 @@ bool DecoderFacts(const WideString& fileName, TFullInfo& info)
     return true;
 }
 
+bool MpegFrameFacts(TRuvoStream& file, TFullInfo& info)
+{
+    const int64_t size = file.Size();
+    audio::MpegFacts facts;
+    auto readAt = [&](uint64_t pos, uint8_t* buf, size_t n) -> size_t {
+        if (file.Seek(int64_t(pos), SeekOrigin::Begin) != int64_t(pos)) return 0;
+        const int64_t got = file.Read(buf, int64_t(n));
+        return got > 0 ? size_t(got) : 0;
+    };
+    if (size <= 0 || !audio::ScanMpegAudio(uint64_t(size), readAt, facts) || facts.rate <= 0 ||
+        facts.channels <= 0)
+        return false;
+    TFullInfoNumbers& n = info.Numbers;
+    n.SampleRate = uint32_t(facts.rate);
+    n.Channels = uint8_t(std::min(facts.channels, 255));
+    // 16-bit samples, as a decoding stream gives them.
+    info.DataSize = facts.frames * facts.channels * 2;
+    const int64_t rate = facts.rate;
+    n.Duration = uint32_t(
+        std::min<int64_t>(facts.frames / rate * 1000 + facts.frames % rate * 1000 / rate, UINT32_MAX));
+    return true;
+}
+
 }  // namespace
 
 bool ReadMpegFileInfo(const WideString& fileName, TFullInfo& info)
 {
     try {
-        // A WAV or MP4 file named ".mp3" is left to the readers of its own kind.
-        if (ContentIsOther(TFileFormat::Mpeg, DetectFileFormat(NativePath(fileName)))) return false;
-        if (!DecoderFacts(fileName, info)) return false;
         TRuvoFileStreamW file(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
         HoldSharedLock(file);
         if (!file.Valid()) return false;
+        // A WAV or MP4 file named ".mp3" is left to the readers of its own kind.
+        if (ContentIsOther(TFileFormat::Mpeg, DetectFileFormat(file))) return false;
+        // The facts from the frame headers, with no decoder and no stream;
+        // what they do not make out (free format, junk before the audio) the
+        // decoder tells.
+        if (!MpegFrameFacts(file, info) && !DecoderFacts(fileName, info)) return false;
         TID3v1Info v1;
         ReadID3v1(file, v1);
         TID3v2 v2;
         v2.ReadTag(file);
+        TAPETag ape;
+        ReadAPETag(file, ape);
 
         TFullInfoNumbers& n = info.Numbers;
         n.FileSize = file.Size();
-        const int64_t audioBytes = n.FileSize - v1.Size - (v2.Exists ? v2.Size : 0);
+        const int64_t audioBytes =
+            n.FileSize - v1.Size - (v2.Exists ? v2.Size : 0) - (ape.Exists ? ape.Size : 0);
         if (n.Duration > 0)
             n.Bitrate = ClampU32(RoundHalfEven(8.0 * double(audioBytes) / (n.Duration / 1000.0) / 1000));
 
         // ID3v1 first, so it keeps a tie; ID3v2 replaces what is shorter.
         MergeTagFields(info, v1);
         MergeTagFields(info, v2);
-        n.Track = std::max(int32_t(v1.Track), int32_t(v2.Track));
+        MergeTagFields(info, ape);
+        n.Track = std::max({int32_t(v1.Track), int32_t(v2.Track), TrackOf(FindAPEValue(ape, "Track"))});
         return true;
     } catch (...) {
         return false;

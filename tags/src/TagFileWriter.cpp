@@ -47,10 +47,12 @@ bool TTagFileWriter::WriteInPlace(const std::vector<TPatch>& patches, int64_t ne
     if (ok && newSize >= 0 && newSize != FileSize()) ok = guard_.File().SetSize(newSize);
     if (ok) ok = guard_.File().Flush();
     if (!ok) {
-        error_ = guard_.Path() + ": " + std::strerror(errno ? errno : EIO);
+        const int e = errno ? errno : EIO;
+        error_ = guard_.Name() + ": " + std::strerror(e);
         for (size_t i = patches.size(); i-- > 0;) writeAt(patches[i].Offset, old[i]);
         guard_.File().SetSize(oldSize);
         guard_.File().Flush();
+        errno = e;  // the reason of the failure, not of the restore
     }
     return ok;
 }
@@ -69,9 +71,7 @@ bool TTagFileWriter::Rebuild(const std::vector<uint8_t>& head, int64_t from, int
         return true;
     };
     error_.clear();
-    if (ReplaceGuardedFile(guard_, render, &error_)) return true;
-    error_ = guard_.Path() + ": " + error_;
-    return false;
+    return ReplaceGuardedFile(guard_, render, &error_);
 }
 
 }  // namespace ruvo::tags

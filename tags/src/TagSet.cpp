@@ -1,5 +1,6 @@
 // WriteTagSet: the flagged common fields into the file's own tags.
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "TagFileWriter.h"
@@ -28,6 +29,13 @@ bool Fail(std::string* error, const std::string& text)
 {
     if (error) *error = text;
     return false;
+}
+
+// A refusal of ours, not the system's: errno says nothing.
+bool Refuse(std::string* error, const std::string& text)
+{
+    errno = 0;
+    return Fail(error, text);
 }
 
 // ID3v2, ID3v1 and Lyrics3 change as one: every byte is prepared under the
@@ -177,23 +185,24 @@ bool WriteTagSet(const WideString& fileName, const TSetInfo& set, std::string* e
     const TWriter* writer = nullptr;
     for (const TWriter& w : kWriters)
         if (!writer && FileInMaskList(fileName, w.masks)) writer = &w;
-    if (!writer && !byContent) return Fail(error, file + ": tags of this kind of file cannot be written");
-    if (!WideFileExists(fileName)) return Fail(error, file + ": cannot open the file");
-    if (IsReadOnlyFile(file)) return Fail(error, file + ": the file is read-only");
+    if (!writer && !byContent) return Refuse(error, file + ": tags of this kind of file cannot be written");
+    if (!WideFileExists(fileName)) return Refuse(error, file + ": cannot open the file");
+    if (IsReadOnlyFile(file)) return Refuse(error, file + ": the file is read-only");
     if (set.SetTrack && !IsTrackText(set.TrackText))
-        return Fail(error, file + ": a track is a number, a number/total or empty; not written");
+        return Refuse(error, file + ": a track is a number, a number/total or empty; not written");
     // The name chooses the writer, the content must agree: a WAV or FLAC file
     // named ".mp3" is refused rather than given ID3 tags.
     const TFileFormat found = DetectFileFormat(file);
     for (const TWriter& w : kWriters)
         if (!writer && w.format == found) writer = &w;
-    if (!writer) return Fail(error, file + ": tags of this kind of file cannot be written");
+    if (!writer) return Refuse(error, file + ": tags of this kind of file cannot be written");
     if (ContentIsOther(writer->format, found))
-        return Fail(error, file + ": the file holds " + FileFormatName(found) + ", not " +
-                               FileFormatName(writer->format) + "; not written");
+        return Refuse(error, file + ": the file holds " + FileFormatName(found) + ", not " +
+                                 FileFormatName(writer->format) + "; not written");
     const bool any = set.SetAlbum || set.SetArtist || set.SetComment || set.SetGenre || set.SetTitle ||
                      set.SetTrack || set.SetYear;
     if (!any) return true;  // nothing to change: the file is not rewritten
+    errno = 0;
     try {
         return writer->write(file, set, error);
     } catch (const std::exception& e) {

@@ -22,7 +22,7 @@ bool SameFile(int fd, const std::string& path)
 
 }  // namespace
 
-TTagWriteGuard::TTagWriteGuard(const std::string& utf8Path)
+TTagWriteGuard::TTagWriteGuard(const std::string& utf8Path) : name_(utf8Path)
 {
     std::error_code ec;
     std::filesystem::path resolved = std::filesystem::canonical(utf8Path, ec);

@@ -4,6 +4,7 @@
 // the file at the path, so the caller re-reads it under the lock.
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -22,11 +23,14 @@ public:
 
     bool Ok() const { return file_ && file_->Valid(); }
     const std::string& Error() const { return error_; }
+    // The name as the caller gave it, for messages.
+    const std::string& Name() const { return name_; }
     // The file the link resolved to; the one to write and replace.
     const std::string& Path() const { return path_; }
     TRuvoFileStreamW& File() { return *file_; }
 
 private:
+    std::string name_;
     std::string path_;
     std::string error_;
     std::unique_ptr<TRuvoFileStreamW> file_;
@@ -37,30 +41,26 @@ private:
 void HoldSharedLock(const TRuvoFileStreamW& file);
 
 // Writes the new contents produced by 'render' into a temporary in the same
-// folder and renames it over the guarded file; false with *error set on failure.
+// folder and renames it over the guarded file; false with *error set
+// ("FILE: reason") on failure, errno then the system's reason where there is one.
 template <typename Render>
 bool ReplaceGuardedFile(TTagWriteGuard& guard, Render&& render, std::string* error)
 {
     TRuvoAtomicFileW out(guard.Path());
-    if (!out.Valid()) {
-        *error = out.Error().empty() ? "cannot create a temporary file beside " + guard.Path() : out.Error();
-        return false;
-    }
-    try {
-        if (!render(out)) {
-            if (error->empty()) *error = "cannot write " + guard.Path();
-            out.Discard();
-            return false;
-        }
-    } catch (const EStreamError& e) {
-        *error = std::string("write failed: ") + e.what();
+    auto fail = [&](const std::string& what) {
+        const int e = errno;
+        *error = guard.Name() + ": " + (out.Error().empty() ? what : out.Error());
         out.Discard();
+        errno = e;
         return false;
+    };
+    if (!out.Valid()) return fail("cannot create a temporary file beside it");
+    try {
+        if (!render(out)) return fail(error->empty() ? "cannot write the new file" : *error);
+    } catch (const EStreamError& e) {
+        return fail(std::string("write failed: ") + e.what());
     }
-    if (!out.Commit()) {
-        *error = out.Error().empty() ? "cannot replace " + guard.Path() : out.Error();
-        return false;
-    }
+    if (!out.Commit()) return fail("cannot replace the file");
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/FlacFile.h"
+#include "ruvo/tags/TagSet.h"
 #include "vorbis_support.h"
 
 namespace ruvo {
@@ -147,9 +148,11 @@ TEST_F(FlacFixture, FileWithoutCommentBlockGetsOne)
     MustRun("metaflac --remove --block-type=VORBIS_COMMENT " + ShellQuote(file.string()));
     ASSERT_EQ(Tags(file), "");
     std::string error;
-    ASSERT_TRUE(
-        SetFlacFields(file.string(), {{"artist", "Кто"}, {"year", "2024"}, {"track", "3/12"}}, &error))
-        << error;
+    tags::TSetInfo set;
+    set.Artist = u"Кто", set.SetArtist = true;
+    set.Year = u"2024", set.SetYear = true;
+    set.Track = 3, set.TrackText = u"3/12", set.SetTrack = true;
+    ASSERT_TRUE(tags::WriteTagSet(file.u16string(), set, &error)) << error;
     std::string tags = Tags(file);
     EXPECT_NE(tags.find("ARTIST=Кто\n"), std::string::npos) << tags;
     EXPECT_NE(tags.find("DATE=2024\n"), std::string::npos);

@@ -91,5 +91,45 @@ TEST(TagsCommand, BadTrackIsBadUsageAndFilesWithoutTagsSaySo)
               "False\n");
 }
 
+// A failed write names the file and the system's reason, once, and leaves the
+// file: a size limit, a full file system and a read-only one (tmpfs mounts
+// where the tests may mount).
+TEST(TagsCommand, FailuresNameTheFileAndTheSystemsReasonOnce)
+{
+    if (!fs::exists(kRuvo)) GTEST_SKIP() << "the ruvo tool is not built";
+    TempDir dir;
+    const auto mp3 = MakeMp3(dir, "a.mp3");
+    const std::string longTitle(30000, 'x');
+    std::string out;
+    EXPECT_EQ(
+        ruvo::test::Run("bash -c " +
+                            ShellQuote("trap '' XFSZ; ulimit -f 20; " + ShellQuote(kRuvo) +
+                                       " tags --set title=" + longTitle + " " + ShellQuote(mp3.string())) +
+                            " 2>&1",
+                        &out),
+        1);
+    EXPECT_EQ(out, "ruvo: " + mp3.string() + ": file too large\n");
+    EXPECT_EQ(ReadBytes(mp3), PlainMp3());
+
+    const fs::path mnt = dir / "mnt";
+    fs::create_directory(mnt);
+    if (ruvo::test::Run("mount -t tmpfs -o size=64k tmpfs " + ShellQuote(mnt.string()) + " 2>/dev/null") != 0)
+        GTEST_SKIP() << "no tmpfs mount here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ruvo::test::Run("umount " + ShellQuote(at.string())); }
+    } unmount{mnt};
+    const auto small = mnt / "a.mp3";
+    WriteBytes(small, PlainMp3());
+    ruvo::test::Run("dd if=/dev/zero of=" + ShellQuote((mnt / "fill").string()) +
+                    " bs=1k count=64 2>/dev/null");
+    EXPECT_EQ(Ruvo("tags --set title=" + longTitle + " " + ShellQuote(small.string()), &out), 1);
+    EXPECT_EQ(out, "ruvo: " + small.string() + ": no space left on the device\n");
+    EXPECT_EQ(ReadBytes(small), PlainMp3());
+    ASSERT_EQ(ruvo::test::Run("mount -o remount,ro " + ShellQuote(mnt.string())), 0);
+    EXPECT_EQ(Ruvo("tags --set title=t " + ShellQuote(small.string()), &out), 1);
+    EXPECT_EQ(out, "ruvo: " + small.string() + ": read-only file system\n");
+}
+
 }  // namespace
 }  // namespace ruvo::tags

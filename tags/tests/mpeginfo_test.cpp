@@ -95,6 +95,29 @@ std::vector<uint8_t> LameMp3(const ruvo::test::TempDir& dir, bool infoHeader)
 
 // A file past 4 GB (sparse) whose info header counts more than a day of
 // frames: the duration is the true one, sizes are 64-bit.
+// An APEv2 tag on an MPEG file (before Lyrics3 and ID3v1) is merged after
+// both ID3 tags: its longer values win, a tie keeps the ID3 value.
+TEST(MergeRule, ApeTagOnAnMp3RanksAfterTheId3Tags)
+{
+    // The fixture's tags after real MPEG audio (its own audio is 1,028 bytes that only look like it).
+    ruvo::test::TempDir dir;
+    const fs::path mp3 = dir / "ape.mp3";
+    std::vector<uint8_t> bytes = PlainMp3();
+    const std::vector<uint8_t> fixture = ReadBytes(Fixture("ape_lyrics3.mp3"));
+    bytes.insert(bytes.end(), fixture.begin() + 1028, fixture.end());
+    WriteBytes(mp3, bytes);
+    RegisterStandardInfoReaders();
+    TFullInfo info;
+    ASSERT_TRUE(ReadFileInfo(mp3.u16string(), info));
+    EXPECT_EQ(info.Album, WideString(300, u'A'));                       // APE, longer than "V1 album"
+    EXPECT_EQ(info.Artist, u"APE artist");                              // APE, one longer than "V1 artist"
+    EXPECT_EQ(info.Title, u"Long title beyond thirty bytes of ID3v1");  // Lyrics3, longer than APE's
+    EXPECT_EQ(info.Year, u"1999");                                      // a tie: ID3v1 keeps it
+    EXPECT_EQ(Py("import sys\nfrom mutagen.apev2 import APEv2\nt = APEv2(" + ShellQuote(mp3.string()) +
+                 ")\nprint(t['Artist'])"),
+              "APE artist\n");
+}
+
 TEST(MpegInfo, FilesOverFourGigabytesAndADay)
 {
     RegisterStandardInfoReaders();

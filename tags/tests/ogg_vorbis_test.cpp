@@ -7,6 +7,7 @@
 
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/OggVorbis.h"
+#include "ruvo/tags/TagSet.h"
 #include "vorbis_support.h"
 
 namespace ruvo {
@@ -178,8 +179,10 @@ TEST_F(OggFixture, SymbolicLinkWritesItsTarget)
 {
     fs::create_symlink(file, dir / "link.ogg");
     std::string error;
-    ASSERT_TRUE(SetOggFields((dir / "link.ogg").string(), {{"artist", "Кто-то"}, {"track", "7/9"}}, &error))
-        << error;
+    tags::TSetInfo set;
+    set.Artist = u"Кто-то", set.SetArtist = true;
+    set.Track = 7, set.TrackText = u"7/9", set.SetTrack = true;
+    ASSERT_TRUE(tags::WriteTagSet((dir / "link.ogg").u16string(), set, &error)) << error;
     EXPECT_TRUE(fs::is_symlink(dir / "link.ogg"));
     EXPECT_EQ(Get(file, "artist"), "Кто-то");
     EXPECT_EQ(Get(file, "tracknumber"), "7/9");

@@ -273,5 +273,29 @@ TEST(WavInfo, LargeAndRf64FilesAgreeWithFfprobe)
     }
 }
 
+// An "id3 " chunk, as mutagen writes it, gives the common fields mutagen reads.
+TEST(WavInfo, Id3ChunkIsRead)
+{
+    ruvo::test::TempDir dir;
+    const auto wav = dir / "id3.wav";
+    ASSERT_EQ(
+        ruvo::test::Run("ffmpeg -v error -y -f lavfi -i sine=d=0.5 " + ruvo::test::ShellQuote(wav.string())),
+        0);
+    ASSERT_EQ(ruvo::test::Run(
+                  "/usr/bin/python3 -c " +
+                  ruvo::test::ShellQuote("import sys, mutagen.wave\nfrom mutagen.id3 import TIT2, TPE1\n"
+                                         "f = mutagen.wave.WAVE(sys.argv[1])\nf.add_tags()\n"
+                                         "f.tags.add(TIT2(encoding=3, text=['Из ID3']))\n"
+                                         "f.tags.add(TPE1(encoding=3, text=['Wav Artist']))\nf.save()") +
+                  " " + ruvo::test::ShellQuote(wav.string())),
+              0);
+    RegisterStandardInfoReaders();
+    TFullInfo info;
+    ASSERT_TRUE(ReadFileInfo(wav.u16string(), info));
+    EXPECT_EQ(info.Title, u"Из ID3");
+    EXPECT_EQ(info.Artist, u"Wav Artist");
+    EXPECT_EQ(long(info.Numbers.Duration), FfprobeMs(wav));
+}
+
 }  // namespace
 }  // namespace ruvo::tags

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ruvo/common/Unicode.h"
+#include "ruvo/tags/TagSet.h"
 #include "ruvo/tags/WmaFile.h"
 #include "vorbis_support.h"
 
@@ -107,8 +108,11 @@ TEST_F(WmaFixture, WriteChangesOnlyTheFieldsWrittenAndKeepsAudio)
 TEST_F(WmaFixture, SetFieldsAndClearOne)
 {
     std::string error;
-    ASSERT_TRUE(SetAsfFields(file.string(), {{"year", "1999"}, {"track", "7/9"}, {"genre", ""}}, &error))
-        << error;
+    tags::TSetInfo set;
+    set.Year = u"1999", set.SetYear = true;
+    set.Track = 7, set.TrackText = u"7/9", set.SetTrack = true;
+    set.SetGenre = true;  // cleared
+    ASSERT_TRUE(tags::WriteTagSet(file.u16string(), set, &error)) << error;
     EXPECT_EQ(ProbeTag(file, "WM/Year"), "1999");
     EXPECT_NE(MutagenDump(file).find("\"WM/YEAR\": [\"1999\"]"), std::string::npos);
     // The year was a DWORD and stays one.

@@ -194,7 +194,8 @@ void TRuvoMain::BuildMenus()
     languageMenu_ = menuBar()->addMenu(tr("&Language"));
     languageMenu_->setObjectName(QStringLiteral("mnLanguage"));
 
-    QAction* about = menuBar()->addAction(tr("&About"));
+    // Not "&About": Alt+A opens the converter.
+    QAction* about = menuBar()->addAction(tr("A&bout"));
     about->setObjectName(QStringLiteral("mnAbout"));
     connect(about, &QAction::triggered, this, [this] { ShowAbout(this); });
 }

@@ -10,11 +10,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Lang.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/platform/Desktop.h"
+#include "ruvo/platform/FileDialog.h"
+#include "ruvo/playlist/PlsManager.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/plugins/PluginManager.h"
 #include "ruvo/utils/Commands.h"
@@ -23,7 +27,8 @@ namespace ruvo {
 
 namespace {
 WideString g_lastDir;
-}
+constexpr const char16_t* kPlaylistMasks = u"*.plc;*.pls;*.pla;*.m3u;";
+}  // namespace
 
 WideString LastDir()
 {
@@ -41,8 +46,61 @@ int ClassifyPath(const WideString& given, const WideString& inputs)
     const WideString path = target.empty() ? given : target;
     if (WideDirectoryExists(path)) return 1;
     if (FileInMaskList(WideLowerCase(path), WideLowerCase(inputs))) return 0;
-    if (FileInMaskList(path, u"*.plc;*.pls;*.pla;*.m3u;")) return 2;
+    if (FileInMaskList(path, kPlaylistMasks)) return 2;
     return 3;
+}
+
+namespace {
+// The playlist masks the writer can write, upper case.
+std::vector<WideString> WritableMasks()
+{
+    std::vector<WideString> masks;
+    const WideString all = WideUpperCase(kPlaylistMasks);
+    size_t at = 0;
+    while (at < all.size()) {
+        const size_t end = std::min(all.find(u';', at), all.size());
+        const WideString mask = all.substr(at, end - at);
+        at = end + 1;
+        if (mask.size() > 2 && CreatePlsHandler(u"x" + mask.substr(1), true, true)) masks.push_back(mask);
+    }
+    return masks;
+}
+}  // namespace
+
+WideString PlaylistSaveFilter()
+{
+    WideString filter;
+    for (const WideString& mask : WritableMasks())
+        filter += WideString(filter.empty() ? u"" : u"|") + mask.substr(2) + u" - Playlist|" + mask;
+    return filter;
+}
+
+bool WriteListAsPlaylist(const TWideStrArr& files, WideString fileName, int filterIndex)
+{
+    const std::vector<WideString> masks = WritableMasks();
+    if (filterIndex >= 1 && static_cast<size_t>(filterIndex) <= masks.size())
+        fileName =
+            WideChangeFileExt(fileName, WideLowerCase(masks[static_cast<size_t>(filterIndex - 1)].substr(1)));
+    SetLastDir(WideExtractFilePath(fileName));
+    std::vector<TRuvoPlaylistEntry> entries(files.size());
+    std::vector<const TRuvoPlaylistEntry*> view;
+    for (size_t i = 0; i < files.size(); ++i) {
+        entries[i].SetText(slFileName, files[i]);
+        entries[i].SetText(slTitle, WideChangeFileExt(WideExtractFileName(files[i]), u""));
+        view.push_back(&entries[i]);
+    }
+    return SaveEntries(fileName, view, true, true) == 1;
+}
+
+bool SaveListAsPlaylist(QWidget* parent, const TWideStrArr& files)
+{
+    TRuvoFileDialogW dialog;
+    dialog.SaveDialog = true;
+    dialog.Options |= TRuvoFileDialogW::Bit(TRuvoFileDialogW::ofOverwritePrompt);
+    dialog.Filter = PlaylistSaveFilter();
+    dialog.InitialDir = LastDir();
+    if (!dialog.Execute(parent)) return false;
+    return WriteListAsPlaylist(files, dialog.FileName, dialog.FilterIndex);
 }
 
 void ShowReport(QWidget* parent, const WideString& text)

@@ -22,6 +22,17 @@ void SetLastDir(const WideString& folder);
 // target first.
 int ClassifyPath(const WideString& path, const WideString& inputs);
 
+// The save dialog's filter of the playlist formats the writer knows:
+// "PLC - Playlist|*.PLC|PLS - Playlist|*.PLS|...".
+WideString PlaylistSaveFilter();
+// Writes the files as the playlist: the name gets the extension of the
+// filter entry chosen (1-based), LastDir becomes its folder. False when it
+// could not be written (an old file stays).
+bool WriteListAsPlaylist(const TWideStrArr& files, WideString fileName, int filterIndex);
+// Asks for the name in a save dialog starting in LastDir, then writes; a
+// cancelled dialog writes nothing.
+bool SaveListAsPlaylist(QWidget* parent, const TWideStrArr& files);
+
 // A modal window "Report" with the text in a read-only box and an "Ok"
 // button, after a warning beep.
 void ShowReport(QWidget* parent, const WideString& text);

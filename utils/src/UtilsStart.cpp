@@ -22,7 +22,7 @@ namespace ruvo {
 namespace {
 
 const char kUsage[] =
-    "Usage: ruvo_utils [--command TEXT]\n"
+    "Usage: ruvo_utils [--command TEXT | LETTER ARGUMENT]\n"
     "\n"
     "The utilities of Ruvo Classic: converter and CD grabber, tag editor and\n"
     "renamer, sound recorder. One copy runs per user; a second start ends at\n"
@@ -31,7 +31,8 @@ const char kUsage[] =
     "  --command TEXT  hand the command lines to the running copy (starting one\n"
     "                  when none runs): \"E FILE\" convert, \"R DRIVE\" the CD\n"
     "                  grabber (a device, cdda:// address or cue sheet), \"S \"\n"
-    "                  the recorder, \"T FILE\" the tag editor\n";
+    "                  the recorder, \"T FILE\" the tag editor\n"
+    "  LETTER ARGUMENT the same as --command \"LETTER ARGUMENT\"\n";
 
 // Without a language chosen yet, the one of the user's locale; no window
 // asks, so a start never waits on a dialog.
@@ -70,6 +71,7 @@ int RunUtils(int argc, char** argv)
 {
     std::string command;
     bool haveCommand = false;
+    TWideStrArr positional;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -83,12 +85,25 @@ int RunUtils(int argc, char** argv)
             command = a.substr(10);
             haveCommand = true;
         } else if (a.rfind("-", 0) == 0) {
-            // Qt's own options (-platform, -display...) are for QApplication.
+            // Qt's own options are for QApplication; some take a value.
+            static const char* const withValue[] = {"-platform",     "-display", "-style",
+                                                    "-stylesheet",   "-session", "-qwindowgeometry",
+                                                    "-qwindowtitle", "-name"};
+            for (const char* o : withValue)
+                if (a == o && i + 1 < argc) ++i;
+        } else {
+            positional.push_back(Utf8ToWide(a));
         }
     }
 
     SetConfigFileBaseName(u"RUVO_U.INI");
-    const TWideStrArr lines = SplitCommandLines(Utf8ToWide(command));
+    // A letter and its argument as separate words ("R cdda://sr0/", as the
+    // desktop's audio-CD handler passes them) are a command line too.
+    TWideStrArr lines = SplitCommandLines(Utf8ToWide(command));
+    if (!haveCommand && !positional.empty()) {
+        lines = StartUpFrame(positional).Lines;
+        haveCommand = true;
+    }
     TInstanceFrame frame = StartUpFrame({});
     frame.Lines.clear();  // a plain second start hands nothing over
     if (haveCommand) {

@@ -140,6 +140,11 @@ TEST(FolderTreeAsNobody, UnreadableFolderIsShownAndRefusedCleanly)
 TEST_F(FolderTree, UnreadableFolder)
 {
     if (geteuid() != 0 || !test::HaveTool("setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    // A build tree below a private folder (/root) cannot be run as nobody.
+    if (test::Run(asNobody + "test -x " + test::ShellQuote(self)) != 0)
+        GTEST_SKIP() << "nobody may not run " << self;
     // Outside the test home, which nobody may not enter.
     char tmpl[] = "/tmp/ruvo-tree-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -149,10 +154,8 @@ TEST_F(FolderTree, UnreadableFolder)
     fs::permissions(top, fs::perms(0755));
     fs::permissions(top / "locked", fs::perms(0700));
     std::string out;
-    const int status = test::Run("RUVO_TREE_TEST_DIR=" + test::ShellQuote(top.string()) +
-                                     " setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                                     test::ShellQuote(fs::read_symlink("/proc/self/exe").string()) +
-                                     " --gtest_filter=FolderTreeAsNobody.* 2>&1",
+    const int status = test::Run("RUVO_TREE_TEST_DIR=" + test::ShellQuote(top.string()) + " " + asNobody +
+                                     test::ShellQuote(self) + " --gtest_filter=FolderTreeAsNobody.* 2>&1",
                                  &out);
     fs::remove_all(top);
     EXPECT_EQ(status, 0) << out;

@@ -41,6 +41,8 @@ protected:
             fs::copy_file(fs::path(RUVO_PROGRAM_DIR) / "Langs" / lang, dir_ / "Langs" / lang);
         ResetConfigState();
         SetConfigFileBaseName(u"RUVO_U.INI");
+        // Each test starts from an empty configuration.
+        fs::remove(WideToUtf8(PerUserConfigFolder()) + "RUVO_U.INI");
         SetProgramFolder(Utf8ToWide(dir_.path().string()));
         SetLanguage(u"English.lng", false);
     }
@@ -95,6 +97,9 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
         EXPECT_TRUE(main.ToolButton(TRuvoMain::btCloseChild)->isEnabled());
     }
     EXPECT_EQ(main.Area()->subWindowList().size(), 3);
+    // The frame as people see it, for the screenshots of the build.
+    fs::create_directories(RUVO_SCREENSHOT_DIR);
+    EXPECT_TRUE(main.grab().save(QStringLiteral(RUVO_SCREENSHOT_DIR "/ruvo_utils.png")));
 
     // The close button closes the active child, which clears its reference.
     main.ToolButton(TRuvoMain::btCloseChild)->click();
@@ -128,6 +133,69 @@ TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
     main.LanguageMenu()->actions()[0]->trigger();
     EXPECT_TRUE(test::WaitFor([&] { return utilities->title() == QString("&Utilities"); }))
         << (utilities->title()).toStdString();
+    main.close();
+}
+
+#ifdef RUVO_INSTANCE_PROBE
+TEST_F(UtilsFrame, PlayerButtonCallsTheRunningPlayerOrStartsIt)
+{
+    TRuvoMain main;
+    main.show();
+    // No player runs: the one in the program folder is started.
+    const fs::path marker = dir_ / "started";
+    test::WriteText(dir_ / "cRuvo", "#!/bin/sh\necho \"$@\" > " + test::ShellQuote(marker.string()) + "\n");
+    fs::permissions(dir_ / "cRuvo", fs::perms(0755));
+    main.ToolButton(TRuvoMain::btPlayer)->click();
+    EXPECT_TRUE(test::WaitFor([&] { return fs::exists(marker); }));
+
+    // A running player gets "R ".
+    QProcess player;
+    player.start(RUVO_INSTANCE_PROBE, {"Ruvo Classic", "5000"});
+    ASSERT_TRUE(player.waitForReadyRead(20000));
+    ASSERT_EQ(player.readLine().trimmed(), "PRIMARY");
+    fs::remove(marker);
+    main.ToolButton(TRuvoMain::btPlayer)->click();
+    QByteArray got;
+    EXPECT_TRUE(test::WaitFor([&] {
+        got += player.readAll();
+        return got.endsWith("R \n");
+    }));
+    EXPECT_EQ(got, "BATCH 1\nR \n");
+    EXPECT_FALSE(fs::exists(marker));
+    player.kill();
+    player.waitForFinished();
+    main.close();
+}
+#endif
+
+TEST_F(UtilsFrame, WorksByKeyboard)
+{
+    TRuvoMain main;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // The toolbar buttons take the focus and answer the space bar.
+    TMySkinButton* recorder = main.ToolButton(TRuvoMain::btRecorder);
+    EXPECT_EQ(recorder->focusPolicy(), Qt::StrongFocus);
+    recorder->setFocus();
+    QTest::keyClick(recorder, Qt::Key_Space);
+    EXPECT_NE(main.RecorderWindow, nullptr);
+    // The menu's shortcuts.
+    QTest::keyClick(&main, Qt::Key_A, Qt::AltModifier);
+    EXPECT_NE(main.ConverterWindow, nullptr);
+    QTest::keyClick(&main, Qt::Key_E, Qt::AltModifier);
+    EXPECT_NE(main.EditorWindow, nullptr);
+    main.close();
+}
+
+TEST_F(UtilsFrame, MinimisingWithoutATrayKeepsTheFrameReachable)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());  // offscreen has none
+    TRuvoMain main;
+    main.show();
+    main.showMinimized();
+    QTest::qWait(50);
+    EXPECT_FALSE(main.isHidden());
     main.close();
 }
 

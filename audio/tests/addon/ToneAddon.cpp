@@ -5,7 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "ruvo/audio/addon.h"
+#include "ruvo/audio/bass.h"
+#include "ruvo_addon.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "ruvo/audio/addon.h"
+#include "ruvo/audio/bass.h"
+#include "ruvo_addon.h"
 
 typedef struct {
     double freq;

@@ -2,9 +2,8 @@
  * and play as a 16-bit stereo sine at 44100 Hz, amplitude 8000. Modes:
  * "empty" ends at once, "bad" reports more bytes than asked for, "slow"
  * takes a little time in every Read, "free" frees the handle in Close,
- * "noseek" refuses every Seek and "coarse" seeks to the start of a block of
- * 1000 frames. sine_stats() tells the tests what the
- * host called. */
+ * "tail" says "no more" together with the last block, "noseek" refuses every Seek and "coarse" seeks to the
+ * start of a block of 1000 frames. sine_stats() tells the tests what the host called. */
 #include <math.h>
 #include <stdatomic.h>
 #include <stdio.h>
@@ -181,6 +180,7 @@ static RUVO_BOOL Read(RUVO_HANDLE h, void* buffer, int32_t* length)
         s->pos += want;
         *length = (int32_t)(want * CHANS * 2);
         if (strcmp(s->mode, "bad") == 0) *length += 64;
+        if (strcmp(s->mode, "tail") == 0 && s->pos >= s->frames) more = 0; /* the last block with the end */
     }
     Leave(s);
     return more;

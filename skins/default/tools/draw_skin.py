@@ -585,8 +585,9 @@ def main_window():
 
 
 PLS_BG = '#11151b'
-THEMES = [('Teal', -35), ('Violet', 20), ('Magenta', 45), ('Rose', 70), ('Amber', 100), ('Lime', 128),
-          ('Green', 150), ('Aqua', 175), ('Sky', 200)]
+# Named after what the blue accent turns into.
+THEMES = [('Teal', -35), ('Indigo', 20), ('Violet', 45), ('Magenta', 70), ('Rose', 100), ('Amber', 128),
+          ('Gold', 150), ('Lime', 175), ('Green', 200)]
 
 
 # ====================================================================

@@ -1,5 +1,6 @@
 #include <QPainter>
 
+#include "ruvo/skins/Vocabulary.h"
 #include "ruvo/skinwidgets/SkinControls.h"
 #include "ruvo/skinwidgets/SkinWindow.h"
 
@@ -33,6 +34,13 @@ void Place(QWidget* w, const QRect& bounds)
 
 }  // namespace
 
+std::string SkinKeyOf(const QObject* control)
+{
+    const QVariant key = control->property("skinKey");
+    if (key.isValid()) return key.toString().toStdString();
+    return std::string(vocab::EqualizerKey(control->objectName().toStdString()));
+}
+
 void BindSkinControls(QWidget* root, const TSkinSource& source)
 {
     if (!root || !source.Desc) return;
@@ -57,7 +65,7 @@ TSkinButton::TSkinButton(QWidget* parent, const QString& name) : QAbstractButton
 
 void TSkinButton::BindSkin(const TSkinSource& source)
 {
-    SetLook(BindButton(source.Context(), objectName().toStdString(), !KeepBounds), source.Bitmap);
+    SetLook(BindButton(source.Context(), SkinKeyOf(this), !KeepBounds), source.Bitmap);
 }
 
 void TSkinButton::SetLook(const TButtonLook& look, const TSkinBitmap& bitmap)
@@ -108,7 +116,7 @@ TSkinSwitch::TSkinSwitch(QWidget* parent, const QString& name) : TSkinButton(par
 
 void TSkinSwitch::BindSkin(const TSkinSource& source)
 {
-    const TSwitchLook s = BindSwitch(source.Context(), objectName().toStdString());
+    const TSwitchLook s = BindSwitch(source.Context(), SkinKeyOf(this));
     SetLook({s.Bounds, s.Strip}, source.Bitmap);
 }
 
@@ -122,7 +130,7 @@ TSkinDigits::TSkinDigits(QWidget* parent, const QString& name) : QWidget(parent)
 
 void TSkinDigits::BindSkin(const TSkinSource& source)
 {
-    look_ = BindDigits(source.Context(), objectName().toStdString());
+    look_ = BindDigits(source.Context(), SkinKeyOf(this));
     bitmap_ = source.Bitmap;
     Place(this, look_.Bounds);
     update();
@@ -178,7 +186,7 @@ TSkinStatus::TSkinStatus(QWidget* parent, const QString& name, int states)
 
 void TSkinStatus::BindSkin(const TSkinSource& source)
 {
-    look_ = BindStatus(source.Context(), objectName().toStdString());
+    look_ = BindStatus(source.Context(), SkinKeyOf(this));
     bitmap_ = source.Bitmap;
     Place(this, look_.Bounds);
     update();
@@ -205,7 +213,7 @@ TSkinPanel::TSkinPanel(QWidget* parent, const QString& name) : QWidget(parent)
 
 void TSkinPanel::BindSkin(const TSkinSource& source)
 {
-    SetLook(BindPanel(source.Context(), objectName().toStdString()), source.Bitmap);
+    SetLook(BindPanel(source.Context(), SkinKeyOf(this)), source.Bitmap);
 }
 
 void TSkinPanel::SetLook(const TPanelLook& look, const TSkinBitmap& bitmap)

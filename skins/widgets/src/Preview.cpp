@@ -358,14 +358,16 @@ std::unique_ptr<TSkinWindow> BuildEqualizer(TRSKNFile& skin, double dpr)
 
     auto* sw = new TSkinSwitch(main, Q(kEqSwitch));
     sw->setChecked(true);
+    // Named as the equalizer window names them; they bind by their skin keys.
     for (const TNameToKey& k : kEqualizerKeys) {
-        const QString key = QString::fromLatin1(k.SkinKey.data(), static_cast<qsizetype>(k.SkinKey.size()));
+        const QString name =
+            QString::fromLatin1(k.ObjectName.data(), static_cast<qsizetype>(k.ObjectName.size()));
         if (k.SkinKey == "DSP") {
-            auto* dsp = new TSkinFontLabel(main, key);
+            auto* dsp = new TSkinFontLabel(main, name);
             dsp->SetItems({QStringLiteral("Stereo widener"), QStringLiteral("Night mode")});
             dsp->SetCurrent(0);
         } else if (k.SkinKey != "EQVis") {
-            new TSkinButton(main, key);
+            new TSkinButton(main, name);
         }
     }
     static const int bands[] = {58, 64, 70, 72, 66, 58, 52, 48, 46, 50, 54, 60, 64, 66, 62, 58, 54, 50};
@@ -381,7 +383,7 @@ std::unique_ptr<TSkinWindow> BuildEqualizer(TRSKNFile& skin, double dpr)
     }
     BindSkinControls(main, source);
     for (QWidget* w : main->findChildren<QWidget*>())
-        if (desc->Obj(w->objectName().toStdString()).isEmpty()) w->hide();
+        if (desc->Obj(SkinKeyOf(w)).isEmpty()) w->hide();
     new EqVisSample(main, BindEqVis(source.Context()), bmp);
     // The background's opaque pixels shape the window.
     window->SetShapeRegion(OpaqueRegion(skin.Equa, l.Main.Background));

@@ -23,8 +23,7 @@ TSkinSlider::TSkinSlider(QWidget* parent, const QString& name, Qt::Orientation o
 
 void TSkinSlider::BindSkin(const TSkinSource& source)
 {
-    SetLook(BindSlider(source.Context(), objectName().toStdString(), orientation() == Qt::Horizontal),
-            source.Bitmap);
+    SetLook(BindSlider(source.Context(), SkinKeyOf(this), orientation() == Qt::Horizontal), source.Bitmap);
 }
 
 void TSkinSlider::SetLook(const TSliderLook& look, const TSkinBitmap& bitmap)
@@ -153,7 +152,7 @@ TSkinScrollBar::TSkinScrollBar(QWidget* parent, const QString& prefix)
 
 void TSkinScrollBar::BindSkin(const TSkinSource& source)
 {
-    look_ = BindScrollBar(source.Context(), objectName().toStdString());
+    look_ = BindScrollBar(source.Context(), SkinKeyOf(this));
     bitmap_ = source.Bitmap;
     up_->SetLook(look_.Up, bitmap_);
     down_->SetLook(look_.Down, bitmap_);

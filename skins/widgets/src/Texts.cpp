@@ -34,7 +34,7 @@ TSkinFontLabel::TSkinFontLabel(QWidget* parent, const QString& name) : QWidget(p
 
 void TSkinFontLabel::BindSkin(const TSkinSource& source)
 {
-    look_ = BindFontLabel(source.Context(), objectName().toStdString());
+    look_ = BindFontLabel(source.Context(), SkinKeyOf(this));
     if (!look_.Bounds.isEmpty()) setGeometry(look_.Bounds);
     update();
 }
@@ -121,7 +121,7 @@ TSkinRunningText::TSkinRunningText(QWidget* parent, const QString& name) : QWidg
 
 void TSkinRunningText::BindSkin(const TSkinSource& source)
 {
-    SetLook(BindRunningText(source.Context(), objectName().toStdString()), source.Bitmap);
+    SetLook(BindRunningText(source.Context(), SkinKeyOf(this)), source.Bitmap);
 }
 
 void TSkinRunningText::SetLook(const TRunningTextLook& look, const TSkinBitmap& bitmap)
@@ -188,10 +188,10 @@ TSkinGauge::TSkinGauge(QWidget* parent, const QString& name) : QWidget(parent)
 
 void TSkinGauge::BindSkin(const TSkinSource& source)
 {
-    const bool left = objectName() == QLatin1String(vocab::kTrayLeftGauge);
+    const bool left = SkinKeyOf(this) == vocab::kTrayLeftGauge;
     const TBindContext c = source.Context();
     const int style = c.Desc->ReadInteger(vocab::kCfg, left ? u"RuvoGauge1" : u"RuvoGauge2", 0);
-    SetLook(BindGauge(c, objectName().toStdString(), style), source.Bitmap);
+    SetLook(BindGauge(c, SkinKeyOf(this), style), source.Bitmap);
 }
 
 void TSkinGauge::SetLook(const TGaugeLook& look, const TSkinBitmap& bitmap)
@@ -239,7 +239,7 @@ TSkinLabel::TSkinLabel(QWidget* parent, const QString& name, Qt::Alignment align
 
 void TSkinLabel::BindSkin(const TSkinSource& source)
 {
-    const std::string name = objectName().toStdString();
+    const std::string name = SkinKeyOf(this);
     const QRect bounds = source.Desc->Obj(name);
     if (!bounds.isEmpty()) setGeometry(bounds);
     font_ = source.Desc->ReadFont(vocab::kFonts, AsciiToWide(name));

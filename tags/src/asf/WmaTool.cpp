@@ -1,11 +1,9 @@
-// The raw dump and the common-field setter of WMA files, for the tag command.
+// The raw dump of WMA files, for the tag command.
 #include "DumpText.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/WmaFile.h"
 
 namespace ruvo {
-
-using tags::CommonField;
 
 std::vector<std::string> DumpAsfAttributes(const std::string& utf8FileName, bool json)
 {
@@ -26,49 +24,6 @@ std::vector<std::string> DumpAsfAttributes(const std::string& utf8FileName, bool
         lines.push_back(tags::DumpLine(json, "asf", "attribute", WideToUtf8(a.name), value));
     }
     return lines;
-}
-
-bool SetAsfFields(const std::string& utf8FileName,
-                  const std::vector<std::pair<std::string, std::string>>& fields, std::string* error)
-{
-    TWMAFile wma;
-    wma.ReadTag(utf8FileName);
-    if (!wma.Exists()) {
-        *error = utf8FileName + ": not a WMA file";
-        return false;
-    }
-    for (const auto& [name, value] : fields) {
-        WideString text = Utf8ToWide(value);
-        switch (tags::ParseCommonField(name)) {
-            case CommonField::Title:
-                wma.Title = text;
-                break;
-            case CommonField::Artist:
-                wma.Artist = text;
-                break;
-            case CommonField::Album:
-                wma.Album = text;
-                break;
-            case CommonField::Year:
-                wma.Year = text;
-                break;
-            case CommonField::Genre:
-                wma.Genre = text;
-                break;
-            case CommonField::Comment:
-                wma.Comment = text;
-                break;
-            case CommonField::Track:
-                wma.Track = text;
-                break;
-            case CommonField::Unknown:
-                *error = "unknown field: " + name;
-                return false;
-        }
-    }
-    if (wma.WriteTag(utf8FileName)) return true;
-    *error = wma.LastError();
-    return false;
 }
 
 }  // namespace ruvo

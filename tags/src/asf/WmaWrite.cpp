@@ -197,7 +197,8 @@ bool TWMAFile::WriteTag(const std::string& utf8FileName)
     current.read_ = base;
     bool ok = ReplaceGuardedFile(
         guard, [&](TRuvoStream& out) { return current.WriteTo(guard.File(), out); }, &error_);
-    if (!ok && !current.error_.empty()) error_ = utf8FileName + ": " + current.error_;
+    if (!ok && !current.error_.empty() && error_.find(current.error_) == std::string::npos)
+        error_ = utf8FileName + ": " + current.error_;
     if (ok) {
         read_.clear();
         for (WideString* f : FieldSlots()) read_.push_back(tags::TrimControl(*f));

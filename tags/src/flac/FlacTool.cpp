@@ -1,11 +1,9 @@
-// The raw dump and the common-field setter of FLAC files, for the tag command.
+// The raw dump of FLAC files, for the tag command.
 #include "DumpText.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/FlacFile.h"
 
 namespace ruvo {
-
-using tags::CommonField;
 
 std::vector<std::string> DumpFlacBlocks(const std::string& utf8FileName, bool json)
 {
@@ -30,36 +28,6 @@ std::vector<std::string> DumpFlacBlocks(const std::string& utf8FileName, bool js
         lines.push_back(tags::DumpLine(json, "flac", "comment", clean(name), clean(value)));
     }
     return lines;
-}
-
-bool SetFlacFields(const std::string& utf8FileName,
-                   const std::vector<std::pair<std::string, std::string>>& fields, std::string* error)
-{
-    TFLACfile flac;
-    flac.ReadTag(utf8FileName);
-    if (!flac.Valid()) {
-        *error = utf8FileName + ": not a FLAC file that can be written";
-        return false;
-    }
-    static const std::pair<CommonField, const char*> names[] = {
-        {CommonField::Title, "TITLE"},      {CommonField::Artist, "ARTIST"},
-        {CommonField::Album, "ALBUM"},      {CommonField::Year, "DATE"},
-        {CommonField::Genre, "GENRE"},      {CommonField::Comment, "COMMENT"},
-        {CommonField::Track, "TRACKNUMBER"}};
-    for (const auto& [name, value] : fields) {
-        CommonField field = tags::ParseCommonField(name);
-        const char* key = nullptr;
-        for (const auto& [f, k] : names)
-            if (f == field) key = k;
-        if (!key) {
-            *error = "unknown field: " + name;
-            return false;
-        }
-        flac.SetField(key, Utf8ToWide(value));
-    }
-    if (flac.WriteTag(utf8FileName)) return true;
-    *error = flac.LastError();
-    return false;
 }
 
 }  // namespace ruvo

@@ -69,22 +69,6 @@ std::string Latin(std::string_view bytes)
     return WideToUtf8(TagTextToWide(bytes));
 }
 
-// ID3 tags belong to MPEG audio: a file that has them already, starts with
-// an MPEG frame sync or is named as MPEG audio. Prepending a tag to any other
-// format would break it.
-bool TakesID3(TRuvoStream& s, const std::string& fileName)
-{
-    if (ParseTag(s).Exists || LocateTrailer(s).HasID3v1) return true;
-    uint8_t sync[2] = {};
-    if (s.Seek(0, SeekOrigin::Begin) == 0 && s.Read(sync, 2) == 2 && sync[0] == 0xFF &&
-        (sync[1] & 0xE0) == 0xE0)
-        return true;
-    const size_t dot = fileName.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : fileName.substr(dot + 1);
-    for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-    return ext == "mp3" || ext == "mp2" || ext == "mp1" || ext == "mpa";
-}
-
 }  // namespace
 
 std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json)
@@ -129,71 +113,6 @@ std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json)
             lines.push_back(Line(json, "ID3v1", "field", name, Utf8(value)));
     }
     return lines;
-}
-
-bool SetID3Fields(const std::string& fileName, const std::vector<std::pair<std::string, std::string>>& fields,
-                  std::string* error)
-{
-    TRuvoFileStreamW probe(fileName, TRuvoFileStreamW::fmOpenRead | TRuvoFileStreamW::fmShareDenyNone);
-    TID3v2 v2;
-    if (!probe.Valid()) {
-        *error = fileName + ": cannot open the file";
-        return false;
-    }
-    v2.ReadTag(probe);
-    if (!TakesID3(probe, fileName)) {
-        *error = fileName + ": not a file whose tags can be written";
-        return false;
-    }
-    TID3v1Info v1;
-    const bool hasV1 = LocateTrailer(probe).HasID3v1 && ReadID3v1(probe, v1);
-    for (const auto& [name, utf8] : fields) {
-        const WideString value = Utf8ToWide(utf8);
-        switch (ParseCommonField(name)) {
-            case CommonField::Title:
-                v2.Title = v1.Title = value;
-                break;
-            case CommonField::Artist:
-                v2.Artist = v1.Artist = value;
-                break;
-            case CommonField::Album:
-                v2.Album = v1.Album = value;
-                break;
-            case CommonField::Year:
-                v2.Year = value, v1.Year = value.substr(0, 4);
-                break;
-            case CommonField::Genre:
-                v2.Genre = v1.GenreName = value;
-                v1.Genre = GenreIndex(value);
-                break;
-            case CommonField::Comment:
-                v2.Comment = v1.Comment = value;
-                break;
-            case CommonField::Track: {
-                const long n = LeadingNumber(value);
-                v2.TrackText = value;
-                v2.Track = n > 0 && n <= 0xFFFF ? uint16_t(n) : 0;
-                v1.Track = n > 0 && n <= 0xFF ? uint8_t(n) : 0;
-                break;
-            }
-            case CommonField::Unknown:
-                *error = "unknown field: " + name;
-                return false;
-        }
-    }
-    if (!v2.WriteTag(fileName)) {
-        *error = v2.LastError();
-        return false;
-    }
-    if (hasV1) {
-        try {
-            WriteID3v1(fileName, v1, false);
-        } catch (const ETagError& e) {
-            *error = e.what();
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace ruvo::tags

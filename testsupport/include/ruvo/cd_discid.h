@@ -11,9 +11,9 @@
 namespace ruvo::test {
 
 // The CDDB query text ("id count offsets... seconds") that libdiscid gives
-// for the table of contents libcdio reads from the CUE sheet; empty when
-// the image does not open.
-inline std::string LibdiscidQuery(const std::filesystem::path& cue)
+// for the table of contents libcdio reads from the CUE sheet, or with
+// musicBrainzId its MusicBrainz disc id; empty when the image does not open.
+inline std::string LibdiscidQuery(const std::filesystem::path& cue, bool musicBrainzId = false)
 {
     CdIo_t* cdio = cdio_open(cue.c_str(), DRIVER_UNKNOWN);
     if (!cdio) return {};
@@ -24,7 +24,9 @@ inline std::string LibdiscidQuery(const std::filesystem::path& cue)
     cdio_destroy(cdio);
     DiscId* d = discid_new();
     std::string query;
-    if (discid_put(d, first, first + count - 1, offsets)) {
+    if (musicBrainzId) {
+        if (discid_put(d, first, first + count - 1, offsets)) query = discid_get_id(d);
+    } else if (discid_put(d, first, first + count - 1, offsets)) {
         query = discid_get_freedb_id(d) + std::string(" ") + std::to_string(count);
         for (int t = 1; t <= count; ++t) query += " " + std::to_string(discid_get_track_offset(d, t));
         query += " " + std::to_string(discid_get_sectors(d) / 75);

@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include "ruvo_addon.h"
+
 #include "ruvo/audio/bass_fx.h"
 
 #ifdef __cplusplus
@@ -85,6 +87,11 @@ typedef DWORD HSOUNDFONT;
  * devices' playback streams ("Artist - Title"); it applies at once to the open
  * devices. Null or "" gives "Playback". */
 #define BASS_CONFIG_RUVO_MEDIANAME 0x10802
+/* Our own: the largest tracker module or MIDI file read into memory, MiB
+ * (1..4095, default 256); a larger one is refused with BASS_ERROR_MEM. The
+ * header is checked first, so a file that is no module is refused without
+ * being read. */
+#define BASS_CONFIG_RUVO_LOADLIMIT 0x10803
 
 /* Flags. */
 #define BASS_SAMPLE_8BITS 1
@@ -179,17 +186,9 @@ typedef struct {
     HPLUGIN plugin; /* the add-on that decodes it, 0 for built-in */
 } BASS_CHANNELINFO;
 
-typedef struct {
-    DWORD ctype;
-    const char* name; /* "FLAC" */
-    const char* exts; /* "*.flac;*.fla" */
-} BASS_PLUGINFORM;
-
-typedef struct {
-    DWORD version;
-    DWORD formatc;
-    const BASS_PLUGINFORM* formats;
-} BASS_PLUGININFO;
+/* The formats of a decoder add-on, as its record in the plug-in SDK lists them. */
+typedef RUVO_ADDON_FORMAT BASS_PLUGINFORM;
+typedef RUVO_ADDON_INFO BASS_PLUGININFO;
 
 typedef struct {
     HSOUNDFONT font;

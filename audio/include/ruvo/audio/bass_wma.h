@@ -30,6 +30,10 @@ typedef DWORD HWMENCODE;
  * size arrived whole, else BASS_ERROR_NONET, BASS_ERROR_TIMEOUT, ... (a live
  * stream that ends has lost its server). */
 #define BASS_FILEPOS_RUVO_ERROR 0x10000
+/* Our own: 1 once a stream that had started lost its server (the transfer
+ * broke off or a live stream ended), else 0; the owner says so in its own
+ * words rather than with the text of BASS_FILEPOS_RUVO_ERROR's code. */
+#define BASS_FILEPOS_RUVO_LOST 0x10001
 
 /* Flag of BASS_WMA_EncodeGetRates: VBR qualities instead of bit rates. */
 #define BASS_WMA_ENCODE_RATES_VBR 0x10000

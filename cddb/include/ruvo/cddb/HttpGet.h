@@ -12,6 +12,7 @@ struct THttpGetLimits {
     size_t MaxBytes = 1 << 20;
     long ConnectTimeoutMs = 5000;
     long TotalTimeoutMs = 15000;
+    const char* UserAgent = "RuvoClassic/1778";
 };
 
 // The whole answer; false (answer empty) for any failure, an HTTP error

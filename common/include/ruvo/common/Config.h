@@ -50,10 +50,11 @@ bool PortableMode();
 // configuration path stale.
 int QueryUserMode();
 // Writes `System`/`UserMode` into the configuration (when it is loaded) and,
-// only when the value changes, into the mode file. A mode file that cannot be
-// written (a read-only installation) is not an error. Marks the cached path
-// stale, so the configuration moves on its next save; the old file stays.
-void SetUserMode(bool perUser);
+// only when the value changes, into the mode file. False when the mode file
+// could not be written (a read-only installation): the mode then holds for
+// this run only. Marks the cached path stale, so the configuration moves on
+// its next save; the old file stays.
+bool SetUserMode(bool perUser);
 
 // ---- Paths ----
 

@@ -29,7 +29,9 @@ TStartUpResult HandleCommandLineSwitches();
 // there in portable mode. "Output directory is invalid" (caption "Ruvo
 // Autorun") is shown and nothing copied when the target is not a folder or is
 // the program folder itself. True when the copy was made (single files that
-// could not be copied do not stop it).
+// could not be copied do not stop it); when no program file could be copied
+// or the copy's mode file not written, "Ruvo can't copy files, disk may be
+// full or read only" is shown and the result is false.
 bool PortableCopy(const WideString& target);
 
 }  // namespace ruvo

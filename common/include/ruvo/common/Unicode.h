@@ -42,6 +42,10 @@ int WideCompareText(WideStringView a, WideStringView b);
 // Case-sensitive ordering by the user's collation (LC_COLLATE of the
 // environment); falls back to code point order where no collation exists.
 int WideCompareStr(WideStringView a, WideStringView b);
+// A key whose plain order (operator<) is the user's collation of the text
+// ignoring case (WideFoldText), so a sort folds and collates each text once;
+// code point order of the folded text where no collation exists.
+std::wstring WideCollationKey(WideStringView text);
 // Selects the collation by locale name ("" = the environment's); false when
 // the system has no such locale.
 bool SetCollationLocale(const char* name);
@@ -53,6 +57,8 @@ WideString CodePageToWide(std::string_view text, const std::string& codePage);
 std::string WideToCodePage(WideStringView text, const std::string& codePage);
 // True for the names of UTF-8 ("UTF-8", "utf8", "CP65001").
 bool IsUtf8CodePage(const std::string& codePage);
+// True when iconv knows the code page.
+bool KnownCodePage(const std::string& name);
 
 // The system code page of 8-bit exchange files (M3U, PLS, lib.ini, exports);
 // UTF-8 unless a setting says otherwise.

@@ -3,10 +3,10 @@
 //   name + ".c"  caption (set only when the language has it)
 //   name + ".h"  hint, the tool tip (always set: a missing key empties it)
 // and the parts of list-like controls are keys of section window + "." + name:
-//   "c[n]"  column n of a list view (QTableWidget, or a QTreeWidget showing
-//           its header), default "Noname"
-//   "i[n]"  node n of a tree view (a QTreeWidget with its header hidden) in
-//           node order, item n of a combo box (the selection is kept), or
+//   "c[n]"  column n of a list view (QTableWidget, or a QTreeWidget marked
+//           with MarkListView), default "Noname"
+//   "i[n]"  node n of a tree view (any other QTreeWidget, header shown or
+//           not) in node order, item n of a combo box (the selection is kept), or
 //           radio button n of a radio group (a QGroupBox holding only radio
 //           buttons), default the current text, for radio groups "None".
 #pragma once
@@ -14,9 +14,15 @@
 #include <QString>
 
 class QObject;
+class QTreeWidget;
 class QWidget;
 
 namespace ruvo {
+
+// Marks a QTreeWidget used as a list (rows with columns), so its column
+// titles are translated rather than its rows; whether its header shows
+// does not matter.
+void MarkListView(QTreeWidget* tree);
 
 // LangText with Qt strings.
 QString LangTextQ(const QString& section, const QString& key, const QString& def);

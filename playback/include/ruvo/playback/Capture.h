@@ -37,8 +37,9 @@ protected:
     WideString fileName_;
 };
 
-// RIFF WAVE, PCM. The 44-byte header is written at once; the sizes are filled
-// in when the writer closes. The data never passes MaxDataBytes, so the RIFF
+// RIFF WAVE, PCM. The 44-byte header is written at once; the sizes are
+// written again about once a second of sound and when the writer closes, so
+// a file left by a crash holds its sound. The data never passes MaxDataBytes, so the RIFF
 // sizes always fit their 32 bits: a block that would pass it is refused.
 // Float input is stored as 16-bit.
 class TWAVStream : public TCaptureStream {
@@ -53,9 +54,9 @@ public:
     uint64_t DataBytes() const { return data_; }
 
 private:
-    void Finish();
+    void WriteSizes();
     audio::TWaveProcessor converter_;
-    uint64_t data_ = 0, max_ = 0;
+    uint64_t data_ = 0, max_ = 0, sinceSizes_ = 0, bytesPerSecond_ = 0;
     int block_ = 1;
 };
 
@@ -90,9 +91,10 @@ private:
 // values give 128.
 int CaptureBitrate(int index);
 
-// "[" + title + "] at hh-mm-ss" + ext in the folder. The title loses
-// \ < > * : ? | / and is then made a plain file name; an existing file is
-// never replaced (" (2)", " (3)"... are added).
+// "[" + title + "] at hh-mm-ss" + ext in the folder, made there empty. The
+// title loses \ < > * : ? | / and is then made a plain file name; an
+// existing file is never replaced (" (2)", " (3)"... are added; the file is
+// created exclusively, so one made meanwhile is not either).
 WideString CaptureFileName(const WideString& folder, const WideString& title, const WideString& ext);
 
 // The capture of one channel at a time.
@@ -111,7 +113,9 @@ public:
     // file. A running capture is stopped instead (the capture command toggles)
     // and false returned; false too when the channel gives no information.
     bool StartCapture(HCHANNEL channel, const WideString& title, const WideString& fallbackName = {});
-    // Removes the DSP, then finishes the file. Safe to call at any time.
+    // Removes the DSP, then finishes the file. Safe to call at any time, so
+    // an owner ending on a signal (Ctrl-C, SIGTERM, SIGHUP) calls it to leave
+    // a finished file.
     void StopCapture();
     bool Capturing() const { return writer_ != nullptr; }
     // The file being written, or the last one finished.
@@ -119,6 +123,12 @@ public:
     bool IsMp3() const { return mp3_; }
 
     TRuvoStreamingSettings Settings;
+    // A folder the owner names (the command line's): made when missing, and
+    // when it cannot be, StartCapture fails. Empty: Settings.CapFolder, or
+    // the documents folder when that does not exist.
+    WideString Folder;
+    // Why the last StartCapture failed, for the owner to show.
+    std::string LastError;
     TFreeSpace FreeSpace;
     // Sound bytes a WAV capture takes before it finishes itself (its RIFF
     // sizes must fit 32 bits).

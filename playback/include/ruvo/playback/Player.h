@@ -75,6 +75,9 @@ struct TRuvoEngineSettings {
 struct TRuvoConnectResult {
     int Code = 0;
     HSTREAM Stream = 0;
+    // No stream and no error: the connection gave way (to another address,
+    // or the owner aborted it), so Open reports nothing either.
+    bool Cancelled = false;
 };
 
 class TRuvoClassicPlayer;

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "ruvo/common/WideString.h"
@@ -16,6 +17,10 @@ class QCheckBox;
 class QMenu;
 class QSlider;
 class QToolButton;
+
+namespace ruvo::skins {
+class TRSKNFile;
+}
 
 namespace ruvo::playback {
 class TRuvoEqualizer;
@@ -77,6 +82,13 @@ public:
     // The preset menu's commands.
     bool SavePresetAs(const WideString& name);
     void SetDefault();
+    // Lays the window out from the skin's equalizer description (kept by
+    // the caller for the window's life); false when the skin has none and
+    // the plain controls stay.
+    bool ApplySkin(skins::TRSKNFile& skin);
+    bool Skinned() const { return skinned_ != nullptr; }
+    // The close button of the skin.
+    std::function<void()> OnClose;
     // The text of a slider's hint at its value.
     static QString SliderHint(const QString& name, int value);
 
@@ -97,6 +109,8 @@ private:
     QSlider* speed_;
     TEqCurve* curve_;
     QMenu* menu_;
+    QWidget* plain_ = nullptr;
+    QWidget* skinned_ = nullptr;
     bool syncing_ = false;
 };
 

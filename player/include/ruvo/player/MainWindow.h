@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QRegion>
 #include <QPointer>
 #include <QTimer>
 #include <cstdint>
@@ -37,6 +38,7 @@ class TPlaylistView;
 class TEqualizerWindow;
 class TWindowGroup;
 class TVisualisation;
+class TSkinLayout;
 
 struct TMainWindowOptions {
     // Null: the wall clock. Tests on the WAV-file device pass a manual clock.
@@ -106,9 +108,19 @@ public:
     TEqualizerWindow* Equalizer() const { return eq_; }
     // Shows or hides the equalizer against the main window.
     void ShowEqualizer(bool show);
+    // The window's shape: the skin's for the main part and, when both
+    // windows are composed in this one, the equalizer's beside it.
+    void ApplyShape(const QRegion& mainShape);
     TWindowGroup* Group() const { return group_; }
     TRuvoSettings& Settings() { return settings_; }
     QMenu* MainMenu() const { return mainMenu_; }
+    QMenu* PlaylistMenu() const { return playlistMenu_; }
+    QMenu* SortMenu() const { return sortMenu_; }
+    // The skinned layout; null while the plain one shows (no skin loaded).
+    TSkinLayout* Skin() const { return skin_; }
+    // Loads a skin of the skins folder (empty: the built-in default) and lays
+    // the window out from it; false (the layout unchanged) when none loads.
+    bool LoadSkin(const WideString& file);
     TVisualisation* Vis() const { return vis_; }
     TVisualisation* VisWindow() const { return visWindow_; }
     int VisualInterval() const { return visualTimer_.interval(); }
@@ -118,6 +130,14 @@ public:
     // What the handlers of the dialogs of other parts call (search, options,
     // tag editor...); a command without one does nothing.
     void SetDialogHandler(const QString& command, std::function<void()> handler);
+    // The track hint: the playing track as a desktop notification.
+    void ShowTrackHint();
+    // Where the hint goes; the session bus by default.
+    std::function<bool(const QString& summary, const QString& body)> Notify;
+    // Starts the utilities program's part: a letter, a space and the
+    // argument, over the local IPC; when nothing answers, ruvo_utils is
+    // started and asked again for a few seconds.
+    void StartUtils(char16_t letter, const WideString& argument);
     // Files dropped on the main window: the tab "Default" gets them.
     void FilesDrop(const QStringList& names);
     // The display update (position, time, seek bar, sleep countdown).
@@ -132,6 +152,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void TranslateHook() override;
 
 private:
@@ -195,10 +216,13 @@ private:
     QMenu* tabMenu_ = nullptr;
     TEqualizerWindow* eq_ = nullptr;
     TVisualisation* vis_ = nullptr;
+    TSkinLayout* skin_ = nullptr;
+    QWidget* plain_ = nullptr;
     TVisualisation* visWindow_ = nullptr;
     TWindowGroup* group_ = nullptr;
     QTimer displayTimer_;
     QTimer visualTimer_;
+    QTimer trayTimer_;
     QElapsedTimer ticks_;
     int playerMode_ = 0;
     uint64_t lastShellTime_ = 0;

@@ -17,5 +17,12 @@ WideString SourceExtension(WideStringView name);
 // path: its %-escapes are bytes of the file name (PathFromNative). Any other
 // text comes back unchanged.
 WideString FileUriToPath(WideStringView text);
+// A URI reference of a playlist (XSPF "location"): "file:" URIs and relative
+// references (%-escapes decoded) become paths, addresses stay as they are.
+WideString UriToPath(WideStringView uri);
+// And back: an absolute path as a "file:" URI, a relative one as a relative
+// reference, %-escaping every byte but letters, digits, "-._~/"; addresses
+// stay as they are.
+WideString PathToUri(WideStringView path);
 
 }  // namespace ruvo

@@ -50,7 +50,6 @@ public:
     // The scanner's hooks: thread-safe, they reach only the track source
     // (FileExists is the document's: the source's test for local files, CD
     // tracks and addresses).
-    bool ReadInfo(const WideString& fileName, TRuvoPlaylistEntry& entry, bool flag) override;
     void ScanStarted() override { ScanHasStarted = true; }
     // Only the visible playlist updates the window's labels.
     void ScanProgress(bool scanning, int percent) override;

@@ -66,7 +66,15 @@ protected:
     virtual void ReadLine(WideString& line);
     virtual void WriteEntry(const TRuvoPlaylistEntry& entry);
     virtual bool AnsiFile() const { return false; }
+    // An 8-bit file always in UTF-8, whatever the system code page.
+    virtual bool Utf8File() const { return false; }
     virtual WideString Header() const { return {}; }
+    // Appends to what is written: text in the file's encoding, and names
+    // too, except that an 8-bit file in UTF-8 holds a name's bytes as they are
+    // on the disk.
+    void Put(const WideString& text);
+    void PutName(const WideString& name);
+    std::string EncodeText(const WideString& text) const;
     // The entry's file name as this playlist stores it.
     WideString StoredName(const TRuvoPlaylistEntry& entry) const;
     // Keeps a parsed entry unless it names nothing.
@@ -74,7 +82,8 @@ protected:
 
     std::vector<std::unique_ptr<TRuvoPlaylistEntry>> parsed_;
     size_t next_ = 0;
-    WideString out_;
+    WideString out_;     // UTF-16 files
+    std::string bytes_;  // 8-bit files
     int written_ = 0;
 };
 
@@ -95,17 +104,17 @@ public:
     {
     }
     void ReadFrom(TRuvoStream& stream) override;
-    void WriteTo(TRuvoStream& stream) override;
 
 protected:
     void ReadLine(WideString& line) override;
     void WriteEntry(const TRuvoPlaylistEntry& entry) override;
+    bool AnsiFile() const override { return true; }
+    bool Utf8File() const override { return utf8_; }
+    WideString Header() const override { return u"#EXTM3U\r\n"; }
 
 private:
-    std::string Encode(const WideString& text) const;
     const bool utf8_;
     WideString pending_;  // the last "#EXTINF" information, carried forward
-    std::string bytes_;   // what is written, names as their bytes on the disk
 };
 
 class TPLS_PlsManager : public TPLC_PlsManager {
@@ -117,6 +126,20 @@ protected:
     void WriteEntry(const TRuvoPlaylistEntry& entry) override;
     bool AnsiFile() const override { return true; }
     WideString Header() const override;
+};
+
+// XSPF: tracks with their first location (a URI), title, creator, album and
+// duration; written in UTF-8 with locations as URIs.
+class TXSPF_PlsManager : public TPLC_PlsManager {
+public:
+    using TPLC_PlsManager::TPLC_PlsManager;
+    void ReadFrom(TRuvoStream& stream) override;
+    void WriteTo(TRuvoStream& stream) override;
+    // For the parser: a finished track.
+    void KeepParsed(TRuvoPlaylistEntry&& entry);
+
+protected:
+    void WriteEntry(const TRuvoPlaylistEntry& entry) override;
 };
 
 // A handler for the file's extension (compared ignoring case), or null.

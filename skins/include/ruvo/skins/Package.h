@@ -124,12 +124,16 @@ public:
     int Theme() const { return theme_; }
     void SetTheme(int value);
     const WideString& Notice() const { return notice_; }
+    // Why the package given was not used (empty when it was): the reader's
+    // error, for tools that report it themselves.
+    const std::string& LoadError() const { return loadError_; }
     bool IsDefault() const { return isDefault_; }
 
 protected:
     std::unique_ptr<TSkinProject> LoadProject(const std::string& entry) const;
     std::unique_ptr<TSkinProject> project_;
     WideString notice_;
+    std::string loadError_;
 
 private:
     int themeCount_ = 1;
@@ -166,6 +170,10 @@ public:
     TSkinBitmap Bitmap(const std::string& entry, double devicePixelRatio = 1.0);
     // The raw bitmap of an entry as stored (no theme, no transparency).
     QImage RawBitmap(const std::string& entry) const;
+
+    // The playlist's image strip of 16 x 16 icons: "imglist.bmp", or the
+    // built-in one when the skin has none.
+    TSkinBitmap ImageList(double devicePixelRatio = 1.0);
 
     TSkinProject* Parent() const { return parent_.get(); }
     TSkinProject* Equalizer() const { return equa_.get(); }

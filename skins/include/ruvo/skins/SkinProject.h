@@ -66,6 +66,9 @@ public:
     void SetTheme(int theme);
 
 private:
+    // Descriptions written by hand put spaces around section names, keys and
+    // values, which the INI functions skins were made with ignore.
+    void TrimEntries();
     int theme_ = 0;
 };
 

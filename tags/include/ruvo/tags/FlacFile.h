@@ -78,9 +78,5 @@ private:
 // The blocks of a FLAC file, one line each ("block NAME=size ..."), then its
 // comments ("comment NAME=value"); JSON objects when json is set.
 std::vector<std::string> DumpFlacBlocks(const std::string& utf8FileName, bool json);
-// Sets the common fields (title, artist, album, year, genre, comment, track;
-// values UTF-8) and writes; false with *error set on failure.
-bool SetFlacFields(const std::string& utf8FileName,
-                   const std::vector<std::pair<std::string, std::string>>& fields, std::string* error);
 
 }  // namespace ruvo

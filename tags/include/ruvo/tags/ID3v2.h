@@ -85,9 +85,5 @@ bool WriteID3v2Info(const std::string& fileName, const TID3v2Info& info, std::st
 // The raw blocks of a file with ID3 tags, one line per frame, field or item
 // (ID3v2 frames, APEv2 items, Lyrics3 fields, the ID3v1 tag).
 std::vector<std::string> DumpID3Tags(const std::string& fileName, bool json);
-// Sets the common fields (title, artist, album, year, genre, comment, track;
-// values UTF-8) in the ID3v2 tag, and in the ID3v1 tag when the file has one.
-bool SetID3Fields(const std::string& fileName, const std::vector<std::pair<std::string, std::string>>& fields,
-                  std::string* error);
 
 }  // namespace ruvo::tags

@@ -76,9 +76,5 @@ int64_t LeadingID3v2Size(TRuvoStream& stream);
 // "COMMENT: NAME=value", or JSON objects when json is set. Empty when the
 // file is not Ogg Vorbis.
 std::vector<std::string> DumpOggTags(const std::string& utf8FileName, bool json);
-// Sets the common fields (title, artist, album, year, genre, comment, track;
-// values UTF-8) and writes; false with *error set on failure.
-bool SetOggFields(const std::string& utf8FileName,
-                  const std::vector<std::pair<std::string, std::string>>& fields, std::string* error);
 
 }  // namespace ruvo

@@ -38,7 +38,9 @@ struct TSetInfo {
 // bytes. An MPEG file always ends up with an ID3v2 and an ID3v1 tag. False
 // with *error set when the file is read-only, cannot be written, the track
 // text is not "N", "N/M" or empty, or the file is of a kind this writer does
-// not handle (".aac" and the rest); the file is then as it was.
+// not handle (".aac" and the rest); the file is then as it was. When the
+// system refused the write (no space, a read-only file system, no
+// permission), errno holds its reason on return; otherwise it is 0.
 bool WriteTagSet(const WideString& fileName, const TSetInfo& set, std::string* error = nullptr,
                  bool byContent = false);
 

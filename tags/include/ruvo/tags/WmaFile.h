@@ -74,9 +74,5 @@ private:
 // The content description and every extended attribute of a WMA file, one
 // line each ("content Title=...", "attribute WM/AlbumTitle=..."); JSON objects when json is set.
 std::vector<std::string> DumpAsfAttributes(const std::string& utf8FileName, bool json);
-// Sets the common fields (title, artist, album, year, genre, comment, track;
-// values UTF-8) and writes; false with *error set on failure.
-bool SetAsfFields(const std::string& utf8FileName,
-                  const std::vector<std::pair<std::string, std::string>>& fields, std::string* error);
 
 }  // namespace ruvo

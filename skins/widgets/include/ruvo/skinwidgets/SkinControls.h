@@ -35,6 +35,11 @@ public:
     virtual void BindSkin(const TSkinSource& source) = 0;
 };
 
+// The skin key a control binds by: its "skinKey" property when set, else
+// its object name, with the equalizer's object names ("Lib_btn", "HideEQ",
+// ...) mapped to their keys.
+std::string SkinKeyOf(const QObject* control);
+
 // Binds the widget and its children recursively, each by its kind and
 // objectName. Controls of other kinds are walked into.
 void BindSkinControls(QWidget* root, const TSkinSource& source);
