@@ -1,6 +1,8 @@
 #include "ruvo/player/StartUp.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -134,6 +136,16 @@ std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
             slot, [&window, name = QString::fromLatin1(command)] { window.RunCommand(name); });
     hotkeys->BindGlobalAction(1, [&window] { window.close(); });
     hotkeys->SetBlockedCheck([] { return QApplication::activeModalWidget() != nullptr; });
+    // Shown once the window runs, and not modal: the start never waits for it.
+    hotkeys->Notice = [&window](const WideString& text, const WideString& caption) {
+        QTimer::singleShot(0, &window, [&window, text, caption] {
+            auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdU16String(caption),
+                                        QString::fromStdU16String(text), QMessageBox::Ok, &window);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setModal(false);
+            box->show();
+        });
+    };
     hotkeys->RegisterGlobalHotkeys();
     return hotkeys;
 }
