@@ -25,6 +25,7 @@
 #include "ruvo/platform/GlobalHotkeys.h"
 #include "ruvo/platform/QtHooks.h"
 #include "ruvo/platform/SingleInstance.h"
+#include "ruvo/platform/UpdateCheck.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
@@ -209,6 +210,9 @@ int RunPlayer(int argc, char** argv)
     if (logo) logo->Progress(QStringLiteral("Done!"));
     logo.reset();
 
+    // The program may have moved since the types were registered.
+    RunAssociationHook(AssociationAction::Reapply);
+
     const TRuvoSettings& s = window->Settings();
     if (s.System.HideNado || s.Events.Hide2tray) {
         if (window->TrayAvailable && window->TrayAvailable())
@@ -227,6 +231,13 @@ int RunPlayer(int argc, char** argv)
     // Media keys, panel applets and playerctl reach the window's commands.
     TMainWindowRemote remote(*window);
     auto mpris = std::make_unique<TRuvoMpris>(remote, QDBusConnection::sessionBus());
+
+    // The update server is a setting with no default: no check until one is set.
+    TUpdateOptions updateOptions;
+    updateOptions.Server = WideToUtf8(MainConfig().ReadString(u"System", u"UpdateServer", WideString()));
+    updateOptions.DataFolder = GetPath(0);
+    TRuvoUpdateCheck updates(updateOptions);
+    updates.SetAutoUpdate(window->Settings().System.AutoUpdate);
 
     // Keys that work from any program, each running one of the window's commands.
     auto hotkeys = StartGlobalHotkeys(*window);
