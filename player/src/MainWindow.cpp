@@ -37,6 +37,7 @@
 #include "ruvo/platform/DesktopLink.h"
 #include "ruvo/platform/FileManager.h"
 #include "ruvo/platform/Notifications.h"
+#include "ruvo/platform/ScreenSaver.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/platform/SingleInstance.h"
@@ -696,6 +697,17 @@ void TRuvo_Classic::ApplyShape(const QRegion& mainShape)
     setMask(shape);
 }
 
+void TRuvo_Classic::SetScreenSaverBus(const QDBusConnection& bus)
+{
+    delete inhibitor_;
+    inhibitor_ = new TScreenSaverInhibitor(bus, this);
+}
+
+bool TRuvo_Classic::ScreenKeptOn() const
+{
+    return inhibitor_ && inhibitor_->Inhibited();
+}
+
 void TRuvo_Classic::ShowTrackHint()
 {
     TRuvoPlaylistEntry info = engine_->CurrentInfo();
@@ -916,6 +928,8 @@ void TRuvo_Classic::OnStatusChange()
 void TRuvo_Classic::SetMode(int mode)
 {
     playerMode_ = mode;
+    if (!inhibitor_) inhibitor_ = new TScreenSaverInhibitor(QDBusConnection::sessionBus(), this);
+    inhibitor_->SetInhibited(mode == 1 && settings_.System.BlockMonitor);
     DisplayUpdate();
     emit StatusChanged(playerMode_);
 }

@@ -282,6 +282,8 @@ void TSkinLayout::Build()
     connect(volume_, &QAbstractSlider::valueChanged, this, [this](int v) {
         if (!syncing_) window_.SetVolume(v);
     });
+    // The scrolling title steps every FmtStrings/Interval / 5 ms.
+    if (info_) info_->SetInterval(TimerInterval(window_.Settings().FmtStrings.Interval / 5));
     size_ = static_cast<TSkinLabel*>(find("SizeLabel"));
     length_ = static_cast<TSkinLabel*>(find("LengthLabel"));
     count_ = static_cast<TSkinLabel*>(find("CountLabel"));

@@ -94,6 +94,8 @@ public:
             o.Clock = std::make_shared<TRuvoManualClock>(10);
         }
         window = std::make_unique<TRuvo_Classic>(o);
+        // Never the desktop's own screen saver: a connection to no bus.
+        window->SetScreenSaverBus(QDBusConnection(QString()));
         window->LoadConfig();
     }
     ~PlayerWindow()

@@ -19,6 +19,8 @@ while [ ! -S "$XDG_RUNTIME_DIR/wl-ruvo" ]; do
     sleep 0.1
 done
 /usr/bin/python3 -c 'import sys; open(sys.argv[1], "wb").write(b"\xff\xfe" + "[System]\r\nLogon=0\r\nEQVIS=1\r\nLangFile=English.lng\r\n".encode("utf-16-le"))' "$XDG_CONFIG_HOME/ruvo/RUVO.INI"
+# The one-time notice that global hotkeys are unavailable here is not the test's.
+: >"$XDG_CONFIG_HOME/ruvo/Ruvo.dat"
 unset DISPLAY
 status=0
 WAYLAND_DISPLAY=wl-ruvo QT_QPA_PLATFORM=wayland RUVO_AUDIO_DEVICE=null RUVO_SCREENSHOT=$TMP/shot.png \

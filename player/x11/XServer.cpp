@@ -1,16 +1,11 @@
 #include "XServer.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <memory>
 
 #include "ruvo/platform/QtHooks.h"
+#include "ruvo/server_process.h"
 #include "ruvo/testsupport.h"
 
 // Last: Xlib defines names (Status, None) the project's headers use.
@@ -21,42 +16,23 @@ namespace ruvo::test {
 
 namespace {
 
-pid_t g_xvfb = 0;
+std::unique_ptr<ServerProcess> g_xvfb;
 std::string g_display;
 
 void StopServer()
 {
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-        g_xvfb = 0;
-    }
+    g_xvfb.reset();
 }
 
 void StartServer()
 {
-    int fds[2];
-    if (pipe(fds) != 0) std::abort();
-    g_xvfb = fork();
-    if (g_xvfb == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
+    g_xvfb = std::make_unique<ServerProcess>(std::vector<std::string>{
+        "Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+    if (!g_xvfb->Running()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         std::exit(2);
     }
-    g_display = ":" + number;
+    g_display = ":" + g_xvfb->Report();
     setenv("DISPLAY", g_display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     unsetenv("WAYLAND_DISPLAY");

@@ -49,7 +49,7 @@ std::string Rect(const QRect& r)
            "," + std::to_string(r.bottom() + 1);
 }
 
-std::vector<uint8_t> OraclePackage()
+std::vector<uint8_t> OraclePackage(bool mask2x = false)
 {
     QImage bmp(200, 100, QImage::Format_RGB32);
     bmp.fill(qRgb(255, 0, 255));
@@ -72,13 +72,22 @@ std::vector<uint8_t> OraclePackage()
         "[SKIN_MASK]\nTopRect=0,0,104,4\nCenterRect=0,4,104,8\nBottomRect=0,8,104,12\nLeft=3\nTop=3\nRight="
         "3\n"
         "Bottom=3\n";
-    return WritePackage(0, {{"main.ini", Bytes(ini)}, {"main.bmp", Bmp(bmp)}, {"mask.bmp", Bmp(mask)}});
+    std::vector<test::PackEntry> entries = {
+        {"main.ini", Bytes(ini)}, {"main.bmp", Bmp(bmp)}, {"mask.bmp", Bmp(mask)}};
+    if (mask2x) {
+        // Corners of 5 x 5 device pixels where the 1x mask gives 6 x 6.
+        QImage fine = mask.scaled(mask.size() * 2);
+        for (QPoint c : {QPoint(5, 5), QPoint(202, 5), QPoint(5, 18), QPoint(202, 18)})
+            fine.setPixel(c, qRgb(0, 0, 0));
+        entries.push_back({"mask@2x.bmp", Bmp(fine)});
+    }
+    return WritePackage(0, entries);
 }
 
-QImage RenderMain(const std::string& extra)
+QImage RenderMain(const std::string& extra, bool mask2x = false)
 {
     const ruvo::test::TempDir dir;
-    ruvo::test::WriteBytes(dir / "oracle.rskn", OraclePackage());
+    ruvo::test::WriteBytes(dir / "oracle.rskn", OraclePackage(mask2x));
     const std::string out = (dir / "main.png").string();
     const std::string cmd = ruvo::test::ShellQuote(std::string(RUVO_PROGRAM_DIR) + "/ruvo") +
                             " skin render " + ruvo::test::ShellQuote((dir / "oracle.rskn").string()) +
@@ -139,6 +148,18 @@ TEST(SkinRender, DrawsEachControlFromItsRectangle)
                 }
         }
     }
+}
+
+// At 2x the skin's "mask@2x.bmp" gives the shape in device pixels.
+TEST(SkinRender, TwiceSizeMask)
+{
+    const QImage img = RenderMain("--scale 2", true);
+    ASSERT_EQ(img.size(), QSize(208, 80));
+    EXPECT_EQ(qAlpha(img.pixel(4, 4)), 0);
+    EXPECT_EQ(qAlpha(img.pixel(5, 5)), 255);
+    EXPECT_EQ(qAlpha(img.pixel(6, 0)), 255);
+    EXPECT_EQ(qAlpha(img.pixel(202, 74)), 255);
+    EXPECT_EQ(qAlpha(img.pixel(203, 75)), 0);
 }
 
 TEST(SkinRender, CommandErrors)

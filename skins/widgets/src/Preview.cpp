@@ -338,6 +338,7 @@ std::unique_ptr<TSkinWindow> BuildMain(TRSKNFile& skin, double dpr, bool playlis
     SetRunningTexts(window.get());
 
     window->SetMaskShape(skin.Mask, ReadMaskSpec(*desc));
+    if (dpr >= 2) window->SetMaskShape2x(skin.RawBitmap("mask@2x.bmp"));
     return window;
 }
 

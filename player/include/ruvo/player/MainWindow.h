@@ -7,6 +7,7 @@
 // number, command lines handed over by another start, and status queries.
 #pragma once
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QRegion>
 #include <QPointer>
@@ -39,6 +40,7 @@ class TEqualizerWindow;
 class TWindowGroup;
 class TVisualisation;
 class TSkinLayout;
+class TScreenSaverInhibitor;
 
 struct TMainWindowOptions {
     // Null: the wall clock. Tests on the WAV-file device pass a manual clock.
@@ -130,6 +132,10 @@ public:
     // What the handlers of the dialogs of other parts call (search, options,
     // tag editor...); a command without one does nothing.
     void SetDialogHandler(const QString& command, std::function<void()> handler);
+    // Keeps the screen on while playing (blockmonitor); tests give it a
+    // private bus.
+    void SetScreenSaverBus(const QDBusConnection& bus);
+    bool ScreenKeptOn() const;
     // The track hint: the playing track as a desktop notification.
     void ShowTrackHint();
     // Where the hint goes; the session bus by default.
@@ -217,6 +223,7 @@ private:
     TEqualizerWindow* eq_ = nullptr;
     TVisualisation* vis_ = nullptr;
     TSkinLayout* skin_ = nullptr;
+    TScreenSaverInhibitor* inhibitor_ = nullptr;
     QWidget* plain_ = nullptr;
     TVisualisation* visWindow_ = nullptr;
     TWindowGroup* group_ = nullptr;

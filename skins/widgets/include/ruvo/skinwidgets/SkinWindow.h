@@ -18,6 +18,9 @@ public:
     // The shape from "SKIN_MASK" and "mask.bmp"; rebuilt when the height
     // changes or when forced.
     void SetMaskShape(const QImage& mask, const TMaskSpec& spec);
+    // The skin's "mask@2x.bmp": renders at a ratio of 2 take their
+    // alpha from it, so the edges are as fine as the 2x bitmaps.
+    void SetMaskShape2x(const QImage& mask2x);
     // The shape from the opaque pixels of a background (equalizer, tray).
     void SetShapeRegion(const QRegion& region);
     void RebuildShape(bool force = false);
@@ -31,7 +34,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
 
 private:
-    QImage mask_;
+    QImage mask_, mask2x_;
     TMaskSpec spec_;
     bool useMask_ = false;
     int builtHeight_ = -1;
