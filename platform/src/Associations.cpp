@@ -455,15 +455,17 @@ void TRuvoAssociations::Reapply()
 {
     if (Disabled()) return;
     TRuvoIniFileW shell(paths_.ShellIni);
-    bool any = false;
+    bool any = false, forgot = false;
     for (const TFileAssInfo& row : kTypes) {
         if (!shell.ReadBool(kExts, row.Extension, false)) continue;
-        if (IsAssociated(row.Extension))
+        if (IsAssociated(row.Extension)) {
             any = true;
-        else
+        } else {
             shell.WriteBool(kExts, row.Extension, false);  // the user chose another program
+            forgot = true;
+        }
     }
-    shell.UpdateFile();
+    if (forgot) shell.UpdateFile();
     if (any) WriteDesktopFiles();
 }
 

@@ -31,6 +31,9 @@ const std::set<int>& MediaKeySlots()
 TRuvoGlobalHotkeys::TRuvoGlobalHotkeys(std::unique_ptr<THotkeyBackend> backend, WideString filePath)
     : backend_(std::move(backend)), path_(std::move(filePath))
 {
+    Notice = [](const WideString& text, const WideString& caption) {
+        ShowMessage(text, caption, MessageKind::Warning);
+    };
     if (backend_) backend_->OnActivated = [this](int slot) { Activate(slot); };
 }
 
@@ -69,9 +72,9 @@ void TRuvoGlobalHotkeys::RegisterGlobalHotkeys()
     if (!backend_) {
         // Said once, on the first start that finds no way to register keys.
         if (firstTime)
-            ShowMessage(
+            Notice(
                 u"Global hotkeys are not available on this desktop; the player's own shortcuts still work.",
-                u"Ruvo Hotkey System", MessageKind::Information);
+                u"Ruvo Hotkey System");
         return;
     }
     if (file_.Suspended && !backend_->KeepsBindingsWhileSuspended()) return;
@@ -82,8 +85,7 @@ void TRuvoGlobalHotkeys::RegisterGlobalHotkeys()
             failed = true;
         }
     }
-    if (failed)
-        ShowMessage(u"Can't initialize one of global hotkeys!", u"Ruvo Hotkey System", MessageKind::Warning);
+    if (failed) Notice(u"Can't initialize one of global hotkeys!", u"Ruvo Hotkey System");
 }
 
 bool TRuvoGlobalHotkeys::SetGlobalHotkey(int slot, uint32_t code)

@@ -1,5 +1,6 @@
 #include "ruvo/platform/InstanceFrame.h"
 
+#include <climits>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -195,6 +196,70 @@ char16_t InferCommandLetter(char16_t letter, TArgumentKind kind)
             break;
     }
     return letter;
+}
+
+namespace {
+
+// A device path with its links resolved, so "/dev/cdrom" meets "/dev/sr0".
+std::string RealDevice(const std::string& path)
+{
+    char buffer[4096];
+    return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+// The device mounted on a folder, from the lines of /proc/self/mounts
+// ("device folder type options 0 0", spaces in names as "\040").
+std::string MountedDevice(std::string_view mounts, const std::string& folder)
+{
+    auto unescape = [](std::string_view field) {
+        std::string out;
+        for (size_t i = 0; i < field.size(); ++i) {
+            if (field[i] == '\\' && i + 3 < field.size()) {
+                const std::string_view octal = field.substr(i + 1, 3);
+                if (octal.find_first_not_of("01234567") == std::string_view::npos) {
+                    out += char((octal[0] - '0') * 64 + (octal[1] - '0') * 8 + (octal[2] - '0'));
+                    i += 3;
+                    continue;
+                }
+            }
+            out += field[i];
+        }
+        return out;
+    };
+    std::string wanted = folder;
+    while (wanted.size() > 1 && wanted.back() == '/') wanted.pop_back();
+    while (!mounts.empty()) {
+        const size_t end = mounts.find('\n');
+        const std::string_view line = mounts.substr(0, end);
+        mounts = end == std::string_view::npos ? std::string_view() : mounts.substr(end + 1);
+        const size_t space = line.find(' ');
+        if (space == std::string_view::npos) continue;
+        const size_t next = line.find(' ', space + 1);
+        if (unescape(line.substr(space + 1, next - space - 1)) == wanted)
+            return unescape(line.substr(0, space));
+    }
+    return {};
+}
+
+}  // namespace
+
+int AutoPlayDrive(const WideString& argument, const TWideStrArr& drivePaths, std::string_view mounts)
+{
+    std::string arg = WideToUtf8(argument);
+    if (arg.compare(0, 7, "cdda://") == 0) {
+        std::string host = arg.substr(7);
+        host = host.substr(0, host.find('/'));
+        if (host.empty()) return -1;
+        arg = "/dev/" + host;
+    } else if (arg.compare(0, 5, "file:") == 0) {
+        arg = LocalPathOfUrl(arg);
+    }
+    if (arg.empty()) return -1;
+    const std::string mounted = MountedDevice(mounts, arg);
+    const std::string device = RealDevice(mounted.empty() ? arg : mounted);
+    for (size_t i = 0; i < drivePaths.size(); ++i)
+        if (RealDevice(WideToUtf8(drivePaths[i])) == device) return int(i);
+    return -1;
 }
 
 }  // namespace ruvo

@@ -7,16 +7,13 @@
 
 #include <QElapsedTimer>
 #include <X11/keysym.h>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "QtApp.h"
 #include "ruvo/common/Posting.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/platform/GlobalHotkeys.h"
+#include "ruvo/server_process.h"
 #include "ruvo/testsupport.h"
 
 namespace ruvo {
@@ -28,36 +25,14 @@ protected:
     static void SetUpTestSuite()
     {
         if (!test::HaveTool("Xvfb") || !test::HaveTool("xdotool")) return;
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            // Ends with the test program, whatever way that goes.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   nullptr);
-            _exit(127);
-        }
-        close(fds[1]);
-        // Xvfb writes the number and the line end apart: read up to the line
-        // end, or it dies writing into a closed pipe.
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
+        server_ = new test::ServerProcess(
+            {"Xvfb", "-displayfd", "{fd}", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        if (server_->Running()) display_ = ":" + server_->Report();
     }
     static void TearDownTestSuite()
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        delete server_;
+        server_ = nullptr;
     }
     void SetUp() override
     {
@@ -84,7 +59,7 @@ protected:
         return backend;
     }
 
-    static inline pid_t pid_ = -1;
+    static inline test::ServerProcess* server_ = nullptr;
     static inline std::string display_;
 };
 

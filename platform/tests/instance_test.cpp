@@ -140,6 +140,34 @@ TEST(InstanceLines, CommandItemsCarryTheirLetter)
     EXPECT_EQ(InferCommandLetter(u'A', TArgumentKind::Playable), u'A');
 }
 
+TEST(InstanceLines, AutoPlayArgumentsNameTheirDrive)
+{
+    test::TempDir dir;
+    const fs::path sr0 = dir / "sr0", sr1 = dir / "sr1";
+    test::WriteText(sr0, "");
+    test::WriteText(sr1, "");
+    fs::create_symlink(sr1, dir / "cdrom");
+    const TWideStrArr drives = {Utf8ToWide(sr0.string()), Utf8ToWide(sr1.string()), u"/images/disc.cue"};
+    const std::string mounts =
+        "proc /proc proc rw 0 0\n" + sr1.string() + " /media/me/Audio\\040CD iso9660 ro 0 0\n";
+    struct Case {
+        std::string argument;
+        int drive;
+    } cases[] = {
+        {sr0.string(), 0},
+        {(dir / "cdrom").string(), 1},  // a link to the device
+        {"/media/me/Audio CD", 1},      // the folder it is mounted on
+        {"file:///media/me/Audio%20CD/", 1},
+        {"/images/disc.cue", 2},
+        {"/media/me/other", -1},
+        {"cdda://", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AutoPlayDrive(Utf8ToWide(c.argument), drives, mounts), c.drive) << c.argument;
+    // GVfs names the device without its folder.
+    EXPECT_EQ(AutoPlayDrive(u"cdda://sr0/", {u"/dev/sr0"}, ""), 0);
+}
+
 class InstanceServer : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1245,6 +1245,21 @@ char16_t TRuvo_Classic::HandleCommandItem(const WideString& item, bool isLast, c
             else if (arg.size() == 1 && std::iswalpha(arg[0]))
                 drive = std::towupper(arg[0]) - u'A';
             else {
+                // What the desktop hands over when a disc arrives: a device, a
+                // GVfs address or the folder the disc is mounted on.
+                TWideStrArr paths;
+                for (DWORD d = 0; const char* path = BASS_CD_RuvoGetDrivePath(d); ++d)
+                    paths.push_back(Utf8ToWide(path));
+                std::string mounts;
+                if (FILE* f = std::fopen("/proc/self/mounts", "r")) {
+                    char buffer[4096];
+                    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+                        mounts.append(buffer, got);
+                    std::fclose(f);
+                }
+                drive = AutoPlayDrive(arg, paths, mounts);
+            }
+            if (drive < 0 && !isNumber && arg.size() != 1) {
                 // A CD image's path: images are described by their file name.
                 const QString wanted = QFileInfo(ToQ(arg)).fileName();
                 for (DWORD d = 0; const char* desc = BASS_CD_GetDriveDescription(d); ++d) {

@@ -1,6 +1,8 @@
 #include "ruvo/player/StartUp.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -23,6 +25,7 @@
 #include "ruvo/platform/GlobalHotkeys.h"
 #include "ruvo/platform/QtHooks.h"
 #include "ruvo/platform/SingleInstance.h"
+#include "ruvo/platform/UpdateCheck.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
@@ -134,6 +137,16 @@ std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
             slot, [&window, name = QString::fromLatin1(command)] { window.RunCommand(name); });
     hotkeys->BindGlobalAction(1, [&window] { window.close(); });
     hotkeys->SetBlockedCheck([] { return QApplication::activeModalWidget() != nullptr; });
+    // Shown once the window runs, and not modal: the start never waits for it.
+    hotkeys->Notice = [&window](const WideString& text, const WideString& caption) {
+        QTimer::singleShot(0, &window, [&window, text, caption] {
+            auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdU16String(caption),
+                                        QString::fromStdU16String(text), QMessageBox::Ok, &window);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setModal(false);
+            box->show();
+        });
+    };
     hotkeys->RegisterGlobalHotkeys();
     return hotkeys;
 }
@@ -197,6 +210,9 @@ int RunPlayer(int argc, char** argv)
     if (logo) logo->Progress(QStringLiteral("Done!"));
     logo.reset();
 
+    // The program may have moved since the types were registered.
+    RunAssociationHook(AssociationAction::Reapply);
+
     const TRuvoSettings& s = window->Settings();
     if (s.System.HideNado || s.Events.Hide2tray) {
         if (window->TrayAvailable && window->TrayAvailable())
@@ -215,6 +231,13 @@ int RunPlayer(int argc, char** argv)
     // Media keys, panel applets and playerctl reach the window's commands.
     TMainWindowRemote remote(*window);
     auto mpris = std::make_unique<TRuvoMpris>(remote, QDBusConnection::sessionBus());
+
+    // The update server is a setting with no default: no check until one is set.
+    TUpdateOptions updateOptions;
+    updateOptions.Server = WideToUtf8(MainConfig().ReadString(u"System", u"UpdateServer", WideString()));
+    updateOptions.DataFolder = GetPath(0);
+    TRuvoUpdateCheck updates(updateOptions);
+    updates.SetAutoUpdate(window->Settings().System.AutoUpdate);
 
     // Keys that work from any program, each running one of the window's commands.
     auto hotkeys = StartGlobalHotkeys(*window);

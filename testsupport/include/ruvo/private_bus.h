@@ -1,24 +1,21 @@
-// A private D-Bus session bus for a test program: dbus-daemon started on a
-// fresh address, ended with the object (and with the test program, however
-// that ends). Address() is empty when dbus-daemon could not start.
+// A private D-Bus session bus for a test: dbus-daemon on a fresh address,
+// ended with the object (and with the test program, however that ends).
+// Address() is empty when dbus-daemon could not start.
 #pragma once
 
 #include <string>
-#include <sys/types.h>
+
+#include "ruvo/server_process.h"
 
 namespace ruvo::test {
 
 class PrivateSessionBus {
 public:
-    PrivateSessionBus();
-    ~PrivateSessionBus();
-    PrivateSessionBus(const PrivateSessionBus&) = delete;
-    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
-    const std::string& Address() const { return address_; }
+    PrivateSessionBus() : daemon_({"dbus-daemon", "--session", "--nofork", "--print-address=1"}) {}
+    const std::string& Address() const { return daemon_.Report(); }
 
 private:
-    pid_t pid_ = -1;
-    std::string address_;
+    ServerProcess daemon_;
 };
 
 }  // namespace ruvo::test

@@ -95,6 +95,9 @@ public:
     bool SaveGlobalHotkeys();
 
     void BindGlobalAction(int slot, std::function<void()> action);
+    // Shows the start's warning or notice (text, caption). The default is the
+    // message box hook; the player shows them without holding up its start.
+    std::function<void(const WideString& text, const WideString& caption)> Notice;
     // True while the player must not act on hotkeys (a modal dialog is open).
     void SetBlockedCheck(std::function<bool()> blocked) { blocked_ = std::move(blocked); }
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "ruvo/common/WideString.h"
@@ -76,5 +77,12 @@ enum class TArgumentKind { Folder, Playable, Playlist, Skin, Other };
 // The letter a line runs with: "D", "F", "P" or "S" by kind when the letter
 // is none, " " or "S"; otherwise (and for other kinds) the letter itself.
 char16_t InferCommandLetter(char16_t letter, TArgumentKind kind);
+
+// The drive an AutoPlay start names, among the CD drives' device or image
+// paths (the audio library's drive order): a device ("/dev/sr0", or a link
+// to it such as "/dev/cdrom"), a GVfs address ("cdda://sr0/") or the folder
+// a disc is mounted on (looked up in mounts, the text of /proc/self/mounts).
+// -1 when none of the drives is meant.
+int AutoPlayDrive(const WideString& argument, const TWideStrArr& drivePaths, std::string_view mounts);
 
 }  // namespace ruvo
