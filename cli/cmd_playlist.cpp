@@ -75,8 +75,7 @@ int Cat(const Args& args)
         SetTagCodePage(p.Value("--code-page"));
     }
     // The playlist manager's formats (IsPlaylistFile).
-    const WideString masks = u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;";
-    for (const std::string& file : ExpandFolders(p.operands, p.Has("--recursive"), masks)) {
+    for (const std::string& file : ExpandFolders(p.operands, p.Has("--recursive"), kPlaylistFileMasks)) {
         TPlaylistItems items;
         if (!Load(file, items)) {
             status = kExitFileFailed;

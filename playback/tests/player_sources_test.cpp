@@ -18,7 +18,7 @@ public:
 
 constexpr const char* kAudio =
     "*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;";
-constexpr const char* kLists = "*.plc;*.pls;*.pla;*.m3u;";
+constexpr const char* kLists = "*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;";
 
 TEST(PlayerSources, SupportedExtensionsWithoutPlugins)
 {

@@ -44,7 +44,7 @@ std::unique_ptr<TCustomPlsManager> CreatePlsHandler(const WideString& fileName, 
 
 bool TRuvoPlaylistManager::IsPlaylistFile(WideStringView name)
 {
-    return FileInMaskList(name, u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;");
+    return FileInMaskList(name, kPlaylistFileMasks);
 }
 
 int TRuvoPlaylistManager::SlotOf(const TCustomPlsManager* handler) const

@@ -76,10 +76,10 @@ TEST(Extensions, PlayerListsAndDialogFilter)
     EXPECT_EQ(SupportedExtensions(seFlagAudio | seFlagCD, "*.sine;"),
               u"*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;*."
               u"cda;*.sine;");
-    EXPECT_EQ(SupportedExtensions(seFlagPlaylists, "*.sine;"), u"*.plc;*.pls;*.pla;*.m3u;");
+    EXPECT_EQ(SupportedExtensions(seFlagPlaylists, "*.sine;"), u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;");
     EXPECT_EQ(SupportedExtensions(seFlagAudio | seFlagPlaylists, ""),
               u"*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;"
-              u"*.plc;*.pls;*.pla;*.m3u;");
+              u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;");
 
     const WideString audio =
         u"*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;";
@@ -95,8 +95,8 @@ TEST(Extensions, PlayerListsAndDialogFilter)
               u"Audio Files(" + withCd + u")|" + withCd + fixedPairs +
                   u"CDDA Audio Tracks (*.cda;)|*.cda;|Audio PlugIns (*.sine;)|*.sine;|");
     EXPECT_EQ(SupportedExtensions(seFlagPlaylists | seFlagFilter | seFlagAll, ""),
-              u"All playable|*.plc;*.pls;*.pla;*.m3u;|Playlists "
-              u"(*.plc;*.pls;*.pla;*.m3u;)|*.plc;*.pls;*.pla;*.m3u;|");
+              u"All playable|*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;|Playlists "
+              u"(*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;)|*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;|");
 }
 
 TEST(Visuals, BuiltInsLibrariesAndTheCurrentChoice)

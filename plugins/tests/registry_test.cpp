@@ -142,7 +142,7 @@ TEST_F(Registry, PlayerLoadsListsUnloadsAndRemembers)
         EXPECT_EQ(shellIni.ReadString(u"System", u"Sup2Play", u""),
                   u"*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;"
                   u"*.cda;*.sine;*.rtone;*.sine;");
-        EXPECT_EQ(shellIni.ReadString(u"System", u"Sup2Pls", u""), u"*.plc;*.pls;*.pla;*.m3u;");
+        EXPECT_EQ(shellIni.ReadString(u"System", u"Sup2Pls", u""), u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;");
         EXPECT_EQ(shellIni.ReadString(u"Exts", u".mp3", u""), u"1");
 
         EXPECT_TRUE(reg.Unload(u"addon_tone.so"));
@@ -422,7 +422,8 @@ TEST_F(Registry, UtilitiesLoadCodecsAndBuiltInsAndWriteTheirShellLists)
     EXPECT_FALSE(reg.Unload(u"ruvo_utils"));
 
     TRuvoIniFileW shell(W(dir / "RUVO_SHELL.INI"));
-    EXPECT_EQ(shell.ReadString(u"System", u"Sup2Enc", u""), u"*.cda;*.nrw;*.wav;*.plc;*.pls;*.pla;*.m3u;");
+    EXPECT_EQ(shell.ReadString(u"System", u"Sup2Enc", u""),
+              u"*.cda;*.nrw;*.wav;*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;");
     EXPECT_EQ(shell.ReadString(u"System", u"Sup2Tag", u""), u"*.mp3;*.mp2;*.mp1;*.ogg;*.wma;*.aac;*.flac;");
 
     reg.StopPlugins(config);

@@ -20,6 +20,7 @@
 #include "ruvo/platform/FileDialog.h"
 #include "ruvo/playlist/PlsManager.h"
 #include "ruvo/platform/QtText.h"
+#include "ruvo/plugins/Extensions.h"
 #include "ruvo/plugins/PluginManager.h"
 #include "ruvo/utils/Commands.h"
 
@@ -27,7 +28,6 @@ namespace ruvo {
 
 namespace {
 WideString g_lastDir;
-constexpr const char16_t* kPlaylistMasks = u"*.plc;*.pls;*.pla;*.m3u;";
 }  // namespace
 
 WideString LastDir()

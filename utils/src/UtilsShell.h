@@ -17,7 +17,7 @@ WideString LastDir();
 void SetLastDir(const WideString& folder);
 
 // 1 an existing folder, 0 a file of a decodable extension (inputs: the
-// SupportedInputs list), 2 a playlist ("*.plc;*.pls;*.pla;*.m3u;"), 3
+// SupportedInputs list), 2 a playlist (kPlaylistMasks), 3
 // anything else. A .desktop link or a symbolic link is replaced by its
 // target first.
 int ClassifyPath(const WideString& path, const WideString& inputs);

@@ -48,7 +48,8 @@ TEST(UtilsShell, ClassifyPathFollowsLinksThenTheLists)
 TEST(UtilsShell, FileListSavedAsThePlaylistOfTheChosenFormat)
 {
     EXPECT_EQ(PlaylistSaveFilter(),
-              u"PLC - Playlist|*.PLC|PLS - Playlist|*.PLS|PLA - Playlist|*.PLA|M3U - Playlist|*.M3U");
+              u"PLC - Playlist|*.PLC|PLS - Playlist|*.PLS|PLA - Playlist|*.PLA|M3U - Playlist|*.M3U|"
+              u"M3U8 - Playlist|*.M3U8|XSPF - Playlist|*.XSPF");
     test::TempDir dir;
     const TWideStrArr files = {W(dir / "a.mp3"), W(dir / "b é.ogg")};
     // The fourth entry is M3U: the name's extension follows it.

@@ -18,6 +18,9 @@
 
 namespace ruvo {
 
+// The playlist formats the manager reads and writes, as a mask list.
+inline constexpr const char16_t* kPlaylistFileMasks = u"*.plc;*.pls;*.pla;*.m3u;*.m3u8;*.xspf;";
+
 class TCustomPlsManager {
 public:
     TCustomPlsManager(const WideString& fileName, bool writing, bool fullPath)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ruvo/common/WideString.h"
+#include "ruvo/playlist/PlsManager.h"
 
 namespace ruvo {
 
@@ -19,7 +20,7 @@ constexpr int seFlagFilter = 16;    // an open-dialog filter of "description|mas
 
 inline constexpr const char16_t* kAudioMasks =
     u"*.wav;*.mp3;*.mp2;*.mp1;*.ogg;*.umx;*.mod;*.mo3;*.it;*.s3m;*.mtm;*.xm;*.aiff;*.aif;*.wma;";
-inline constexpr const char16_t* kPlaylistMasks = u"*.plc;*.pls;*.pla;*.m3u;";
+inline constexpr const char16_t* kPlaylistMasks = kPlaylistFileMasks;
 inline constexpr const char16_t* kTagMasks = u"*.mp3;*.mp2;*.mp1;*.ogg;*.wma;*.aac;*.flac;";
 
 // The player's list: the audio masks, "*.cda;" with seFlagCD, then the input
