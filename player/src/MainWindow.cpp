@@ -27,6 +27,7 @@
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/audio/bass_cd.h"
+#include "ruvo/cddb/CDDB.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/HotkeyTable.h"
@@ -1369,6 +1370,13 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
         vis_->Stereo = settings_.AnalogMeterStereo;
     });
     RunGuarded("skin", [this] { LoadSkin(settings_.Skins.DefaultSkin); });
+    // CD tracks are named through the user's CD database server.
+    RunGuarded("CD database", [] {
+        ReadCDDBSettings(MainConfig());
+        TRuvoSourceHooks hooks = SourceHooks();
+        hooks.CdDatabase = MakeCdDatabaseLookUp();
+        SetSourceHooks(hooks);
+    });
     RunGuarded("plug-ins", [this] {
         if (!options_.LoadPlugins) return;
         plugins_ = std::make_unique<TRuvoPluginManager>(TRuvoPluginVariant::Player, GetPath(4), u"cRuvo");
