@@ -31,13 +31,8 @@ WideString PluginFolder()
 // The configuration as the player reads it; empty when there is none.
 TRuvoIniFileW& PlayerConfig()
 {
-    static TRuvoIniFileW ini;
-    static std::once_flag loaded;
-    std::call_once(loaded, [] {
-        TRuvoFileStreamW stream(GetPath(0) + u"RUVO.INI", TRuvoFileStreamW::fmOpenRead);
-        if (stream.Valid()) ini.LoadFromStream(stream);
-    });
-    return ini;
+    static const std::unique_ptr<TRuvoIniFileW> config = ReadOnlyMainConfig();
+    return *config;
 }
 
 // A registry of the Plugins folder, loaded once on first use.
