@@ -21,6 +21,7 @@ int RunConfig(const Args& args);
 int RunPlugins(const Args& args);
 int RunSkin(const Args& args);
 int RunCd(const Args& args);
+int RunConvert(const Args& args);
 
 namespace {
 
@@ -120,6 +121,14 @@ const std::vector<Command>& AllCommands()
            {kJson,
             {"--offline", nullptr, nullptr, "use the CD database cache only"},
             {"--output", "-o", "FOLDER", "where the WAV files go (default: the current folder)"}}}}},
+        {"convert",
+         "files or CD tracks converted by an encoder, never replacing a file",
+         RunConvert,
+         "[--encoder wav|mp3] [--setting N | --bitrate K] [-o FOLDER] SOURCE...",
+         {{"--encoder", nullptr, "NAME", "wav or mp3 (default: mp3)"},
+          {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
+          {"--bitrate", nullptr, "K", "MP3 at a constant bit rate in kbit/s, stereo, 44100 Hz"},
+          {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
     };
     return commands;
 }

@@ -1,0 +1,169 @@
+// ruvo convert: files (or CD track paths) converted by the utilities
+// program's encoders, one job after another, each named after its source and
+// never replacing a file.
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Commands.h"
+#include "ruvo/common/Config.h"
+#include "ruvo/common/FileUtils.h"
+#include "ruvo/common/IniFile.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/plugins/PluginManager.h"
+#include "ruvo/utils/CodecHost.h"
+#include "ruvo/utils/CodecLayer.h"
+#include "ruvo/utils/EncodeThread.h"
+#include "ruvo/utils/Encoders.h"
+
+namespace ruvo::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<bool> g_converting{false};
+
+extern "C" void StopConverting(int)
+{
+    g_converting = false;
+}
+
+struct Choice {
+    std::string encoder = "mp3";
+    int32_t setting = -1;  // the encoder's default
+};
+
+const char* EncoderName(const std::string& key)
+{
+    if (key == "wav") return "WAV Encoder";
+    if (key == "mp3") return "MP3 Encoder";
+    return nullptr;
+}
+
+// --bitrate K: the MP3 CBR setting at 44100 Hz (48000 Hz for rates only it
+// offers) in stereo.
+bool Mp3Bitrate(int kbps, int32_t& setting)
+{
+    for (int rate : {4, 5}) {
+        const auto& list = Mp3Bitrates(rate);
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == kbps) {
+                setting = PackMp3({0, 0, rate, static_cast<int>(i), 0});
+                return true;
+            }
+    }
+    return false;
+}
+
+bool Number(const std::string& text, int32_t& value)
+{
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(text, &used, 0);
+        if (used != text.size() || v < INT32_MIN || v > UINT32_MAX) return false;
+        value = static_cast<int32_t>(static_cast<uint32_t>(v));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string Stem(const std::string& source)
+{
+    return fs::path(source).stem().string();
+}
+
+}  // namespace
+
+int RunConvert(const Args& args)
+{
+    const Command& command = *FindCommand("convert");
+    ParsedArgs parsed;
+    std::string error;
+    if (!ParseArgs(command.AllOptions(), args, parsed, error)) return UsageError("convert", error);
+    Choice choice;
+    if (parsed.Has("--encoder")) choice.encoder = parsed.Value("--encoder");
+    if (!EncoderName(choice.encoder))
+        return UsageError("convert", "unknown encoder " + choice.encoder + " (wav, mp3)");
+    if (parsed.Has("--setting") && parsed.Has("--bitrate"))
+        return UsageError("convert", "--setting and --bitrate exclude each other");
+    if (parsed.Has("--setting") && !Number(parsed.Value("--setting"), choice.setting))
+        return UsageError("convert", "--setting takes a number");
+    if (parsed.Has("--bitrate")) {
+        int32_t kbps = 0;
+        if (choice.encoder != "mp3") return UsageError("convert", "--bitrate is for mp3");
+        if (!Number(parsed.Value("--bitrate"), kbps) || !Mp3Bitrate(kbps, choice.setting))
+            return UsageError("convert", "no MP3 bit rate " + parsed.Value("--bitrate"));
+    }
+    if (parsed.operands.empty()) return UsageError("convert", "SOURCE...");
+    const std::string folder = parsed.Value("--output");
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder)) return FileError(folder, "the folder cannot be made");
+    }
+
+    TRuvoIniFileW config;  // in memory: the tool writes no settings
+    TRuvoCodecHost host(ProgramFolder() + u"Plugins/", u"ruvo");
+    for (const TRuvoCodecRecordW* encoder : BuiltInEncoders()) host.AddBuiltInEncoder(encoder);
+    host.StartCodecHost(config);
+    const TRuvoPluginManager& manager = *host.Manager();
+    const TEncoderObj* encoder = nullptr;
+    const auto encoders = ListEncoders(manager);
+    for (const TEncoderObj& e : encoders)
+        if (e.Plugin && e.Name == AsciiToWide(EncoderName(choice.encoder))) {
+            encoder = &e;
+            break;
+        }
+    if (!encoder) {
+        host.StopCodecHost(config);
+        return FileError(choice.encoder, "the encoder is not installed");
+    }
+    const int32_t setting = EncoderSettings(*encoder, choice.setting, false).first;
+
+    g_converting = true;
+    std::signal(SIGINT, StopConverting);
+    std::signal(SIGTERM, StopConverting);
+    int status = kExitOk;
+    for (const std::string& source : parsed.operands) {
+        if (!g_converting) break;
+        auto reader = OpenSource(manager, Utf8ToWide(source));
+        if (!reader) {
+            status = FileError(source, UnreadableReason(source));
+            continue;
+        }
+        const std::string outFolder = folder.empty() ? fs::path(source).parent_path().string() : folder;
+        const WideString outName =
+            Utf8ToWide((fs::path(outFolder.empty() ? "." : outFolder) / Stem(source)).string());
+        TStreamFormat format = reader->Format;
+        format.Setting = setting;
+        auto writer = OpenTarget(*encoder, reader->Tags, format, outName);
+        if (!writer) {
+            status = FileError(source, "the encoder could not open its output");
+            continue;
+        }
+        TEncodeThread job(std::move(reader), std::move(writer),
+                          Utf8ToWide(outFolder.empty() ? "." : outFolder), g_converting);
+        job.Start();
+        job.Wait();
+        if (job.Result == TEncodeThread::TResult::Failed) {
+            status = FileError(source, job.Error);
+            continue;
+        }
+        if (job.Result == TEncodeThread::TResult::LowSpace)
+            status = FileError(source, "not enough space on the disk; the output was ended there");
+        std::printf("%s\n", WideToUtf8(job.OutputName).c_str());
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    const bool stopped = !g_converting;
+    host.StopCodecHost(config);
+    return stopped && status == kExitOk ? 128 + SIGINT : status;
+}
+
+}  // namespace ruvo::cli
