@@ -42,13 +42,23 @@ const char* EncoderName(const std::string& key)
 {
     if (key == "wav") return "WAV Encoder";
     if (key == "mp3") return "MP3 Encoder";
+    if (key == "ogg") return "OGG Encoder";
     return nullptr;
 }
 
-// --bitrate K: the MP3 CBR setting at 44100 Hz (48000 Hz for rates only it
-// offers) in stereo.
-bool Mp3Bitrate(int kbps, int32_t& setting)
+// --bitrate K: MP3 at a constant bit rate at 44100 Hz (48000 Hz for rates
+// only it offers), Ogg Vorbis at 44100 Hz, both in stereo.
+bool Bitrate(const std::string& encoder, int kbps, int32_t& setting)
 {
+    if (encoder == "ogg") {
+        const auto& list = OggBitrates();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i] == kbps) {
+                setting = PackOgg(44100, 2, static_cast<int>(i));
+                return true;
+            }
+        return false;
+    }
     for (int rate : {4, 5}) {
         const auto& list = Mp3Bitrates(rate);
         for (size_t i = 0; i < list.size(); ++i)
@@ -89,16 +99,16 @@ int RunConvert(const Args& args)
     Choice choice;
     if (parsed.Has("--encoder")) choice.encoder = parsed.Value("--encoder");
     if (!EncoderName(choice.encoder))
-        return UsageError("convert", "unknown encoder " + choice.encoder + " (wav, mp3)");
+        return UsageError("convert", "unknown encoder " + choice.encoder + " (wav, mp3, ogg)");
     if (parsed.Has("--setting") && parsed.Has("--bitrate"))
         return UsageError("convert", "--setting and --bitrate exclude each other");
     if (parsed.Has("--setting") && !Number(parsed.Value("--setting"), choice.setting))
         return UsageError("convert", "--setting takes a number");
     if (parsed.Has("--bitrate")) {
         int32_t kbps = 0;
-        if (choice.encoder != "mp3") return UsageError("convert", "--bitrate is for mp3");
-        if (!Number(parsed.Value("--bitrate"), kbps) || !Mp3Bitrate(kbps, choice.setting))
-            return UsageError("convert", "no MP3 bit rate " + parsed.Value("--bitrate"));
+        if (choice.encoder == "wav") return UsageError("convert", "--bitrate is for mp3 and ogg");
+        if (!Number(parsed.Value("--bitrate"), kbps) || !Bitrate(choice.encoder, kbps, choice.setting))
+            return UsageError("convert", "no " + choice.encoder + " bit rate " + parsed.Value("--bitrate"));
     }
     if (parsed.operands.empty()) return UsageError("convert", "SOURCE...");
     const std::string folder = parsed.Value("--output");

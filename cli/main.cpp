@@ -124,10 +124,11 @@ const std::vector<Command>& AllCommands()
         {"convert",
          "files or CD tracks converted by an encoder, never replacing a file",
          RunConvert,
-         "[--encoder wav|mp3] [--setting N | --bitrate K] [-o FOLDER] SOURCE...",
-         {{"--encoder", nullptr, "NAME", "wav or mp3 (default: mp3)"},
+         "[--encoder wav|mp3|ogg] [--setting N | --bitrate K] [-o FOLDER] SOURCE...",
+         {{"--encoder", nullptr, "NAME", "wav, mp3 or ogg (default: mp3)"},
           {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
-          {"--bitrate", nullptr, "K", "MP3 at a constant bit rate in kbit/s, stereo, 44100 Hz"},
+          {"--bitrate", nullptr, "K",
+           "MP3 at a constant bit rate or Ogg Vorbis at a mean one, in kbit/s, stereo, 44100 Hz"},
           {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
     };
     return commands;

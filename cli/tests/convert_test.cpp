@@ -67,7 +67,12 @@ TEST(CliConvert, EncodesEachSourceWithoutReplacingAFile)
     EXPECT_EQ(wavs, 2);
     EXPECT_TRUE(fs::exists(out / "a.wav"));
 
-    EXPECT_EQ(RunRuvo("convert --encoder ogg x.wav").status, 2);
+    r = RunRuvo("convert --encoder ogg --bitrate 128 -o " + ShellQuote(out.string()) + " " +
+                ShellQuote((dir / "b.flac").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Probe(out / "b.ogg", "stream=codec_name,sample_rate,channels,bit_rate"),
+              "vorbis,44100,2,128000\n");
+    EXPECT_EQ(RunRuvo("convert --encoder opus x.wav").status, 2);
     EXPECT_EQ(RunRuvo("convert --encoder wav --bitrate 128 x.wav").status, 2);
     EXPECT_EQ(RunRuvo("convert --bitrate 100 x.wav").status, 2);
 }

@@ -25,6 +25,8 @@ TEncoderTags CopyTags(const TConverterEntry* tags);
 
 extern const TRuvoCodecRecordW kWavRecord;
 extern const TRuvoCodecRecordW kMp3Record;
+extern const TRuvoCodecRecordW kOggRecord;
+bool OggAvailable();
 
 constexpr const char* kAuthor = "Ruvo Classic";
 constexpr const char* kEncoderText = "Ruvo Classic";

@@ -32,7 +32,8 @@ TEST(EncoderSettings, TextsOfPackedValues)
 {
     const TRuvoCodec wav(Record("WAV Encoder"));
     const TRuvoCodec mp3(Record("MP3 Encoder"));
-    ASSERT_TRUE(wav.Valid() && mp3.Valid());
+    const TRuvoCodec ogg(Record("OGG Encoder"));
+    ASSERT_TRUE(wav.Valid() && mp3.Valid() && ogg.Valid());
     const auto pack = [](int mode, int q, int rate, int bitrate, int chans) {
         return PackMp3({mode, q, rate, bitrate, chans});
     };
@@ -52,6 +53,11 @@ TEST(EncoderSettings, TextsOfPackedValues)
         // Below 32000 Hz the mode is CBR whatever the value says.
         {&mp3, pack(2, 5, 0, 2, 0), u"8 KHz, Mode: CBR [stereo], 24 Kbps"},
         {&mp3, pack(0, 0, 0, 7, 0), u"8 KHz, Mode: CBR [stereo], 8 Kbps"},  // bit rate out of range
+        {&ogg, kOggDefaultSetting, u"44 KHz, Mode: Stereo, 160 Kbps"},
+        {&ogg, PackOgg(22050, 1, 9), u"22 KHz, Mode: Mono, 498 Kbps"},
+        {&ogg, PackOgg(48000, 2, 0), u"48 KHz, Mode: Stereo, 80 Kbps"},
+        {&ogg, PackOgg(16000, 2, 42), u"16 KHz, Mode: Stereo, 160 Kbps"},  // unknown index: 160
+        {&ogg, PackOgg(44100, 1, 3) + 100, u"44 KHz, Mode: Mono, 128 Kbps"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.codec->FormatText(0, c.setting), c.text) << c.setting;
 
@@ -62,6 +68,8 @@ TEST(EncoderSettings, TextsOfPackedValues)
     EXPECT_EQ(UnpackMp3(pack(2, 5, 1, 1, 0)).Mode, 0);
     EXPECT_EQ(wav.Extension(0), u".wav");
     EXPECT_EQ(mp3.Extension(0), u".mp3");
+    EXPECT_EQ(ogg.DefaultFormat(0), static_cast<int32_t>(0xAC44040A));
+    EXPECT_EQ(ogg.Extension(0), u".ogg");
 }
 
 class EncoderOutput : public testing::Test {
@@ -83,7 +91,9 @@ protected:
     {
         const std::vector<uint8_t> pcm = Source(rate, bits, channels);
         const fs::path out =
-            dir_ / (std::to_string(++count_) + (std::strcmp(encoder, "WAV Encoder") ? ".mp3" : ".wav"));
+            dir_ / (std::to_string(++count_) + (std::strcmp(encoder, "WAV Encoder") == 0   ? ".wav"
+                                                : std::strcmp(encoder, "OGG Encoder") == 0 ? ".ogg"
+                                                                                           : ".mp3"));
         const TRuvoCodec codec(Record(encoder));
         TStreamFormat format{0, setting, 1000, rate, bits, channels};
         const RUVO_HANDLE h = codec.OpenEncoder(Utf8ToWide(out.string()), format, tags);
@@ -185,6 +195,55 @@ TEST_F(EncoderOutput, Mp3RatesModesAndTags)
         EXPECT_EQ(
             test::Run("ffmpeg -v error -xerror -i " + ShellQuote(mp3.string()) + " -f null - 2>/dev/null"),
             0);
+    }
+}
+
+TEST_F(EncoderOutput, OggRatesChannelsClampedBitRatesAndComments)
+{
+    if (!Record("OGG Encoder")) GTEST_SKIP() << "libvorbisenc is not installed";
+    const struct {
+        int32_t setting;
+        const char* rate;
+        const char* channels;
+        int kbpsMax;
+    } cases[] = {
+        {kOggDefaultSetting, "44100", "2", 160},
+        {PackOgg(22050, 1, 2), "22050", "1", 112},
+        {PackOgg(44100, 1, 8), "44100", "1", 320},  // 320 mono: clamped to what the library takes
+        {PackOgg(22050, 2, 8), "22050", "2", 320},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        TRuvoCodecTags tags;
+        tags.Title = u"Tïtle ✓";
+        tags.Album = u"Älbum";
+        tags.Track = 3;
+        const fs::path ogg = Encode("OGG Encoder", c.setting, 32000, 16, 2, tags);
+        std::string out;
+        test::Run(
+            "ffprobe -v quiet -show_entries stream=codec_name,sample_rate,channels,bit_rate:stream_tags "
+            "-of default=noprint_wrappers=1 " +
+                ShellQuote(ogg.string()),
+            &out);
+        EXPECT_NE(out.find("codec_name=vorbis\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string("sample_rate=") + c.rate + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string("channels=") + c.channels + "\n"), std::string::npos) << out;
+        const size_t at = out.find("bit_rate=");
+        ASSERT_NE(at, std::string::npos) << out;
+        const int kbps = std::stoi(out.substr(at + 9)) / 1000;
+        EXPECT_GT(kbps, 0);
+        EXPECT_LE(kbps, c.kbpsMax);
+        EXPECT_NE(out.find("TAG:TITLE=Tïtle ✓"), std::string::npos) << out;
+        EXPECT_NE(out.find("TAG:ALBUM=Älbum"), std::string::npos) << out;
+        EXPECT_NE(out.find("TAG:track=3"), std::string::npos) << out;
+        EXPECT_NE(out.find("TAG:ENCODER=Ruvo Classic"), std::string::npos) << out;
+        EXPECT_EQ(
+            test::Run("ffmpeg -v error -xerror -i " + ShellQuote(ogg.string()) + " -f null - 2>/dev/null"),
+            0);
+        std::string duration;
+        test::Run("ffprobe -v quiet -show_entries format=duration -of csv=p=0 " + ShellQuote(ogg.string()),
+                  &duration);
+        EXPECT_NEAR(std::stod(duration), 1.0, 0.02);
     }
 }
 

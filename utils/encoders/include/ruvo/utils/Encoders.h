@@ -15,7 +15,7 @@ namespace ruvo {
 class TRuvoIniFileW;
 
 // The records in the order the encoder list shows them: MP3 (only when
-// libmp3lame loads), then WAV.
+// libmp3lame loads), WAV, Ogg Vorbis (only when libvorbisenc loads).
 std::vector<const TRuvoCodecRecordW*> BuiltInEncoders();
 
 // Where DefaultFormat reads the key "Default" of each encoder's section and
@@ -57,5 +57,20 @@ const std::vector<int>& Mp3Bitrates(int rateIndex);
 int Mp3Rate(const TMp3Setting& s);
 int Mp3Bitrate(const TMp3Setting& s);
 std::string Mp3FormatText(int32_t setting);
+
+// ---- Ogg Vorbis ----
+
+struct TOggSetting {
+    int Rate = 44100, Channels = 2, Kbps = 160;
+};
+constexpr int32_t kOggDefaultSetting = static_cast<int32_t>(0xAC44040A);  // 44100 Hz, stereo, 160 kbit/s
+// byte 0 = channel index x 10 (0 mono, 1 stereo; 100 or more has 100 taken
+// off first), byte 1 = bit rate index (others give 160), bytes 2 and 3 = the
+// rate in Hz (one not offered gives 44100).
+TOggSetting UnpackOgg(int32_t setting);
+int32_t PackOgg(int rate, int channels, int bitrateIndex);
+const std::vector<int>& OggRates();
+const std::vector<int>& OggBitrates();
+std::string OggFormatText(int32_t setting);
 
 }  // namespace ruvo
