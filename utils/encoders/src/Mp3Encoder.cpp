@@ -14,14 +14,6 @@ namespace ruvo::encoders {
 
 namespace {
 
-constexpr char16_t kSection[] = u"MP3_ENCODER";
-
-struct TMp3Encoder {
-    std::unique_ptr<playback::TMP3Stream> Stream;
-    WideString FileName;
-    TEncoderTags Tags;
-};
-
 playback::TLameSettings LameSettings(int32_t setting)
 {
     using Mode = playback::TLameSettings::TBitrateMode;
@@ -45,130 +37,59 @@ playback::TLameSettings LameSettings(int32_t setting)
     return l;
 }
 
-const char* Info(int32_t type) noexcept
-{
-    switch (type) {
-        case RUVO_INFO_NAME:
-            return "Ruvo MP3 Encoder";
-        case RUVO_INFO_DESCRIPTION:
-            try {
-                return Keep("with " + playback::LameLibraryName() + " (Lame Enc v" + playback::LameVersion() +
-                            ")");
-            } catch (...) {
-                return "";
-            }
-        case RUVO_INFO_AUTHOR:
-            return kAuthor;
-        case RUVO_INFO_MASKS:
-            return "";
-        default:
-            return nullptr;
+struct TMp3Encoder {
+    static constexpr const char* kName = "Ruvo MP3 Encoder";
+    static constexpr const char* kEncoderName = "MP3 Encoder";
+    static constexpr const char16_t* kSection = u"MP3_ENCODER";
+    static constexpr int32_t kDefault = kMp3DefaultSetting;
+    static constexpr const char16_t* kExtension = u".mp3";
+    static std::string Description()
+    {
+        return "with " + playback::LameLibraryName() + " (Lame Enc v" + playback::LameVersion() + ")";
     }
-}
+    static std::string FormatText(int32_t setting) { return Mp3FormatText(setting); }
 
-uint8_t Count(int32_t kind) noexcept
-{
-    return kind == RUVO_COUNT_ENCODERS ? 1 : 0;
-}
-
-const char* Name(int32_t) noexcept
-{
-    return "MP3 Encoder";
-}
-
-int32_t DefaultFormat(int32_t) noexcept
-{
-    return StoredDefault(kSection, kMp3DefaultSetting);
-}
-
-const char* Text(int32_t, int32_t setting) noexcept
-{
-    try {
-        return Keep(Mp3FormatText(setting));
-    } catch (...) {
-        return "";
-    }
-}
-
-int32_t Configure(int32_t, int32_t setting) noexcept
-{
-    return RunConfigure("MP3 Encoder", setting);
-}
-
-const RUVO_WCHAR* Extension(int32_t) noexcept
-{
-    return u".mp3";
-}
-
-RUVO_HANDLE Open(const RUVO_WCHAR* file, TStreamFormat format, int32_t, const TConverterEntry* tags) noexcept
-{
-    if (!file) return 0;
-    try {
+    static std::unique_ptr<TMp3Encoder> Open(const WideString& file, const TStreamFormat& format,
+                                             const TEncoderTags& tags)
+    {
         auto e = std::make_unique<TMp3Encoder>();
         e->FileName = file;
-        e->Tags = CopyTags(tags);
+        e->Tags = tags;
         std::string error;
-        e->Stream = playback::TMP3Stream::Create(e->FileName, format.SampleRate, format.Bits, format.Channels,
+        e->Stream = playback::TMP3Stream::Create(file, format.SampleRate, format.Bits, format.Channels,
                                                  LameSettings(format.Setting), error);
-        if (!e->Stream) return 0;
-        return reinterpret_cast<RUVO_HANDLE>(e.release());
-    } catch (...) {
-        return 0;
+        return e->Stream ? std::move(e) : nullptr;
     }
-}
 
-int32_t Write(RUVO_HANDLE handle, const void* buffer, int32_t* size) noexcept
-{
-    auto* e = reinterpret_cast<TMp3Encoder*>(handle);
-    if (!e || !buffer || !size || *size <= 0) return 0;
-    try {
-        const int64_t before = e->Stream->Position();
-        e->Stream->Write(buffer, *size);
-        return static_cast<int32_t>(e->Stream->Position() - before);
-    } catch (...) {
-        return 0;
+    int32_t Write(const uint8_t* pcm, size_t n)
+    {
+        const int64_t before = Stream->Position();
+        Stream->Write(pcm, static_cast<int64_t>(n));
+        return static_cast<int32_t>(Stream->Position() - before);
     }
-}
 
-void Close(RUVO_HANDLE handle) noexcept
-{
-    std::unique_ptr<TMp3Encoder> e(reinterpret_cast<TMp3Encoder*>(handle));
-    if (!e) return;
-    try {
-        e->Stream.reset();  // flushes and writes the info frame
+    void Finish()
+    {
+        Stream.reset();  // flushes and writes the info frame
         tags::TID3v2 tag;
-        tag.Title = e->Tags.Title;
-        tag.Artist = e->Tags.Artist;
-        tag.Album = e->Tags.Album;
-        tag.Genre = e->Tags.Genre;
-        tag.Year = e->Tags.Year;
+        tag.Title = Tags.Title;
+        tag.Artist = Tags.Artist;
+        tag.Album = Tags.Album;
+        tag.Genre = Tags.Genre;
+        tag.Year = Tags.Year;
         tag.Encoder = AsciiToWide(kEncoderText);
-        tag.Track = e->Tags.Track;
-        tag.WriteTag(NativePath(e->FileName));
-    } catch (...) {
-        // The audio is complete without its tag.
+        tag.Track = Tags.Track;
+        tag.WriteTag(NativePath(FileName));
     }
-}
+
+    std::unique_ptr<playback::TMP3Stream> Stream;
+    WideString FileName;
+    TEncoderTags Tags;
+};
 
 }  // namespace
 
-extern const TRuvoCodecRecordW kMp3Record = {
-    .Reserved = 0,
-    .Info = Info,
-    .Count = Count,
-    .EncoderName = Name,
-    .DefaultFormat = DefaultFormat,
-    .FormatText = Text,
-    .Configure = Configure,
-    .CanDecode = nullptr,
-    .OpenDecoder = nullptr,
-    .Read = nullptr,
-    .CloseDecoder = nullptr,
-    .Extension = Extension,
-    .OpenEncoder = Open,
-    .Write = Write,
-    .CloseEncoder = Close,
-};
+const TRuvoCodecRecordW kMp3Record = TEncoderRecord<TMp3Encoder>::kRecord;
 
 }  // namespace ruvo::encoders
 

@@ -67,8 +67,6 @@ namespace encoders {
 
 namespace {
 
-constexpr char16_t kSection[] = u"OGG ENCODER";
-
 // The calls taken from the library by name (it brings libvorbis and libogg).
 struct VorbisApi {
     decltype(&vorbis_info_init) infoInit = nullptr;
@@ -135,7 +133,79 @@ const VorbisApi& Api()
     return api;
 }
 
+struct TOGGEncoder;
+bool InitClamped(TOGGEncoder& e, int channels, int rate, int kbps);
+
 struct TOGGEncoder {
+    static constexpr const char* kName = "Ruvo OGG Encoder";
+    static constexpr const char* kEncoderName = "OGG Encoder";
+    static constexpr const char16_t* kSection = u"OGG ENCODER";
+    static constexpr int32_t kDefault = kOggDefaultSetting;
+    static constexpr const char16_t* kExtension = u".ogg";
+    static std::string Description() { return "with libvorbisenc.so.2"; }
+    static std::string FormatText(int32_t setting) { return OggFormatText(setting); }
+
+    static std::unique_ptr<TOGGEncoder> Open(const WideString& file, const TStreamFormat& format,
+                                             const TEncoderTags& t)
+    {
+        if (!Api().ok) return nullptr;
+        const TOggSetting s = UnpackOgg(format.Setting);
+        auto e = std::make_unique<TOGGEncoder>();
+        e->Channels = s.Channels;
+        if (!e->Converter.Setup(format.SampleRate, format.Bits, format.Channels, s.Rate, 16, s.Channels))
+            return nullptr;
+        if (!InitClamped(*e, s.Channels, s.Rate, s.Kbps)) return nullptr;
+        e->Stream = std::make_unique<TRuvoFileStreamW>(file, TRuvoFileStreamW::fmCreate);
+        if (!e->Stream->Valid()) return nullptr;
+        e->api.commentInit(&e->comment);
+        const auto add = [&](const char* key, const WideString& value) {
+            e->api.commentAdd(&e->comment, key, WideToUtf8(value).c_str());
+        };
+        add("ENCODER", AsciiToWide(kEncoderText));
+        add("ARTIST", t.Artist);
+        add("ALBUM", t.Album);
+        add("GENRE", t.Genre);
+        add("DATE", t.Year);
+        add("TITLE", t.Title);
+        add("TRACKNUMBER", AsciiToWide(std::to_string(t.Track)));
+        e->api.analysisInit(&e->dsp, &e->info);
+        e->api.blockInit(&e->dsp, &e->block);
+        e->api.streamInit(&e->ogg, 0x52757630);  // any serial number; one stream per file
+        e->started = true;
+        ogg_packet header, comments, codebooks;
+        e->api.headerOut(&e->dsp, &e->comment, &header, &comments, &codebooks);
+        e->api.packetIn(&e->ogg, &header);
+        e->api.packetIn(&e->ogg, &comments);
+        e->api.packetIn(&e->ogg, &codebooks);
+        ogg_page page;
+        // The headers on pages of their own, before the audio.
+        while (e->api.flush(&e->ogg, &page) != 0) e->Page(page);
+        return e;
+    }
+
+    int32_t Write(const uint8_t* pcm, size_t n)
+    {
+        pcm = Converter.Convert(pcm, n);
+        // An unconverted source may split frames between blocks.
+        carry.insert(carry.end(), pcm, pcm + n);
+        const size_t frameBytes = static_cast<size_t>(Channels) * 2;
+        const size_t whole = carry.size() / frameBytes * frameBytes;
+        const int64_t out = Encode(carry.data(), whole);
+        carry.erase(carry.begin(), carry.begin() + static_cast<long>(whole));
+        return static_cast<int32_t>(out);
+    }
+
+    void Finish()
+    {
+        size_t n = 0;
+        const uint8_t* rest = Converter.Flush(n);
+        if (n) Encode(rest, n);
+        api.wrote(&dsp, 0);  // the end of the stream
+        Drain();
+        ogg_page page;
+        while (api.flush(&ogg, &page) != 0) Page(page);
+    }
+
     const VorbisApi& api = Api();
     audio::TWaveProcessor Converter;
     std::unique_ptr<TRuvoFileStreamW> Stream;
@@ -221,153 +291,9 @@ bool InitClamped(TOGGEncoder& e, int channels, int rate, int kbps)
     return false;
 }
 
-const char* Info(int32_t type) noexcept
-{
-    switch (type) {
-        case RUVO_INFO_NAME:
-            return "Ruvo OGG Encoder";
-        case RUVO_INFO_DESCRIPTION:
-            return "with libvorbisenc.so.2";
-        case RUVO_INFO_AUTHOR:
-            return kAuthor;
-        case RUVO_INFO_MASKS:
-            return "";
-        default:
-            return nullptr;
-    }
-}
-
-uint8_t Count(int32_t kind) noexcept
-{
-    return kind == RUVO_COUNT_ENCODERS ? 1 : 0;
-}
-
-const char* Name(int32_t) noexcept
-{
-    return "OGG Encoder";
-}
-
-int32_t DefaultFormat(int32_t) noexcept
-{
-    return StoredDefault(kSection, kOggDefaultSetting);
-}
-
-const char* Text(int32_t, int32_t setting) noexcept
-{
-    try {
-        return Keep(OggFormatText(setting));
-    } catch (...) {
-        return "";
-    }
-}
-
-int32_t Configure(int32_t, int32_t setting) noexcept
-{
-    return RunConfigure("OGG Encoder", setting);
-}
-
-const RUVO_WCHAR* Extension(int32_t) noexcept
-{
-    return u".ogg";
-}
-
-RUVO_HANDLE Open(const RUVO_WCHAR* file, TStreamFormat format, int32_t, const TConverterEntry* tags) noexcept
-{
-    if (!file || !Api().ok) return 0;
-    try {
-        const TOggSetting s = UnpackOgg(format.Setting);
-        auto e = std::make_unique<TOGGEncoder>();
-        e->Channels = s.Channels;
-        if (!e->Converter.Setup(format.SampleRate, format.Bits, format.Channels, s.Rate, 16, s.Channels))
-            return 0;
-        if (!InitClamped(*e, s.Channels, s.Rate, s.Kbps)) return 0;
-        e->Stream = std::make_unique<TRuvoFileStreamW>(WideString(file), TRuvoFileStreamW::fmCreate);
-        if (!e->Stream->Valid()) return 0;
-        const TEncoderTags t = CopyTags(tags);
-        e->api.commentInit(&e->comment);
-        const auto add = [&](const char* key, const WideString& value) {
-            e->api.commentAdd(&e->comment, key, WideToUtf8(value).c_str());
-        };
-        add("ENCODER", AsciiToWide(kEncoderText));
-        add("ARTIST", t.Artist);
-        add("ALBUM", t.Album);
-        add("GENRE", t.Genre);
-        add("DATE", t.Year);
-        add("TITLE", t.Title);
-        add("TRACKNUMBER", AsciiToWide(std::to_string(t.Track)));
-        e->api.analysisInit(&e->dsp, &e->info);
-        e->api.blockInit(&e->dsp, &e->block);
-        e->api.streamInit(&e->ogg, 0x52757630);  // any serial number; one stream per file
-        e->started = true;
-        ogg_packet header, comments, codebooks;
-        e->api.headerOut(&e->dsp, &e->comment, &header, &comments, &codebooks);
-        e->api.packetIn(&e->ogg, &header);
-        e->api.packetIn(&e->ogg, &comments);
-        e->api.packetIn(&e->ogg, &codebooks);
-        ogg_page page;
-        // The headers on pages of their own, before the audio.
-        while (e->api.flush(&e->ogg, &page) != 0) e->Page(page);
-        return reinterpret_cast<RUVO_HANDLE>(e.release());
-    } catch (...) {
-        return 0;
-    }
-}
-
-int32_t Write(RUVO_HANDLE handle, const void* buffer, int32_t* size) noexcept
-{
-    auto* e = reinterpret_cast<TOGGEncoder*>(handle);
-    if (!e || !buffer || !size || *size <= 0) return 0;
-    try {
-        size_t n = static_cast<size_t>(*size);
-        const uint8_t* pcm = e->Converter.Convert(buffer, n);
-        // An unconverted source may split frames between blocks.
-        e->carry.insert(e->carry.end(), pcm, pcm + n);
-        const size_t frameBytes = static_cast<size_t>(e->Channels) * 2;
-        const size_t whole = e->carry.size() / frameBytes * frameBytes;
-        const int64_t out = e->Encode(e->carry.data(), whole);
-        e->carry.erase(e->carry.begin(), e->carry.begin() + static_cast<long>(whole));
-        return static_cast<int32_t>(out);
-    } catch (...) {
-        return 0;
-    }
-}
-
-void Close(RUVO_HANDLE handle) noexcept
-{
-    std::unique_ptr<TOGGEncoder> e(reinterpret_cast<TOGGEncoder*>(handle));
-    if (!e) return;
-    try {
-        size_t n = 0;
-        const uint8_t* rest = e->Converter.Flush(n);
-        if (n) e->Encode(rest, n);
-        e->api.wrote(&e->dsp, 0);  // the end of the stream
-        e->Drain();
-        ogg_page page;
-        while (e->api.flush(&e->ogg, &page) != 0) e->Page(page);
-    } catch (...) {
-        // What was written stays.
-    }
-}
-
 }  // namespace
 
-extern const TRuvoCodecRecordW kOggRecord = {
-    .Reserved = 0,
-    .Info = Info,
-    .Count = Count,
-    .EncoderName = Name,
-    .DefaultFormat = DefaultFormat,
-    .FormatText = Text,
-    .Configure = Configure,
-    .CanDecode = nullptr,
-    .OpenDecoder = nullptr,
-    .Read = nullptr,
-    .CloseDecoder = nullptr,
-    .Extension = Extension,
-    .OpenEncoder = Open,
-    .Write = Write,
-    .CloseEncoder = Close,
-};
+const TRuvoCodecRecordW kOggRecord = TEncoderRecord<TOGGEncoder>::kRecord;
 
 bool OggAvailable()
 {
