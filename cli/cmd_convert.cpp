@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -136,11 +139,61 @@ int RunConvert(const Args& args)
     }
     const int32_t setting = EncoderSettings(*encoder, choice.setting, false).first;
 
+    int jobs = PhysicalCores();
+    if (parsed.Has("--jobs")) {
+        int32_t n = 0;
+        if (!Number(parsed.Value("--jobs"), n) || n < 1 || n > 256)
+            return UsageError("convert", "--jobs takes a number from 1 to 256");
+        jobs = n;
+    }
+
     g_converting = true;
     std::signal(SIGINT, StopConverting);
     std::signal(SIGTERM, StopConverting);
     int status = kExitOk;
+    // Jobs run on workers of their own; this thread opens sources and
+    // targets, so names are chosen here one after another, and reports.
+    struct Job {
+        std::string source;
+        std::unique_ptr<TEncodeThread> worker;
+        std::atomic<bool> ended{false};
+    };
+    std::list<Job> running;
+    std::mutex lock;
+    std::condition_variable changed;
+    const auto report = [&](Job& job) {
+        job.worker->Wait();
+        const TEncodeThread& w = *job.worker;
+        if (w.Result == TEncodeThread::TResult::Failed) {
+            status = FileError(job.source, w.Error);
+            return;
+        }
+        if (w.Result == TEncodeThread::TResult::LowSpace)
+            status = FileError(job.source, "not enough space on the disk; the output was ended there");
+        std::printf("%s\n", WideToUtf8(w.OutputName).c_str());
+        std::fflush(stdout);
+    };
+    const auto reap = [&](bool all) {
+        std::unique_lock guard(lock);
+        changed.wait(guard, [&] {
+            if (running.empty()) return true;
+            for (const Job& j : running)
+                if (j.ended) return true;
+            return all ? false : static_cast<int>(running.size()) < jobs;
+        });
+        for (auto it = running.begin(); it != running.end();) {
+            if (!it->ended) {
+                ++it;
+                continue;
+            }
+            guard.unlock();
+            report(*it);
+            guard.lock();
+            it = running.erase(it);
+        }
+    };
     for (const std::string& source : parsed.operands) {
+        while (static_cast<int>(running.size()) >= jobs) reap(false);
         if (!g_converting) break;
         auto reader = OpenSource(manager, Utf8ToWide(source));
         if (!reader) {
@@ -148,27 +201,29 @@ int RunConvert(const Args& args)
             continue;
         }
         const std::string outFolder = folder.empty() ? fs::path(source).parent_path().string() : folder;
-        const WideString outName =
-            Utf8ToWide((fs::path(outFolder.empty() ? "." : outFolder) / Stem(source)).string());
+        const fs::path where = outFolder.empty() ? fs::path(".") : fs::path(outFolder);
         TStreamFormat format = reader->Format;
         format.Setting = setting;
-        auto writer = OpenTarget(*encoder, reader->Tags, format, outName);
+        auto writer = OpenTarget(*encoder, reader->Tags, format, Utf8ToWide((where / Stem(source)).string()));
         if (!writer) {
             status = FileError(source, "the encoder could not open its output");
             continue;
         }
-        TEncodeThread job(std::move(reader), std::move(writer),
-                          Utf8ToWide(outFolder.empty() ? "." : outFolder), g_converting);
-        job.Start();
-        job.Wait();
-        if (job.Result == TEncodeThread::TResult::Failed) {
-            status = FileError(source, job.Error);
-            continue;
+        Job* job = nullptr;
+        {
+            std::lock_guard guard(lock);
+            job = &running.emplace_back();
         }
-        if (job.Result == TEncodeThread::TResult::LowSpace)
-            status = FileError(source, "not enough space on the disk; the output was ended there");
-        std::printf("%s\n", WideToUtf8(job.OutputName).c_str());
+        job->source = source;
+        job->worker = std::make_unique<TEncodeThread>(std::move(reader), std::move(writer),
+                                                      Utf8ToWide(where.string()), g_converting);
+        job->worker->Start([&, job](TEncodeThread&) {
+            std::lock_guard guard(lock);
+            job->ended = true;
+            changed.notify_all();
+        });
     }
+    while (!running.empty()) reap(true);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     const bool stopped = !g_converting;

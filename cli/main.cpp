@@ -124,11 +124,12 @@ const std::vector<Command>& AllCommands()
         {"convert",
          "files or CD tracks converted by an encoder, never replacing a file",
          RunConvert,
-         "[--encoder wav|mp3|ogg] [--setting N | --bitrate K] [-o FOLDER] SOURCE...",
+         "[--encoder wav|mp3|ogg] [--setting N | --bitrate K] [--jobs N] [-o FOLDER] SOURCE...",
          {{"--encoder", nullptr, "NAME", "wav, mp3 or ogg (default: mp3)"},
           {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
           {"--bitrate", nullptr, "K",
            "MP3 at a constant bit rate or Ogg Vorbis at a mean one, in kbit/s, stereo, 44100 Hz"},
+          {"--jobs", "-j", "N", "files converted at once (default: the physical cores)"},
           {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
     };
     return commands;

@@ -72,6 +72,22 @@ TEST(CliConvert, EncodesEachSourceWithoutReplacingAFile)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Probe(out / "b.ogg", "stream=codec_name,sample_rate,channels,bit_rate"),
               "vorbis,44100,2,128000\n");
+    // Jobs at once: two sources of one name still give two outputs.
+    fs::create_directories(dir / "sub");
+    fs::copy_file(dir / "b.flac", dir / "sub" / "a.flac");
+    const fs::path many = dir / "many";
+    r = RunRuvo("convert --jobs 3 --encoder ogg -o " + ShellQuote(many.string()) + " " +
+                ShellQuote((dir / "a.wav").string()) + " " + ShellQuote((dir / "sub" / "a.flac").string()) +
+                " " + ShellQuote((dir / "b.flac").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    int oggs = 0;
+    for (const auto& e : fs::directory_iterator(many)) {
+        EXPECT_EQ(e.path().extension(), ".ogg") << e.path();
+        EXPECT_EQ(Probe(e.path(), "stream=codec_name"), "vorbis\n");
+        ++oggs;
+    }
+    EXPECT_EQ(oggs, 3);
+    EXPECT_EQ(RunRuvo("convert --jobs 0 x.wav").status, 2);
     EXPECT_EQ(RunRuvo("convert --encoder opus x.wav").status, 2);
     EXPECT_EQ(RunRuvo("convert --encoder wav --bitrate 128 x.wav").status, 2);
     EXPECT_EQ(RunRuvo("convert --bitrate 100 x.wav").status, 2);

@@ -4,7 +4,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "ruvo/common/Unicode.h"
@@ -16,6 +20,20 @@ int64_t FreeBytes(const WideString& folder)
     struct statvfs st {};
     if (::statvfs(NativePath(folder).c_str(), &st) != 0) return -1;
     return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
+}
+
+int PhysicalCores()
+{
+    std::set<std::pair<std::string, std::string>> cores;
+    const unsigned logical = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned cpu = 0; cpu < logical; ++cpu) {
+        const std::string dir = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/topology/";
+        std::ifstream package(dir + "physical_package_id"), core(dir + "core_id");
+        std::string p, c;
+        if (!(package >> p) || !(core >> c)) return static_cast<int>(logical);
+        cores.emplace(p, c);
+    }
+    return std::max<int>(1, static_cast<int>(cores.size()));
 }
 
 TEncodeThread::TEncodeThread(std::unique_ptr<TRuvoReader> reader, std::unique_ptr<TRuvoWriter> writer,

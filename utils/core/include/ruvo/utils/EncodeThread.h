@@ -21,6 +21,9 @@ namespace ruvo {
 
 // Free bytes of the file system holding folder (statvfs); -1 when unknown.
 int64_t FreeBytes(const WideString& folder);
+// The physical cores of the machine (hyper-threads counted once), at least 1:
+// how many jobs run at once by default.
+int PhysicalCores();
 
 class TEncodeThread {
 public:
