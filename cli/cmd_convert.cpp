@@ -3,7 +3,9 @@
 // never replacing a file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -161,8 +163,33 @@ int RunConvert(const Args& args)
     std::list<Job> running;
     std::mutex lock;
     std::condition_variable changed;
+    // The progress line, on a terminal only: files done, the file last
+    // started, the decoding speed and the time left.
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const auto started = std::chrono::steady_clock::now();
+    const size_t total = parsed.operands.size();
+    size_t done = 0;
+    int64_t doneBytes = 0;
+    std::string current;
+    const auto progress = [&] {
+        if (!terminal) return;
+        int64_t bytes = doneBytes;
+        double fraction = static_cast<double>(done);
+        for (const Job& j : running) {
+            bytes += j.worker->DecodedBytes;
+            fraction += std::min(j.worker->Percent.load(), 100) / 100.0;
+        }
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double left = fraction > 0 ? secs * (static_cast<double>(total) / fraction - 1) : 0;
+        std::fprintf(stderr, "\r\033[K[%zu/%zu] %s  %.1f MB/s  %02d:%02d:%02d", done, total, current.c_str(),
+                     secs > 0 ? static_cast<double>(bytes) / secs / 1e6 : 0.0, static_cast<int>(left) / 3600,
+                     static_cast<int>(left) / 60 % 60, static_cast<int>(left) % 60);
+    };
     const auto report = [&](Job& job) {
         job.worker->Wait();
+        ++done;
+        doneBytes += job.worker->DecodedBytes;
+        if (terminal) std::fputs("\r\033[K", stderr);
         const TEncodeThread& w = *job.worker;
         if (w.Result == TEncodeThread::TResult::Failed) {
             status = FileError(job.source, w.Error);
@@ -175,12 +202,13 @@ int RunConvert(const Args& args)
     };
     const auto reap = [&](bool all) {
         std::unique_lock guard(lock);
-        changed.wait(guard, [&] {
+        const auto ready = [&] {
             if (running.empty()) return true;
             for (const Job& j : running)
                 if (j.ended) return true;
             return all ? false : static_cast<int>(running.size()) < jobs;
-        });
+        };
+        while (!changed.wait_for(guard, std::chrono::milliseconds(500), ready)) progress();
         for (auto it = running.begin(); it != running.end();) {
             if (!it->ended) {
                 ++it;
@@ -215,6 +243,7 @@ int RunConvert(const Args& args)
             job = &running.emplace_back();
         }
         job->source = source;
+        current = fs::path(source).filename().string();
         job->worker = std::make_unique<TEncodeThread>(std::move(reader), std::move(writer),
                                                       Utf8ToWide(where.string()), g_converting);
         job->worker->Start([&, job](TEncodeThread&) {
@@ -224,6 +253,7 @@ int RunConvert(const Args& args)
         });
     }
     while (!running.empty()) reap(true);
+    if (terminal) std::fputs("\r\033[K", stderr);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     const bool stopped = !g_converting;
