@@ -2,6 +2,7 @@
 // and their texts, and real outputs judged by ffprobe and decoded by ffmpeg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ruvo/common/Unicode.h"
+#include "ruvo/playback/LameLibrary.h"
 #include "ruvo/plugins/Codec.h"
 #include "ruvo/testsupport.h"
 #include "ruvo/utils/Encoders.h"
@@ -70,6 +72,20 @@ TEST(EncoderSettings, TextsOfPackedValues)
     EXPECT_EQ(mp3.Extension(0), u".mp3");
     EXPECT_EQ(ogg.DefaultFormat(0), static_cast<int32_t>(0xAC44040A));
     EXPECT_EQ(ogg.Extension(0), u".ogg");
+}
+
+// A missing encoder library leaves its encoder out of the list; WAV stays.
+TEST(EncoderSettings, MissingLameLeavesMp3Out)
+{
+    const std::string name = playback::LameLibraryName();
+    playback::SetLameLibraryName("libmp3lame-missing.so.0");
+    const auto records = BuiltInEncoders();
+    playback::SetLameLibraryName(name);
+    EXPECT_EQ(std::count_if(
+                  records.begin(), records.end(),
+                  [](const TRuvoCodecRecordW* r) { return std::string(r->EncoderName(0)) == "MP3 Encoder"; }),
+              0);
+    EXPECT_NE(std::find(records.begin(), records.end(), Record("WAV Encoder")), records.end());
 }
 
 class EncoderOutput : public testing::Test {
