@@ -48,6 +48,7 @@ const char* EncoderName(const std::string& key)
     if (key == "wav") return "WAV Encoder";
     if (key == "mp3") return "MP3 Encoder";
     if (key == "ogg") return "OGG Encoder";
+    if (key == "wma") return "WMA Encoder";
     return nullptr;
 }
 
@@ -55,6 +56,11 @@ const char* EncoderName(const std::string& key)
 // only it offers), Ogg Vorbis at 44100 Hz, both in stereo.
 bool Bitrate(const std::string& encoder, int kbps, int32_t& setting)
 {
+    if (encoder == "wma") {
+        if (kbps < 1 || kbps > 0xFFFF) return false;
+        setting = PackWma(1, 2, false, kbps);  // the encoder refuses rates it does not offer
+        return true;
+    }
     if (encoder == "ogg") {
         const auto& list = OggBitrates();
         for (size_t i = 0; i < list.size(); ++i)
@@ -104,14 +110,14 @@ int RunConvert(const Args& args)
     Choice choice;
     if (parsed.Has("--encoder")) choice.encoder = parsed.Value("--encoder");
     if (!EncoderName(choice.encoder))
-        return UsageError("convert", "unknown encoder " + choice.encoder + " (wav, mp3, ogg)");
+        return UsageError("convert", "unknown encoder " + choice.encoder + " (wav, mp3, ogg, wma)");
     if (parsed.Has("--setting") && parsed.Has("--bitrate"))
         return UsageError("convert", "--setting and --bitrate exclude each other");
     if (parsed.Has("--setting") && !Number(parsed.Value("--setting"), choice.setting))
         return UsageError("convert", "--setting takes a number");
     if (parsed.Has("--bitrate")) {
         int32_t kbps = 0;
-        if (choice.encoder == "wav") return UsageError("convert", "--bitrate is for mp3 and ogg");
+        if (choice.encoder == "wav") return UsageError("convert", "--bitrate is for mp3, ogg and wma");
         if (!Number(parsed.Value("--bitrate"), kbps) || !Bitrate(choice.encoder, kbps, choice.setting))
             return UsageError("convert", "no " + choice.encoder + " bit rate " + parsed.Value("--bitrate"));
     }

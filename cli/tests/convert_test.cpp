@@ -72,6 +72,11 @@ TEST(CliConvert, EncodesEachSourceWithoutReplacingAFile)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Probe(out / "b.ogg", "stream=codec_name,sample_rate,channels,bit_rate"),
               "vorbis,44100,2,128000\n");
+    r = RunRuvo("convert --encoder wma --bitrate 128 -o " + ShellQuote(out.string()) + " " +
+                ShellQuote((dir / "b.flac").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Probe(out / "b.wma", "stream=codec_name,sample_rate,channels"), "wmav2,44100,2\n");
+
     // Jobs at once: two sources of one name still give two outputs.
     fs::create_directories(dir / "sub");
     fs::copy_file(dir / "b.flac", dir / "sub" / "a.flac");

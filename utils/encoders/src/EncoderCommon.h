@@ -28,6 +28,8 @@ extern const TRuvoCodecRecordW kWavRecord;
 extern const TRuvoCodecRecordW kMp3Record;
 extern const TRuvoCodecRecordW kOggRecord;
 bool OggAvailable();
+extern const TRuvoCodecRecordW kWmaRecord;
+bool WmaAvailable();
 
 constexpr const char* kAuthor = "Ruvo Classic";
 constexpr const char* kEncoderText = "Ruvo Classic";

@@ -100,6 +100,7 @@ std::vector<const TRuvoCodecRecordW*> BuiltInEncoders()
     std::vector<const TRuvoCodecRecordW*> out;
     if (playback::LameAvailable()) out.push_back(&encoders::kMp3Record);
     out.push_back(&encoders::kWavRecord);
+    if (encoders::WmaAvailable()) out.push_back(&encoders::kWmaRecord);
     if (encoders::OggAvailable()) out.push_back(&encoders::kOggRecord);
     return out;
 }

@@ -71,6 +71,11 @@ TEST(EncoderSettings, TextsOfPackedValues)
     EXPECT_EQ(wav.Extension(0), u".wav");
     EXPECT_EQ(mp3.Extension(0), u".mp3");
     EXPECT_EQ(ogg.DefaultFormat(0), static_cast<int32_t>(0xAC44040A));
+    // WMA's texts come without the encoder being present.
+    EXPECT_EQ(WmaFormatText(0), "");
+    EXPECT_EQ(WmaFormatText(kWmaDefaultSetting), "44 KHz, 2 Chan, 128 Kbps");
+    EXPECT_EQ(WmaFormatText(PackWma(5, 1, false, 32)), "8 KHz, 1 Chan, 32 Kbps");
+    EXPECT_EQ(WmaFormatText(PackWma(0, 2, true, 90)), "48 KHz, 2 Chan, VBR: 90 %");
     EXPECT_EQ(ogg.Extension(0), u".ogg");
 }
 
@@ -261,6 +266,28 @@ TEST_F(EncoderOutput, OggRatesChannelsClampedBitRatesAndComments)
                   &duration);
         EXPECT_NEAR(std::stod(duration), 1.0, 0.02);
     }
+}
+
+TEST_F(EncoderOutput, WmaAtItsBitRateWithItsTag)
+{
+    if (!Record("WMA Encoder")) GTEST_SKIP() << "libavcodec has no wmav2 encoder";
+    TRuvoCodecTags tags;
+    tags.Title = u"Tïtle ✓";
+    tags.Track = 4;
+    const fs::path wma = Encode("WMA Encoder", kWmaDefaultSetting, 22050, 16, 1, tags);
+    auto probe = Probe(wma);
+    EXPECT_EQ(probe["codec_name"], "wmav2");
+    EXPECT_EQ(probe["sample_rate"], "44100");
+    EXPECT_EQ(probe["channels"], "2");
+    EXPECT_NEAR(std::stod(probe.at("bit_rate")) / 1000.0, 128, 1);
+    EXPECT_EQ(probe["TAG:title"], "Tïtle ✓");
+    EXPECT_EQ(test::Run("ffmpeg -v error -xerror -i " + ShellQuote(wma.string()) + " -f null - 2>/dev/null"),
+              0);
+    // VBR is not offered: such a setting opens no encoder.
+    const TRuvoCodec codec(Record("WMA Encoder"));
+    EXPECT_EQ(codec.OpenEncoder(Utf8ToWide((dir_ / "vbr.wma").string()),
+                                {0, PackWma(1, 2, true, 90), 1000, 44100, 16, 2}, {}),
+              0u);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace ruvo {
 class TRuvoIniFileW;
 
 // The records in the order the encoder list shows them: MP3 (only when
-// libmp3lame loads), WAV, Ogg Vorbis (only when libvorbisenc loads).
+// libmp3lame loads), WAV, WMA (only when the audio library encodes it),
+// Ogg Vorbis (only when libvorbisenc loads).
 std::vector<const TRuvoCodecRecordW*> BuiltInEncoders();
 
 // Where DefaultFormat reads the key "Default" of each encoder's section and
@@ -72,5 +73,20 @@ int32_t PackOgg(int rate, int channels, int bitrateIndex);
 const std::vector<int>& OggRates();
 const std::vector<int>& OggBitrates();
 std::string OggFormatText(int32_t setting);
+
+// ---- WMA ----
+
+struct TWmaSetting {
+    int Rate = 44100, Channels = 2;
+    bool Vbr = false;
+    int Value = 128;  // kbit/s, or the VBR quality in percent
+};
+constexpr int32_t kWmaDefaultSetting = 0x01660080;  // 44100 Hz, 2 channels, CBR 128 kbit/s
+// bits 0..15 = kbit/s (CBR) or quality (VBR), byte 2 = channels + 100 for
+// CBR or channels for VBR, byte 3 = rate index into WmaRates.
+TWmaSetting UnpackWma(int32_t setting);
+int32_t PackWma(int rateIndex, int channels, bool vbr, int value);
+const std::vector<int>& WmaRates();
+std::string WmaFormatText(int32_t setting);
 
 }  // namespace ruvo
