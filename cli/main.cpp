@@ -21,6 +21,7 @@ int RunConfig(const Args& args);
 int RunPlugins(const Args& args);
 int RunSkin(const Args& args);
 int RunCd(const Args& args);
+int RunConvert(const Args& args);
 
 namespace {
 
@@ -120,6 +121,16 @@ const std::vector<Command>& AllCommands()
            {kJson,
             {"--offline", nullptr, nullptr, "use the CD database cache only"},
             {"--output", "-o", "FOLDER", "where the WAV files go (default: the current folder)"}}}}},
+        {"convert",
+         "files or CD tracks converted by an encoder, never replacing a file",
+         RunConvert,
+         "[--encoder wav|mp3|ogg|wma] [--setting N | --bitrate K] [--jobs N] [-o FOLDER] SOURCE...",
+         {{"--encoder", nullptr, "NAME", "wav, mp3, ogg or wma (default: mp3)"},
+          {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
+          {"--bitrate", nullptr, "K",
+           "MP3 or WMA at a constant bit rate or Ogg Vorbis at a mean one, in kbit/s, stereo, 44100 Hz"},
+          {"--jobs", "-j", "N", "files converted at once (default: the physical cores)"},
+          {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
     };
     return commands;
 }

@@ -44,6 +44,7 @@ const FileCommand kFileCommands[] = {
     {"play", "--device null --seconds 1", "", "wav", "not an audio file", false, false, false, true},
     {"playlist cat", "", "", "m3u", "", true, false, true, false},
     {"config show", "", "", "ini", "not a configuration file (no INI text)", true, true, false, false},
+    {"convert", "--encoder wav", "-o {out}", "wav", "not an audio file", false, false, false, false},
 };
 
 std::string Call(const FileCommand& c, const std::string& extra, const fs::path& file, const fs::path& dir)

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "LameLibrary.h"
+#include "ruvo/playback/LameLibrary.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Posting.h"
 #include "ruvo/common/Unicode.h"

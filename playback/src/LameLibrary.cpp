@@ -1,6 +1,6 @@
 // The functions of libmp3lame taken by name with dlsym; the library stays
 // loaded until the program ends, as encoders come and go.
-#include "LameLibrary.h"
+#include "ruvo/playback/LameLibrary.h"
 
 #include <dlfcn.h>
 
@@ -20,6 +20,11 @@ struct LameApi {
     int (*setBitrate)(void*, int) = nullptr;
     int (*setVbr)(void*, int) = nullptr;
     int (*setVbrTag)(void*, int) = nullptr;
+    int (*setVbrQuality)(void*, int) = nullptr;
+    int (*setAbrMean)(void*, int) = nullptr;
+    int (*setVbrMin)(void*, int) = nullptr;
+    int (*setVbrMax)(void*, int) = nullptr;
+    size_t (*lametagFrame)(void*, unsigned char*, size_t) = nullptr;
     int (*initParams)(void*) = nullptr;
     int (*encodeInterleaved)(void*, short*, int, unsigned char*, int) = nullptr;
     int (*encodeBuffer)(void*, const short*, const short*, int, unsigned char*, int) = nullptr;
@@ -29,8 +34,8 @@ struct LameApi {
     bool ok = false;
 };
 
-// LAME's MPEG_mode and vbr_mode values.
-constexpr int kModeStereo = 0, kModeMono = 3, kVbrOff = 0;
+// LAME's vbr_mode values.
+constexpr int kVbrOff = 0, kVbrAbr = 3, kVbrDefault = 4;
 
 std::string& NameSlot()
 {
@@ -63,6 +68,11 @@ const LameApi& Api()
              Take(lib, "lame_set_num_channels", api.setChannels) && Take(lib, "lame_set_mode", api.setMode) &&
              Take(lib, "lame_set_brate", api.setBitrate) && Take(lib, "lame_set_VBR", api.setVbr) &&
              Take(lib, "lame_set_bWriteVbrTag", api.setVbrTag) &&
+             Take(lib, "lame_set_VBR_q", api.setVbrQuality) &&
+             Take(lib, "lame_set_VBR_mean_bitrate_kbps", api.setAbrMean) &&
+             Take(lib, "lame_set_VBR_min_bitrate_kbps", api.setVbrMin) &&
+             Take(lib, "lame_set_VBR_max_bitrate_kbps", api.setVbrMax) &&
+             Take(lib, "lame_get_lametag_frame", api.lametagFrame) &&
              Take(lib, "lame_init_params", api.initParams) &&
              Take(lib, "lame_encode_buffer_interleaved", api.encodeInterleaved) &&
              Take(lib, "lame_encode_buffer", api.encodeBuffer) && Take(lib, "lame_encode_flush", api.flush) &&
@@ -100,23 +110,51 @@ std::string LameVersion()
 
 std::unique_ptr<TLameEncoder> TLameEncoder::Open(int rate, int channels, int kbps)
 {
+    TLameSettings s;
+    s.Rate = rate;
+    s.Channels = channels;
+    s.Kbps = kbps;
+    return Open(s);
+}
+
+std::unique_ptr<TLameEncoder> TLameEncoder::Open(const TLameSettings& s)
+{
+    using Mode = TLameSettings::TBitrateMode;
     const LameApi& api = Api();
-    if (!api.ok || channels < 1 || channels > 2) return nullptr;
+    if (!api.ok || s.Channels < 1 || s.Channels > 2) return nullptr;
     std::unique_ptr<TLameEncoder> e(new TLameEncoder);
     e->api_ = &api;
     e->flags_ = api.init();
     if (!e->flags_) return nullptr;
-    e->rate_ = rate;
-    e->channels_ = channels;
-    api.setInRate(e->flags_, rate);
+    e->rate_ = s.Rate;
+    e->channels_ = s.Channels;
+    e->infoFrame_ = s.InfoFrame;
+    api.setInRate(e->flags_, s.Rate);
     // Left to itself LAME picks a lower output rate for low bit rates (32 kHz
-    // at 96 kbit/s); the capture keeps the stream's rate.
-    api.setOutRate(e->flags_, rate);
-    api.setChannels(e->flags_, channels);
-    api.setMode(e->flags_, channels == 2 ? kModeStereo : kModeMono);
-    api.setBitrate(e->flags_, kbps);
-    api.setVbr(e->flags_, kVbrOff);
-    api.setVbrTag(e->flags_, 0);
+    // at 96 kbit/s); we keep the stream's rate.
+    api.setOutRate(e->flags_, s.Rate);
+    api.setChannels(e->flags_, s.Channels);
+    const auto mode = s.Channels == 1 ? TLameSettings::TChannelMode::Mono : s.ChannelMode;
+    api.setMode(e->flags_, static_cast<int>(mode));
+    switch (s.Mode) {
+        case Mode::Cbr:
+            api.setVbr(e->flags_, kVbrOff);
+            api.setBitrate(e->flags_, s.Kbps);
+            break;
+        case Mode::Abr:
+            api.setVbr(e->flags_, kVbrAbr);
+            api.setAbrMean(e->flags_, s.Kbps);
+            break;
+        case Mode::Vbr:
+            api.setVbr(e->flags_, kVbrDefault);
+            api.setVbrQuality(e->flags_, s.Quality);
+            break;
+    }
+    if (s.Mode != Mode::Cbr) {
+        if (s.MinKbps > 0) api.setVbrMin(e->flags_, s.MinKbps);
+        if (s.MaxKbps > 0) api.setVbrMax(e->flags_, s.MaxKbps);
+    }
+    api.setVbrTag(e->flags_, s.InfoFrame ? 1 : 0);
     if (api.initParams(e->flags_) < 0) return nullptr;
     return e;
 }
@@ -143,6 +181,13 @@ int TLameEncoder::Encode(const int16_t* pcm, int frames, uint8_t* out, size_t ca
 int TLameEncoder::Flush(uint8_t* out, size_t capacity)
 {
     return Lib(api_).flush(flags_, out, static_cast<int>(capacity));
+}
+
+size_t TLameEncoder::InfoFrame(uint8_t* out, size_t capacity)
+{
+    if (!infoFrame_) return 0;
+    const size_t n = Lib(api_).lametagFrame(flags_, out, capacity);
+    return n <= capacity ? n : 0;
 }
 
 }  // namespace ruvo::playback

@@ -1,7 +1,7 @@
 // The MP3 capture writer over the run-time loaded encoder.
 #include <cstring>
 
-#include "LameLibrary.h"
+#include "ruvo/playback/LameLibrary.h"
 #include "ruvo/playback/Capture.h"
 
 namespace ruvo::playback {
@@ -25,23 +25,30 @@ int CaptureBitrate(int index)
 std::unique_ptr<TMP3Stream> TMP3Stream::Create(const WideString& fileName, int rate, int bits, int channels,
                                                int kbps, std::string& error)
 {
+    TLameSettings settings;
+    settings.Rate = EncodesAsItIs(rate, bits, channels) ? rate : 44100;
+    settings.Kbps = kbps;
+    return Create(fileName, rate, bits, channels, settings, error);
+}
+
+std::unique_ptr<TMP3Stream> TMP3Stream::Create(const WideString& fileName, int rate, int bits, int channels,
+                                               const TLameSettings& settings, std::string& error)
+{
     error = "MP3 Initialize fail!";
-    std::unique_ptr<audio::TWaveProcessor> converter;
-    int encoderRate = rate;
-    if (!EncodesAsItIs(rate, bits, channels)) {
-        converter = std::make_unique<audio::TWaveProcessor>();
-        if (!converter->Setup(rate, bits, channels, 44100, 16, 2)) return nullptr;
-        encoderRate = 44100;
-    }
-    auto encoder = TLameEncoder::Open(encoderRate, 2, kbps);
+    TLameSettings s = settings;
+    s.Channels = 2;  // the writer always hands the encoder stereo
+    auto converter = std::make_unique<audio::TWaveProcessor>();
+    if (!converter->Setup(rate, bits, channels, s.Rate, 16, 2)) return nullptr;
+    if (!converter->Active()) converter.reset();
+    auto encoder = TLameEncoder::Open(s);
     if (!encoder) return nullptr;
-    std::unique_ptr<TMP3Stream> s(new TMP3Stream(fileName, std::move(encoder), std::move(converter)));
-    if (!s->Valid()) {
+    std::unique_ptr<TMP3Stream> stream(new TMP3Stream(fileName, std::move(encoder), std::move(converter)));
+    if (!stream->Valid()) {
         error = "cannot create the file";
         return nullptr;
     }
     error.clear();
-    return s;
+    return stream;
 }
 
 TMP3Stream::TMP3Stream(const WideString& fileName, std::unique_ptr<TLameEncoder> encoder,
@@ -64,6 +71,13 @@ TMP3Stream::~TMP3Stream()
     }
     const int n = Encoder->Flush(OutBuffer.data(), OutBuffer.size());
     if (n > 0 && Valid()) TRuvoFileStreamW::Write(OutBuffer.data(), n);
+    // The encoder left room for the info frame at the start.
+    const size_t info = Encoder->InfoFrame(OutBuffer.data(), OutBuffer.size());
+    if (info > 0 && Valid() && !failed_) {
+        Seek(0, SeekOrigin::Begin);
+        TRuvoFileStreamW::Write(OutBuffer.data(), static_cast<int64_t>(info));
+        Seek(0, SeekOrigin::End);
+    }
     Encoder.reset();
     if (Valid()) Flush();
 }

@@ -1,4 +1,5 @@
 // The WAV capture writer.
+#include <algorithm>
 #include <cstring>
 
 #include "ruvo/playback/Capture.h"
@@ -74,11 +75,14 @@ void TWAVStream::WriteSizes()
     if (!Valid()) return;
     const int64_t size = Seek(0, SeekOrigin::End);
     if (size < 44) return;
+    // Past 4 GiB the sizes say the most they can; readers then take the
+    // data to the end of the file.
+    const auto clamp = [](int64_t v) { return static_cast<uint32_t>(std::min<int64_t>(v, 0xFFFFFFFF)); };
     uint8_t v[4];
-    Put32(v, static_cast<uint32_t>(size - 8));
+    Put32(v, clamp(size - 8));
     Seek(4, SeekOrigin::Begin);
     TRuvoFileStreamW::Write(v, 4);
-    Put32(v, static_cast<uint32_t>(size - 44));
+    Put32(v, clamp(size - 44));
     Seek(40, SeekOrigin::Begin);
     TRuvoFileStreamW::Write(v, 4);
     Seek(0, SeekOrigin::End);

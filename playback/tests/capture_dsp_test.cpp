@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "LameLibrary.h"
+#include "ruvo/playback/LameLibrary.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Posting.h"
 #include "ruvo/common/Unicode.h"

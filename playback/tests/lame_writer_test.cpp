@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "LameLibrary.h"
+#include "ruvo/playback/LameLibrary.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playback/Capture.h"
 #include "ruvo/testsupport.h"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "../../audio/tests/icecast_fixture.h"
-#include "LameLibrary.h"
+#include "ruvo/playback/LameLibrary.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Posting.h"
 #include "ruvo/common/Unicode.h"

@@ -27,6 +27,7 @@
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/SingleInstance.h"
 #include "ruvo/plugins/PluginManager.h"
+#include "ruvo/utils/Encoders.h"
 
 namespace ruvo {
 
@@ -99,6 +100,8 @@ TRuvoMain::TRuvoMain(QWidget* parent) : TRuvoFormOf<QMainWindow>(parent)
 
     TRuvoIniFileW& config = MainConfig();
     host_ = std::make_unique<TRuvoCodecHost>(GetPath(4), WideString(kService));
+    SetEncoderConfig(&config);
+    for (const TRuvoCodecRecordW* encoder : BuiltInEncoders()) host_->AddBuiltInEncoder(encoder);
     host_->StartCodecHost(config);
     SetLastDir(config.ReadString(kSection, u"LastDir", u""));
     RestoreBounds();
@@ -108,6 +111,7 @@ TRuvoMain::TRuvoMain(QWidget* parent) : TRuvoFormOf<QMainWindow>(parent)
 TRuvoMain::~TRuvoMain()
 {
     if (host_ && host_->Started()) host_->StopCodecHost(MainConfig());
+    SetEncoderConfig(nullptr);
 }
 
 void TRuvoMain::BuildToolbar()

@@ -1,6 +1,7 @@
 #include "ruvo/utils/CodecLayer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,17 +26,6 @@ const TRuvoCodecPlugin* CodecOf(const TRuvoPluginItem& item)
     return c && c->Valid ? c : nullptr;
 }
 
-// Creates the file only when no file of that name exists, so two jobs that
-// pick a name at the same moment cannot both take it. The encoder then opens
-// the empty file it was given.
-bool Reserve(const WideString& name)
-{
-    const int fd = ::open(NativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
-
 WideString TimeOfDay()
 {
     const std::time_t now = std::time(nullptr);
@@ -46,20 +36,54 @@ WideString TimeOfDay()
     return AsciiToWide(text);
 }
 
-// The first of outputName + ext, outputName + "_at_" + time + ext, then with
-// "_2", "_3"... that is free, reserved; empty when none could be made.
-WideString ReserveOutputName(const WideString& outputName, const WideString& ext)
+bool Taken(const WideString& name)
 {
-    WideString name = outputName + ext;
-    if (Reserve(name)) return name;
-    if (errno != EEXIST) return {};
+    struct stat st {};
+    return ::lstat(NativePath(name).c_str(), &st) == 0;
+}
+
+WideString Numbered(const WideString& stem, int n, const WideString& ext)
+{
+    return n == 1 ? stem + ext : stem + u" (" + AsciiToWide(std::to_string(n)) + u")" + ext;
+}
+
+// The output's name as it looks now: outputName + ext, else outputName +
+// "_at_" + time + ext, else with " (2)", " (3)"...
+WideString FreeOutputName(const WideString& outputName, const WideString& ext)
+{
+    if (!Taken(outputName + ext)) return outputName + ext;
     const WideString stamped = outputName + u"_at_" + TimeOfDay();
-    for (int n = 1; n < 1000; ++n) {
-        name = stamped + (n == 1 ? WideString() : u"_" + AsciiToWide(std::to_string(n))) + ext;
-        if (Reserve(name)) return name;
-        if (errno != EEXIST) return {};
-    }
+    for (int n = 1; n < 1000; ++n)
+        if (!Taken(Numbered(stamped, n, ext))) return Numbered(stamped, n, ext);
     return {};
+}
+
+// A hidden file of our own beside the output, ending in the extension (some
+// encoders choose their container by it).
+WideString MakeTempName(const WideString& outputName, const WideString& ext)
+{
+    const std::string native = NativePath(outputName);
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash);
+    const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    const std::string suffix = NativePath(ext);
+    std::string name = folder + "/.~" + base + ".XXXXXX" + suffix;
+    const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) return {};
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    return PathFromNative(name);
+}
+
+// Renames without replacing; where the file system cannot say so in one
+// step, a hard link does the same.
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 }  // namespace
@@ -149,7 +173,7 @@ void TRuvoCDRipper::Close()
 
 TRuvoWriter::~TRuvoWriter()
 {
-    Close();
+    Discard();
 }
 
 int32_t TRuvoWriter::Write(const void* buffer, int32_t count)
@@ -157,10 +181,40 @@ int32_t TRuvoWriter::Write(const void* buffer, int32_t count)
     return Handle ? codec_.Write(Handle, buffer, count) : 0;
 }
 
-void TRuvoWriter::Close()
+void TRuvoWriter::CloseEncoder()
 {
     if (Handle) codec_.CloseEncoder(Handle);
     Handle = 0;
+}
+
+bool TRuvoWriter::Close()
+{
+    if (!Handle) return false;
+    CloseEncoder();
+    const WideString ext = AsciiToWide(Extension);
+    WideString stem = FileName;
+    if (stem.size() >= ext.size() && stem.compare(stem.size() - ext.size(), ext.size(), ext) == 0)
+        stem.resize(stem.size() - ext.size());
+    const std::string from = NativePath(TempName);
+    for (int n = 1; n < 1000; ++n) {
+        const WideString name = Numbered(stem, n, ext);
+        if (RenameNoReplace(from, NativePath(name))) {
+            FileName = name;
+            TempName.clear();
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    ::unlink(from.c_str());
+    TempName.clear();
+    return false;
+}
+
+void TRuvoWriter::Discard()
+{
+    CloseEncoder();
+    if (!TempName.empty()) ::unlink(NativePath(TempName).c_str());
+    TempName.clear();
 }
 
 // ---- Opening ----
@@ -199,21 +253,22 @@ std::unique_ptr<TRuvoWriter> OpenTarget(const TEncoderObj& encoder, const TRuvoC
                                         const TStreamFormat& format, const WideString& outputName)
 {
     if (!encoder.Plugin) return nullptr;
-    WideString name;
+    WideString temp;
     try {
         const TRuvoCodec codec(*encoder.Plugin);
         const WideString ext = codec.Extension(encoder.Index);
-        name = ReserveOutputName(outputName, ext);
+        const WideString name = FreeOutputName(outputName, ext);
         if (name.empty()) return nullptr;
+        temp = MakeTempName(outputName, ext);
+        if (temp.empty()) return nullptr;
         TStreamFormat f = format;
         f.EncoderIndex = encoder.Index;
-        const RUVO_HANDLE h = codec.OpenEncoder(name, f, tags);
-        if (h) return std::make_unique<TRuvoWriter>(codec, h, WideToAnsi(ext), name);
+        const RUVO_HANDLE h = codec.OpenEncoder(temp, f, tags);
+        if (h) return std::make_unique<TRuvoWriter>(codec, h, WideToAnsi(ext), name, temp);
     } catch (...) {
         // An encoder that raises gives no target, as one that fails.
     }
-    // Nothing was written into the name reserved for this output.
-    if (!name.empty() && WideFileSize(name) == 0) std::remove(NativePath(name).c_str());
+    if (!temp.empty()) ::unlink(NativePath(temp).c_str());
     return nullptr;
 }
 

@@ -395,7 +395,7 @@ TEST_F(CodecOrder, TargetsNeverReplaceAFile)
             names.push_back(writer->FileName);
         }
         EXPECT_EQ(test::ReadText(song), "keep");
-        const std::regex stamped(".*/Song_at_[0-9]{2}-[0-9]{2}-[0-9]{2}(_[0-9]+)?\\" + ext);
+        const std::regex stamped(".*/Song_at_[0-9]{2}-[0-9]{2}-[0-9]{2}( \\([0-9]+\\))?\\" + ext);
         for (const WideString& n : names) {
             EXPECT_TRUE(std::regex_match(WideToUtf8(n), stamped)) << WideToUtf8(n);
             EXPECT_EQ(test::ReadText(WideToUtf8(n)), "abcd");
@@ -409,6 +409,45 @@ TEST_F(CodecOrder, TargetsNeverReplaceAFile)
     }
     // A folder that cannot be written gives no target either.
     EXPECT_EQ(OpenTarget(encoders[0], tags, format, W(dir_ / "no/such/folder/Song")), nullptr);
+}
+
+// Until a clean close the output exists only under a hidden temporary name;
+// a name taken meanwhile is never replaced, and a dropped writer leaves
+// nothing.
+TEST_F(CodecOrder, TargetsAppearOnlyWhenClosed)
+{
+    Host host(plugins_);
+    const TEncoderObj encoder = ListEncoders(host.Start())[1];
+    TRuvoCodecTags tags;
+    TStreamFormat format{0, 0, 1000, 44100, 16, 2};
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    auto writer = OpenTarget(encoder, tags, format, W(out / "Take"));
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->FileName, W(out / "Take.tcw"));
+    EXPECT_EQ(writer->Write("abcd", 4), 4);
+    ASSERT_EQ(files().size(), 1u);
+    EXPECT_TRUE(files()[0].starts_with(".~Take.") && files()[0].ends_with(".tcw")) << files()[0];
+    test::WriteText(out / "Take.tcw", "someone else's");
+    EXPECT_TRUE(writer->Close());
+    EXPECT_EQ(writer->FileName, W(out / "Take (2).tcw"));
+    EXPECT_EQ(test::ReadText(out / "Take.tcw"), "someone else's");
+    EXPECT_EQ(test::ReadText(out / "Take (2).tcw"), "abcd");
+    EXPECT_FALSE(writer->Close());
+
+    {
+        auto failed = OpenTarget(encoder, tags, format, W(out / "Failed"));
+        ASSERT_NE(failed, nullptr);
+        failed->Write("abcd", 4);
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"Take (2).tcw", "Take.tcw"}));
 }
 
 }  // namespace

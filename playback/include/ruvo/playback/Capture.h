@@ -24,6 +24,7 @@
 namespace ruvo::playback {
 
 class TLameEncoder;
+struct TLameSettings;
 
 // A writer stops taking blocks (Write gives less than asked) once it is full,
 // then finishes its file when it is destroyed. Read gives nothing.
@@ -70,6 +71,11 @@ public:
     // file is made then.
     static std::unique_ptr<TMP3Stream> Create(const WideString& fileName, int rate, int bits, int channels,
                                               int kbps, std::string& error);
+    // The source converted to the settings' rate as 16-bit stereo, encoded
+    // as the settings say; with an info frame, it is written over the
+    // stream's first frame when the writer closes.
+    static std::unique_ptr<TMP3Stream> Create(const WideString& fileName, int rate, int bits, int channels,
+                                              const TLameSettings& settings, std::string& error);
     ~TMP3Stream() override;
     int64_t Write(const void* buffer, int64_t count) override;
     int EncoderRate() const;

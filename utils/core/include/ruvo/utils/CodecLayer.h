@@ -78,13 +78,21 @@ public:
     uint32_t Channel = 0;  // the decode-only CD stream
 };
 
-// An encoding target.
+// An encoding target. The encoder writes a hidden temporary file in the
+// output's folder; only a clean Close gives the output its name, so a job
+// that fails, crashes or is killed leaves nothing under it.
 class TRuvoWriter {
 public:
-    TRuvoWriter(const TRuvoCodec& codec, RUVO_HANDLE handle, std::string extension, WideString fileName)
-        : Handle(handle), Extension(std::move(extension)), FileName(std::move(fileName)), codec_(codec)
+    TRuvoWriter(const TRuvoCodec& codec, RUVO_HANDLE handle, std::string extension, WideString fileName,
+                WideString tempName)
+        : Handle(handle),
+          Extension(std::move(extension)),
+          FileName(std::move(fileName)),
+          TempName(std::move(tempName)),
+          codec_(codec)
     {
     }
+    // A writer never closed is a failed job: its output is removed.
     ~TRuvoWriter();
     TRuvoWriter(const TRuvoWriter&) = delete;
     TRuvoWriter& operator=(const TRuvoWriter&) = delete;
@@ -92,14 +100,21 @@ public:
     bool IsOpen() const { return Handle != 0; }
     // The encoder's result: the bytes it wrote to the output.
     int32_t Write(const void* buffer, int32_t count);
-    // Finishes the output; later writes write nothing.
-    void Close();
+    // Finishes the output and renames it to FileName without replacing a
+    // file: when that name was taken meanwhile, " (2)", " (3)"... is added
+    // and FileName says so. False (and nothing left) when it could not be
+    // renamed or was not open. Later writes write nothing.
+    bool Close();
+    // Finishes the encoder and removes what it wrote.
+    void Discard();
 
     RUVO_HANDLE Handle = 0;
     std::string Extension;  // with the dot
-    WideString FileName;    // the file the encoder writes
+    WideString FileName;    // the output's name (after Close, the one it got)
+    WideString TempName;    // the file the encoder writes
 
 private:
+    void CloseEncoder();
     TRuvoCodec codec_;
 };
 
@@ -116,10 +131,11 @@ std::unique_ptr<TRuvoReader> OpenSource(const TRuvoPluginManager& manager, const
 // configure the encoder's dialog may change it.
 std::pair<int32_t, WideString> EncoderSettings(const TEncoderObj& encoder, int32_t setting, bool configure);
 
-// Opens the encoder on outputName + its extension. An existing file is never
+// Opens the encoder for outputName + its extension. An existing file is never
 // replaced: the name becomes outputName + "_at_" + "hh-mm-ss" (the current
-// time) + extension, and when that is taken too, a number is added. Null
-// when the encoder gives no handle or raises; the caller reports it.
+// time) + extension, and when that is taken too, " (2)", " (3)"... is
+// added. Null when the encoder gives no handle or raises; the caller
+// reports it.
 std::unique_ptr<TRuvoWriter> OpenTarget(const TEncoderObj& encoder, const TRuvoCodecTags& tags,
                                         const TStreamFormat& format, const WideString& outputName);
 
