@@ -2,18 +2,22 @@
 
 #include "FfmpegDecode.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace ruvo::audio {
 
 // Audio containers a station may send; nothing that opens further files.
+static_assert(StreamDecoder::kSeekSize == AVSEEK_SIZE);
+
 constexpr const char* kFormats = "mp3,ogg,aac,asf,flac,wav,matroska,mov,mpegts,ac3";
 
-// FFmpeg over a read callback that cannot seek: demuxes the first audio
-// stream and gives interleaved float at the stream's own rate and channels.
+// FFmpeg over a read callback: demuxes the first audio stream and gives
+// interleaved float at the stream's own rate and channels.
 class FfmpegStream {
 public:
     using ReadFn = StreamDecoder::ReadFn;
+    using SeekFn = StreamDecoder::SeekFn;
 
     ~FfmpegStream()
     {
@@ -26,16 +30,18 @@ public:
         avio_context_free(&avio_);
     }
 
-    int Open(ReadFn read, const std::string& nameHint)
+    int Open(ReadFn read, const std::string& nameHint, SeekFn seek)
     {
         PrepareFfmpeg();
         read_ = std::move(read);
+        seek_ = std::move(seek);
         auto* buf = static_cast<uint8_t*>(av_malloc(4096));
         if (!buf) return BASS_ERROR_MEM;
-        avio_ = avio_alloc_context(buf, 4096, 0, this, &FfmpegStream::ReadPacket, nullptr, nullptr);
+        avio_ = avio_alloc_context(buf, 4096, 0, this, &FfmpegStream::ReadPacket, nullptr,
+                                   seek_ ? &FfmpegStream::SeekPacket : nullptr);
         fmt_ = avformat_alloc_context();
         if (!avio_ || !fmt_) return BASS_ERROR_MEM;
-        avio_->seekable = 0;
+        avio_->seekable = seek_ ? AVIO_SEEKABLE_NORMAL : 0;
         fmt_->pb = avio_;
         fmt_->flags |= AVFMT_FLAG_CUSTOM_IO;
         fmt_->io_open = [](AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
@@ -63,6 +69,13 @@ public:
         chans_ = dec_->ch_layout.nb_channels;
         if (rate_ < 1000 || rate_ > 768000 || chans_ < 1 || chans_ > 8) return BASS_ERROR_FILEFORM;
         codecId_ = codec->id;
+        startTime_ = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        if (seek_) {
+            if (st->duration > 0)
+                length_ = av_rescale_q(st->duration, st->time_base, AVRational{1, rate_});
+            else if (fmt_->duration > 0)
+                length_ = av_rescale_q(fmt_->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, rate_});
+        }
         packet_ = av_packet_alloc();
         frame_ = av_frame_alloc();
         if (!packet_ || !frame_) return BASS_ERROR_MEM;
@@ -92,6 +105,26 @@ public:
             default:
                 return BASS_CTYPE_STREAM_OTHER;
         }
+    }
+
+    int64_t LengthFrames() const { return length_; }
+
+    bool SeekFrame(int64_t frame)
+    {
+        if (!seek_ || frame < 0) return false;
+        // A lossy decoder needs some frames before the target to give its
+        // audio: it starts a tenth of a second early and drops them.
+        const int64_t from = std::max<int64_t>(0, frame - rate_ / 10);
+        const int64_t ts =
+            startTime_ + av_rescale_q(from, AVRational{1, rate_}, fmt_->streams[index_]->time_base);
+        if (av_seek_frame(fmt_, index_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+            av_seek_frame(fmt_, index_, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+            return false;
+        avcodec_flush_buffers(dec_);
+        pending_.clear();
+        end_ = {};
+        target_ = frame;
+        return true;
     }
 
     // The stream's comments (Vorbis comments of an Ogg station) as
@@ -139,6 +172,11 @@ private:
         return n > 0 ? n : n == 0 ? AVERROR_EOF : AVERROR(EIO);
     }
 
+    static int64_t SeekPacket(void* opaque, int64_t offset, int whence)
+    {
+        return static_cast<FfmpegStream*>(opaque)->seek_(offset, whence & ~AVSEEK_FORCE);
+    }
+
     bool Fill()
     {
         return DecodeUntilPending(fmt_, dec_, packet_, frame_, index_, end_, pending_, [this] { Convert(); });
@@ -168,9 +206,25 @@ private:
         auto* out = reinterpret_cast<uint8_t*>(pending_.data());
         const int got = swr_convert(swr_, &out, n, const_cast<const uint8_t**>(frame_->extended_data), n);
         pending_.resize(got > 0 ? static_cast<size_t>(got) * chans_ : 0);
+        if (target_ >= 0) DropBeforeTarget(got);
+    }
+
+    // After a seek, the frames decoded before the frame asked for.
+    void DropBeforeTarget(int got)
+    {
+        if (frame_->best_effort_timestamp == AV_NOPTS_VALUE) {
+            target_ = -1;
+            return;
+        }
+        const int64_t start = av_rescale_q(frame_->best_effort_timestamp - startTime_,
+                                           fmt_->streams[index_]->time_base, AVRational{1, rate_});
+        const int64_t drop = std::clamp<int64_t>(target_ - start, 0, std::max(got, 0));
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(drop * chans_));
+        if (start + got > target_) target_ = -1;
     }
 
     ReadFn read_;
+    SeekFn seek_;
     AVIOContext* avio_ = nullptr;
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* dec_ = nullptr;
@@ -180,15 +234,24 @@ private:
     AVCodecID codecId_ = AV_CODEC_ID_NONE;
     int swrFormat_ = -1;
     int index_ = -1, rate_ = 0, chans_ = 0;
+    int64_t startTime_ = 0, length_ = -1, target_ = -1;
     DecodeEnd end_;
     std::vector<float> pending_;
 };
 
 StreamDecoder::StreamDecoder() : impl_(std::make_unique<FfmpegStream>()) {}
 StreamDecoder::~StreamDecoder() = default;
-int StreamDecoder::Open(ReadFn read, const std::string& nameHint)
+int StreamDecoder::Open(ReadFn read, const std::string& nameHint, SeekFn seek)
 {
-    return impl_->Open(std::move(read), nameHint);
+    return impl_->Open(std::move(read), nameHint, std::move(seek));
+}
+int64_t StreamDecoder::LengthFrames() const
+{
+    return impl_->LengthFrames();
+}
+bool StreamDecoder::SeekFrame(int64_t frame)
+{
+    return impl_->SeekFrame(frame);
 }
 int StreamDecoder::Rate() const
 {

@@ -1,5 +1,6 @@
-// FFmpeg over a read callback that cannot seek, for internet streams: the
-// first audio stream decoded to interleaved float at its own rate.
+// FFmpeg over a read callback, for internet streams: the first audio stream
+// decoded to interleaved float at its own rate. With a seek callback (a file
+// of known size on a server that takes ranges) it has a length and seeks.
 #pragma once
 
 #include <cstdint>
@@ -17,16 +18,24 @@ class FfmpegStream;
 class StreamDecoder {
 public:
     using ReadFn = std::function<int(uint8_t*, int)>;  // bytes, 0 at the end, <0 an error
+    // AVIO's seek: an offset and SEEK_SET/SEEK_CUR/SEEK_END or AVSEEK_SIZE;
+    // the new offset (or the size), <0 an error.
+    using SeekFn = std::function<int64_t(int64_t, int)>;
+    static constexpr int kSeekSize = 0x10000;  // AVSEEK_SIZE: asks for the size
 
     StreamDecoder();
     ~StreamDecoder();
 
     // Probes and opens; a BASS error code (BASS_ERROR_FILEFORM,
     // BASS_ERROR_CODEC, BASS_ERROR_MEM). The name is only a probing hint.
-    int Open(ReadFn read, const std::string& nameHint);
+    int Open(ReadFn read, const std::string& nameHint, SeekFn seek = {});
     int Rate() const;
     int Channels() const;
-    DWORD Type() const;  // BASS_CTYPE_...
+    DWORD Type() const;            // BASS_CTYPE_...
+    int64_t LengthFrames() const;  // -1 when unknown or not seekable
+    // To the frame (the audio before it decoded and dropped); false when the
+    // input cannot seek.
+    bool SeekFrame(int64_t frame);
     // Appends the samples of the next frames; false at the end.
     bool Decode(std::vector<float>& out);
     // The stream's comments as "KEY=value" texts, each NUL-ended, then an

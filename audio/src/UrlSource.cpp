@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <condition_variable>
@@ -95,7 +96,10 @@ public:
             if (!headersDone_) return error_ ? error_ : BASS_ERROR_NONET;
         }
         auto dec = std::make_unique<StreamDecoder>();
-        const int r = dec->Open([this](uint8_t* b, int n) { return ReadBody(b, n); }, NameHint(req_.url));
+        StreamDecoder::SeekFn seek;
+        if (seekable_) seek = [this](int64_t offset, int whence) { return SeekBody(offset, whence); };
+        const int r = dec->Open([this](uint8_t* b, int n) { return ReadBody(b, n); }, NameHint(req_.url),
+                                std::move(seek));
         if (r != BASS_OK) {
             std::lock_guard lock(m_);
             if (aborted_) return BASS_ERROR_UNKNOWN;
@@ -119,8 +123,22 @@ public:
     int Rate() const override { return decoder_->Rate(); }
     int Channels() const override { return decoder_->Channels(); }
     uint32_t ChannelType() const override { return decoder_->Type(); }
-    int64_t LengthFrames() override { return -1; }
-    bool SeekFrame(int64_t) override { return false; }
+    int64_t LengthFrames() override { return seekable_ ? decoder_->LengthFrames() : -1; }
+
+    // The decoding thread seeks (the decoder is its own), which restarts
+    // the transfer at the byte FFmpeg asks for.
+    bool SeekFrame(int64_t frame) override
+    {
+        if (!seekable_ || frame < 0) return false;
+        std::unique_lock lock(m_);
+        seekTo_ = frame;
+        pcm_.clear();
+        cv_.notify_all();
+        if (!cv_.wait_for(lock, timeout_ * 2 + std::chrono::seconds(1),
+                          [&] { return stopping_ || seekTo_ < 0; }))
+            return false;
+        return seekTo_ < 0 && seekOk_;
+    }
     bool Stalled() const override { return stalled_; }
     bool IsNetwork() const override { return true; }
 
@@ -177,7 +195,35 @@ public:
 
 private:
     // --- the transfer thread ---
+    // One transfer after another: the first from the request's offset, then
+    // one from each place a seek asks for, until the stream is freed.
     void Transfer()
+    {
+        uint64_t from = req_.offset;
+        for (int n = 0;; ++n) {
+            // A seek to the very end asks for no bytes (a server answers 416).
+            const bool restarted = n == 0 || from < size_ ? RunTransfer(from, n) : false;
+            std::unique_lock lock(m_);
+            if (n > 0 && from >= size_ && restartAt_ < 0) {
+                done_ = true;
+                cv_.notify_all();
+            }
+            if (stopping_) return;
+            if (!restarted) {
+                if (!seekable_) return;
+                cv_.wait(lock, [&] { return stopping_ || restartAt_ >= 0; });
+                if (stopping_) return;
+            }
+            from = static_cast<uint64_t>(std::exchange(restartAt_, -1));
+            rangeAnswer_.Clear();
+            answered_ = false;
+            skip_ = 0;
+            transfer_ = n + 1;
+        }
+    }
+
+    // True when it ended for a seek's restart.
+    bool RunTransfer(uint64_t from, int n)
     {
         CURL* c = curl_easy_init();
         curl_slist* aliases = curl_slist_append(nullptr, "ICY 200 OK");
@@ -204,11 +250,17 @@ private:
             curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
             curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &UrlSource::OnBody);
             curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-            if (req_.offset > 0)
+            // A range of our own, not CURLOPT_RESUME_FROM: a server that
+            // ignores it (200, the whole file) has what comes before skipped.
+            const std::string range = std::to_string(from) + "-";
+            if (n > 0) rangeFrom_ = from;
+            if (n > 0)
+                curl_easy_setopt(c, CURLOPT_RANGE, range.c_str());
+            else if (req_.offset > 0)
                 curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(req_.offset));
             curl_multi_add_handle(multi_, c);
             int running = 1;
-            while (running && !Stopping()) {
+            while (running && !Stopping() && !Restarting()) {
                 if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
                 if (running) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
             }
@@ -228,6 +280,7 @@ private:
         curl_slist_free_all(headers);
         {
             std::lock_guard lock(m_);
+            if (restartAt_ >= 0) return true;
             if (!error_) error_ = ErrorOfCurl(result);
             // A live stream (no size) that ends has lost its server.
             if (!error_ && size < 0 && headersDone_) error_ = BASS_ERROR_NONET;
@@ -235,6 +288,7 @@ private:
         }
         cv_.notify_all();
         if (req_.proc && !Stopping()) req_.proc(nullptr, 0, req_.user);
+        return false;
     }
 
     // cv_.wait_for, which while the stream is being made also ends (false,
@@ -262,6 +316,44 @@ private:
     {
         std::lock_guard lock(m_);
         return stopping_;
+    }
+
+    bool Restarting()
+    {
+        std::lock_guard lock(m_);
+        return restartAt_ >= 0;
+    }
+
+    // FFmpeg's seek over the body (the decoding or the creating thread):
+    // within what is buffered it skips, elsewhere the transfer restarts
+    // there.
+    int64_t SeekBody(int64_t offset, int whence)
+    {
+        std::unique_lock lock(m_);
+        const auto size = static_cast<int64_t>(size_);
+        const auto at = static_cast<int64_t>(decoded_);
+        if (whence == StreamDecoder::kSeekSize) return size;
+        const int64_t to = whence == SEEK_SET   ? offset
+                           : whence == SEEK_CUR ? at + offset
+                           : whence == SEEK_END ? size + offset
+                                                : -1;
+        if (to < 0 || to > size) return -1;
+        if (to >= at && to - at <= static_cast<int64_t>(ring_.size())) {
+            ring_.erase(ring_.begin(), ring_.begin() + static_cast<long>(to - at));
+            decoded_ = static_cast<uint64_t>(to);
+            cv_.notify_all();
+            return to;
+        }
+        restartAt_ = to;
+        ring_.clear();
+        decoded_ = downloaded_ = static_cast<uint64_t>(to);
+        done_ = false;
+        error_ = BASS_OK;
+        buffering_ = true;
+        lock.unlock();
+        cv_.notify_all();
+        curl_multi_wakeup(multi_);
+        return to;
     }
 
     // Ends the transfer from one of its callbacks with a reason of our own.
@@ -295,6 +387,10 @@ private:
         }
         if (s->ftp_) return n;  // the server's replies, no headers: the body starts the stream
         std::unique_lock lock(s->m_);
+        if (s->transfer_ > 0) {
+            lock.unlock();
+            return s->OnRangeHeader(line);
+        }
         const bool blank = line.find_first_not_of("\r\n") == std::string_view::npos;
         if (!blank) {
             if (!s->headers_.Add(line)) {
@@ -320,19 +416,58 @@ private:
             if (kbps < 8 || kbps > 1536) kbps = 128;
         }
         s->Prepare(metaint > 0 ? metaint : 0, kbps);
+        // A file of known size on a server that takes ranges, not a
+        // station: it has a length and seeks.
+        const std::string length = s->headers_.Value("content-length");
+        const long long bytes = length.empty() ? -1 : std::atoll(length.c_str());
+        s->seekable_ = status == 200 && s->req_.offset == 0 && metaint <= 0 &&
+                       s->headers_.IcyTags().empty() && bytes > 0 &&
+                       s->headers_.Value("accept-ranges").find("bytes") != std::string::npos;
+        if (s->seekable_) s->size_ = static_cast<uint64_t>(bytes);
         lock.unlock();
         s->cv_.notify_all();
         return n;
     }
 
+    // The answer to a seek's range request (not under m_).
+    size_t OnRangeHeader(std::string_view line)
+    {
+        std::unique_lock lock(m_);
+        if (line.find_first_not_of("\r\n") != std::string_view::npos) {
+            if (!rangeAnswer_.Add(line)) {
+                lock.unlock();
+                return FailTransfer(BASS_ERROR_FILEFORM);
+            }
+            return line.size();
+        }
+        const int status = rangeAnswer_.Status();
+        if (status < 200 || (status >= 300 && status < 400)) return line.size();
+        if (status != 200 && status != 206) {
+            lock.unlock();
+            return FailTransfer(BASS_ERROR_FILEOPEN);
+        }
+        answered_ = true;
+        skip_ = status == 200 ? rangeFrom_ : 0;  // the range was ignored
+        return line.size();
+    }
+
     static size_t OnBody(char* data, size_t size, size_t count, void* self)
     {
         auto* s = static_cast<UrlSource*>(self);
-        const size_t n = size * count;
+        size_t n = size * count;
+        const size_t whole = n;
         IcyDemuxer::Output out;
         std::unique_lock lock(s->m_);
+        if (s->restartAt_ >= 0) return 0;  // a seek ends this transfer
         if (!s->headersDone_ && s->ftp_) s->Prepare(0, 128);
         if (!s->headersDone_) return n;  // the body of a redirect
+        if (s->transfer_ > 0 && !s->ftp_) {
+            if (!s->answered_) return n;
+            const size_t k = static_cast<size_t>(std::min<uint64_t>(s->skip_, n));
+            s->skip_ -= k;
+            data += k;
+            n -= k;
+        }
         if (!s->demux_.Feed(reinterpret_cast<const uint8_t*>(data), n, out)) {
             lock.unlock();
             return s->FailTransfer(BASS_ERROR_FILEFORM);
@@ -344,8 +479,9 @@ private:
         }
         size_t at = 0;
         while (at < out.audio.size()) {
-            s->cv_.wait(lock, [&] { return s->stopping_ || s->ring_.size() < s->capacity_; });
-            if (s->stopping_) return 0;
+            s->cv_.wait(lock,
+                        [&] { return s->stopping_ || s->restartAt_ >= 0 || s->ring_.size() < s->capacity_; });
+            if (s->stopping_ || s->restartAt_ >= 0) return 0;
             const size_t k = std::min(out.audio.size() - at, s->capacity_ - s->ring_.size());
             s->ring_.insert(s->ring_.end(), out.audio.begin() + static_cast<long>(at),
                             out.audio.begin() + static_cast<long>(at + k));
@@ -356,7 +492,7 @@ private:
         lock.unlock();
         if (s->req_.proc && !out.audio.empty())
             s->req_.proc(out.audio.data(), static_cast<DWORD>(out.audio.size()), s->req_.user);
-        return n;
+        return whole;
     }
 
     // --- the decoder's reader (the decoding thread, or the creating one) ---
@@ -395,10 +531,25 @@ private:
     {
         std::vector<float> block;
         for (;;) {
+            int64_t seek = -1;
             {
                 std::unique_lock lock(m_);
-                cv_.wait(lock, [&] { return stopping_ || pcm_.size() < pcmCap_; });
+                // At the end it waits on, for a seek back.
+                cv_.wait(lock, [&] {
+                    return stopping_ || seekTo_ >= 0 || (!decodeEnded_ && pcm_.size() < pcmCap_);
+                });
                 if (stopping_) return;
+                seek = seekTo_;
+            }
+            if (seek >= 0) {
+                const bool ok = decoder_->SeekFrame(seek);
+                std::lock_guard lock(m_);
+                pcm_.clear();
+                if (ok) decodeEnded_ = false;
+                seekOk_ = ok;
+                if (seekTo_ == seek) seekTo_ = -1;
+                cv_.notify_all();
+                continue;
             }
             block.clear();
             const bool more = decoder_->Decode(block);
@@ -407,11 +558,9 @@ private:
             if (newComments) comments = decoder_->Comments();
             std::lock_guard lock(m_);
             if (newComments) oggTags_ = std::move(comments);
+            if (seekTo_ >= 0) continue;  // decoded from the old place
             pcm_.insert(pcm_.end(), block.begin(), block.end());
-            if (!more) {
-                decodeEnded_ = true;
-                return;
-            }
+            if (!more) decodeEnded_ = true;
         }
     }
 
@@ -443,6 +592,16 @@ private:
     std::atomic<bool> stalled_{false};
     std::string oggTags_;
     std::string tagCopy_;
+    // Seeking (a file of known size on a server that takes ranges).
+    bool seekable_ = false;
+    uint64_t size_ = 0;
+    int64_t restartAt_ = -1;  // the byte the transfer restarts from
+    int transfer_ = 0;        // how many transfers came before this one
+    HttpHeaders rangeAnswer_;
+    bool answered_ = false;
+    uint64_t rangeFrom_ = 0, skip_ = 0;
+    int64_t seekTo_ = -1;  // the frame the decoding thread is asked to seek to
+    bool seekOk_ = false;
 
     std::unique_ptr<StreamDecoder> decoder_;
     std::jthread transferThread_, decodeThread_;

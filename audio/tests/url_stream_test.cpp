@@ -6,9 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -436,6 +439,84 @@ private:
     int control_ = -1, port_ = 0;
     std::jthread thread_;
 };
+
+// How a file server answers a range request.
+enum class Ranges { Taken, Ignored, NotOffered };
+
+// A file with its size; a range request ("bytes=N-") gets 206 and the rest
+// of the file when ranges are taken, the whole file otherwise.
+std::string FileAnswer(const std::string& body, const std::string& request, Ranges ranges)
+{
+    size_t from = 0;
+    const size_t at = request.find("Range: bytes=");
+    const bool partial = ranges == Ranges::Taken && at != std::string::npos;
+    if (partial) from = std::min<size_t>(std::stoull(request.substr(at + 13)), body.size());
+    const std::string size = std::to_string(body.size());
+    std::string head = partial
+                           ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
+                                 "-" + std::to_string(body.size() - 1) + "/" + size + "\r\n"
+                           : "HTTP/1.1 200 OK\r\n";
+    head += "Content-Type: audio/wav\r\nContent-Length: " + std::to_string(body.size() - from) + "\r\n";
+    if (ranges != Ranges::NotOffered) head += "Accept-Ranges: bytes\r\n";
+    return head + "Connection: close\r\n\r\n" + body.substr(from);
+}
+
+TEST(UrlStream, AFileOfKnownSizeHasALengthAndSeeksWithRangeRequests)
+{
+    ruvo::test::TempDir dir;
+    const auto wav = dir / "noise.wav";
+    Make("ffmpeg -v quiet -f lavfi -i anoisesrc=d=3:c=pink:r=44100:seed=7 -ac 2 -c:a pcm_s16le " +
+         ShellQuote(wav.string()));
+    const auto bytes = ruvo::test::ReadBytes(wav);
+    const std::string body(bytes.begin(), bytes.end());
+    const HSTREAM file = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(file, 0u);
+    const QWORD length = BASS_ChannelGetLength(file);
+    const std::vector<float> whole = DecodeAll(file);
+    BASS_StreamFree(file);
+    ASSERT_EQ(length, 3u * 44100 * 4);
+    ASSERT_EQ(whole.size(), 3u * 44100 * 2);
+
+    constexpr size_t kMiddle = 66150;  // frames
+    for (const Ranges ranges : {Ranges::Taken, Ranges::Ignored}) {
+        SCOPED_TRACE(ranges == Ranges::Taken ? "ranges taken" : "ranges ignored");
+        ScriptedServer server([&](int fd, const std::string& request, const std::atomic<bool>&) {
+            ScriptedServer::Send(fd, FileAnswer(body, request, ranges));
+        });
+        const HSTREAM h =
+            BASS_StreamCreateURL(server.Url("/noise.wav").c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+        ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+        EXPECT_EQ(BASS_ChannelGetLength(h), length);
+        ASSERT_TRUE(BASS_ChannelSetPosition(h, kMiddle * 4)) << BASS_ErrorGetCode();
+        EXPECT_EQ(BASS_ChannelGetPosition(h), kMiddle * 4);
+        const std::vector<float> rest = DecodeStream(h);
+        ASSERT_EQ(rest.size(), whole.size() - kMiddle * 2);
+        float worst = 0;
+        for (size_t i = 0; i < rest.size(); ++i)
+            worst = std::max(worst, std::abs(rest[i] - whole[kMiddle * 2 + i]));
+        EXPECT_LT(worst, 1e-6f);
+        EXPECT_EQ(BASS_StreamGetFilePosition(h, BASS_FILEPOS_RUVO_LOST), 0u);
+        bool ranged = false;
+        for (const auto& r : server.Requests())
+            ranged = ranged || r.find("Range: bytes=") != std::string::npos;
+        EXPECT_TRUE(ranged);
+        BASS_StreamFree(h);
+    }
+
+    // Without ranges it is a stream: no length, no seek, the whole file.
+    ScriptedServer plain([&](int fd, const std::string& request, const std::atomic<bool>&) {
+        ScriptedServer::Send(fd, FileAnswer(body, request, Ranges::NotOffered));
+    });
+    const HSTREAM h =
+        BASS_StreamCreateURL(plain.Url("/noise.wav").c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    EXPECT_EQ(BASS_ChannelGetLength(h), static_cast<QWORD>(-1));
+    EXPECT_FALSE(BASS_ChannelSetPosition(h, kMiddle * 4));
+    const std::vector<float> all = DecodeStream(h);
+    ASSERT_EQ(all.size(), whole.size());
+    EXPECT_EQ(std::memcmp(all.data(), whole.data(), all.size() * 4), 0);
+    BASS_StreamFree(h);
+}
 
 TEST(UrlStream, FtpAddressesPlay)
 {
