@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "Commands.h"
 
@@ -256,6 +257,20 @@ std::string ManPage()
     return man;
 }
 
+// What completes after a command: its options and its subcommands' (with
+// --help), and the subcommand names.
+static std::pair<std::vector<Option>, std::string> CompletionWords(const Command& c)
+{
+    std::vector<Option> options = c.AllOptions();
+    std::string subs;
+    for (const Subcommand& sub : c.subcommands) {
+        subs += std::string(subs.empty() ? "" : " ") + sub.name;
+        options.insert(options.end(), sub.options.begin(), sub.options.end());
+    }
+    options.push_back(kHelpOption);
+    return {options, subs};
+}
+
 std::string CompletionScript(std::string_view shell)
 {
     // Both scripts dispatch on the command word; options come from the
@@ -276,13 +291,7 @@ std::string CompletionScript(std::string_view shell)
             "    fi\n"
             "    case ${COMP_WORDS[1]} in\n";
         for (const Command& c : AllCommands()) {
-            std::vector<Option> options = c.AllOptions();
-            std::string subs;
-            for (const Subcommand& sub : c.subcommands) {
-                subs += std::string(subs.empty() ? "" : " ") + sub.name;
-                options.insert(options.end(), sub.options.begin(), sub.options.end());
-            }
-            options.push_back(kHelpOption);
+            const auto [options, subs] = CompletionWords(c);
             s += std::string("    ") + c.name + ") words=\"" + Words(options) + "\"";
             const std::string values = ValueOptions(options);
             if (!values.empty()) s += " values=\"" + values + "\"";
@@ -324,13 +333,7 @@ std::string CompletionScript(std::string_view shell)
              "    local -a opts subs\n"
              "    case $words[2] in\n";
         for (const Command& c : AllCommands()) {
-            std::vector<Option> options = c.AllOptions();
-            std::string subs;
-            for (const Subcommand& sub : c.subcommands) {
-                subs += std::string(subs.empty() ? "" : " ") + sub.name;
-                options.insert(options.end(), sub.options.begin(), sub.options.end());
-            }
-            options.push_back(kHelpOption);
+            const auto [options, subs] = CompletionWords(c);
             s += std::string("    ") + c.name + ") opts=(" + Words(options) + ")";
             if (!subs.empty()) s += " subs=(" + subs + ")";
             s += " ;;\n";
