@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "ruvo/common/DynamicSymbol.h"
+
 namespace ruvo::playback {
 
 namespace {
@@ -43,13 +45,6 @@ std::string& NameSlot()
     return name;
 }
 
-template <typename F>
-bool Take(void* lib, const char* name, F& fn)
-{
-    fn = reinterpret_cast<F>(dlsym(lib, name));
-    return fn != nullptr;
-}
-
 // One loaded library per name, kept for the program's life (encoders hold
 // its functions).
 const LameApi& Api()
@@ -63,20 +58,23 @@ const LameApi& Api()
     LameApi& api = *slot;
     void* lib = dlopen(NameSlot().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) return api;
-    api.ok = Take(lib, "lame_init", api.init) && Take(lib, "lame_set_in_samplerate", api.setInRate) &&
-             Take(lib, "lame_set_out_samplerate", api.setOutRate) &&
-             Take(lib, "lame_set_num_channels", api.setChannels) && Take(lib, "lame_set_mode", api.setMode) &&
-             Take(lib, "lame_set_brate", api.setBitrate) && Take(lib, "lame_set_VBR", api.setVbr) &&
-             Take(lib, "lame_set_bWriteVbrTag", api.setVbrTag) &&
-             Take(lib, "lame_set_VBR_q", api.setVbrQuality) &&
-             Take(lib, "lame_set_VBR_mean_bitrate_kbps", api.setAbrMean) &&
-             Take(lib, "lame_set_VBR_min_bitrate_kbps", api.setVbrMin) &&
-             Take(lib, "lame_set_VBR_max_bitrate_kbps", api.setVbrMax) &&
-             Take(lib, "lame_get_lametag_frame", api.lametagFrame) &&
-             Take(lib, "lame_init_params", api.initParams) &&
-             Take(lib, "lame_encode_buffer_interleaved", api.encodeInterleaved) &&
-             Take(lib, "lame_encode_buffer", api.encodeBuffer) && Take(lib, "lame_encode_flush", api.flush) &&
-             Take(lib, "lame_close", api.close) && Take(lib, "get_lame_version", api.version);
+    api.ok =
+        TakeSymbol(lib, "lame_init", api.init) && TakeSymbol(lib, "lame_set_in_samplerate", api.setInRate) &&
+        TakeSymbol(lib, "lame_set_out_samplerate", api.setOutRate) &&
+        TakeSymbol(lib, "lame_set_num_channels", api.setChannels) &&
+        TakeSymbol(lib, "lame_set_mode", api.setMode) && TakeSymbol(lib, "lame_set_brate", api.setBitrate) &&
+        TakeSymbol(lib, "lame_set_VBR", api.setVbr) &&
+        TakeSymbol(lib, "lame_set_bWriteVbrTag", api.setVbrTag) &&
+        TakeSymbol(lib, "lame_set_VBR_q", api.setVbrQuality) &&
+        TakeSymbol(lib, "lame_set_VBR_mean_bitrate_kbps", api.setAbrMean) &&
+        TakeSymbol(lib, "lame_set_VBR_min_bitrate_kbps", api.setVbrMin) &&
+        TakeSymbol(lib, "lame_set_VBR_max_bitrate_kbps", api.setVbrMax) &&
+        TakeSymbol(lib, "lame_get_lametag_frame", api.lametagFrame) &&
+        TakeSymbol(lib, "lame_init_params", api.initParams) &&
+        TakeSymbol(lib, "lame_encode_buffer_interleaved", api.encodeInterleaved) &&
+        TakeSymbol(lib, "lame_encode_buffer", api.encodeBuffer) &&
+        TakeSymbol(lib, "lame_encode_flush", api.flush) && TakeSymbol(lib, "lame_close", api.close) &&
+        TakeSymbol(lib, "get_lame_version", api.version);
     if (!api.ok) dlclose(lib);
     return api;
 }

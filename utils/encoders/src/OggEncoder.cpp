@@ -13,6 +13,7 @@
 
 #include "EncoderCommon.h"
 #include "ruvo/audio/WaveProcessor.h"
+#include "ruvo/common/DynamicSymbol.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/utils/Encoders.h"
@@ -94,13 +95,6 @@ struct VorbisApi {
     bool ok = false;
 };
 
-template <typename F>
-bool Take(void* lib, const char* name, F& fn)
-{
-    fn = reinterpret_cast<F>(dlsym(lib, name));
-    return fn != nullptr;
-}
-
 // Loaded once and kept: encoders hold its functions.
 const VorbisApi& Api()
 {
@@ -109,25 +103,28 @@ const VorbisApi& Api()
     std::call_once(once, [] {
         void* lib = dlopen("libvorbisenc.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!lib) return;
-        api.ok =
-            Take(lib, "vorbis_info_init", api.infoInit) && Take(lib, "vorbis_info_clear", api.infoClear) &&
-            Take(lib, "vorbis_encode_init", api.encodeInit) &&
-            Take(lib, "vorbis_comment_init", api.commentInit) &&
-            Take(lib, "vorbis_comment_add_tag", api.commentAdd) &&
-            Take(lib, "vorbis_comment_clear", api.commentClear) &&
-            Take(lib, "vorbis_analysis_init", api.analysisInit) &&
-            Take(lib, "vorbis_block_init", api.blockInit) &&
-            Take(lib, "vorbis_block_clear", api.blockClear) && Take(lib, "vorbis_dsp_clear", api.dspClear) &&
-            Take(lib, "vorbis_analysis_headerout", api.headerOut) &&
-            Take(lib, "vorbis_analysis_buffer", api.buffer) &&
-            Take(lib, "vorbis_analysis_wrote", api.wrote) &&
-            Take(lib, "vorbis_analysis_blockout", api.blockOut) &&
-            Take(lib, "vorbis_analysis", api.analysis) &&
-            Take(lib, "vorbis_bitrate_addblock", api.addBlock) &&
-            Take(lib, "vorbis_bitrate_flushpacket", api.flushPacket) &&
-            Take(lib, "ogg_stream_init", api.streamInit) && Take(lib, "ogg_stream_clear", api.streamClear) &&
-            Take(lib, "ogg_stream_packetin", api.packetIn) && Take(lib, "ogg_stream_pageout", api.pageOut) &&
-            Take(lib, "ogg_stream_flush", api.flush);
+        api.ok = TakeSymbol(lib, "vorbis_info_init", api.infoInit) &&
+                 TakeSymbol(lib, "vorbis_info_clear", api.infoClear) &&
+                 TakeSymbol(lib, "vorbis_encode_init", api.encodeInit) &&
+                 TakeSymbol(lib, "vorbis_comment_init", api.commentInit) &&
+                 TakeSymbol(lib, "vorbis_comment_add_tag", api.commentAdd) &&
+                 TakeSymbol(lib, "vorbis_comment_clear", api.commentClear) &&
+                 TakeSymbol(lib, "vorbis_analysis_init", api.analysisInit) &&
+                 TakeSymbol(lib, "vorbis_block_init", api.blockInit) &&
+                 TakeSymbol(lib, "vorbis_block_clear", api.blockClear) &&
+                 TakeSymbol(lib, "vorbis_dsp_clear", api.dspClear) &&
+                 TakeSymbol(lib, "vorbis_analysis_headerout", api.headerOut) &&
+                 TakeSymbol(lib, "vorbis_analysis_buffer", api.buffer) &&
+                 TakeSymbol(lib, "vorbis_analysis_wrote", api.wrote) &&
+                 TakeSymbol(lib, "vorbis_analysis_blockout", api.blockOut) &&
+                 TakeSymbol(lib, "vorbis_analysis", api.analysis) &&
+                 TakeSymbol(lib, "vorbis_bitrate_addblock", api.addBlock) &&
+                 TakeSymbol(lib, "vorbis_bitrate_flushpacket", api.flushPacket) &&
+                 TakeSymbol(lib, "ogg_stream_init", api.streamInit) &&
+                 TakeSymbol(lib, "ogg_stream_clear", api.streamClear) &&
+                 TakeSymbol(lib, "ogg_stream_packetin", api.packetIn) &&
+                 TakeSymbol(lib, "ogg_stream_pageout", api.pageOut) &&
+                 TakeSymbol(lib, "ogg_stream_flush", api.flush);
         if (!api.ok) dlclose(lib);
     });
     return api;
