@@ -21,6 +21,7 @@
 #include "ruvo/player/WindowGroup.h"
 #include "ruvo/playlist/PlaylistSet.h"
 #include "ruvo/skins/Package.h"
+#include "ruvo/skinwidgets/SkinMenuStyle.h"
 
 #include "MainWindowParts.h"
 
@@ -252,6 +253,10 @@ bool TRuvo_Classic::LoadSkin(const WideString& file)
     eq_->ApplySkin(skin_->Skin());
     setFixedHeight(skin_->Height(settings_.System.RollHeight));
     skin_->Arrange();
+    // Every popup menu (main, tray, playlist, sort, bookmarks, tabs,
+    // equalizer) in the skin's colours, unless the user chose custom ones.
+    skins::ApplyMenuStyle(
+        skins::EffectiveMenuColors(skins::BindMenuLook(*skin_->Skin().Project()), settings_.Skins));
     SyncTabs();
     UpdateTitle();
     UpdateLabels();
