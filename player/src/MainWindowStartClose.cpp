@@ -26,6 +26,7 @@
 #include "ruvo/plugins/PluginManager.h"
 
 #include "MainWindowParts.h"
+#include "TaskbarHint.h"
 
 namespace ruvo {
 
@@ -110,6 +111,8 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
         const bool onTop = settings_.SysSettings.FStayOnTop;
         commands_->Find(QStringLiteral("StayOnTop2"))->setChecked(onTop);
         setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        // After the flags: changing them may make a new native window.
+        if (s.HideTask) SetSkipTaskbar(this, true);
     });
     RunGuarded("equalizer", [this] {
         eq_->LoadState(settings_.System);
