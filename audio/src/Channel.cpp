@@ -54,8 +54,12 @@ Channel::Channel(SourcePtr source, DWORD flags, bool music, HPLUGIN plugin)
     bytesPerSample_ = (flags & BASS_SAMPLE_FLOAT) ? 4 : (flags & BASS_SAMPLE_8BITS) ? 1 : 2;
     freq_ = rate_;
     SizeAhead(0);
-    source_->SetEventSink(
-        [this](SourceEvent e) { QueueSync(e == SourceEvent::Loop ? BASS_SYNC_END : BASS_SYNC_META, 0); });
+    source_->SetEventSink([this](SourceEvent e) {
+        QueueSync(e == SourceEvent::Loop        ? BASS_SYNC_END
+                  : e == SourceEvent::MetaTitle ? BASS_SYNC_META
+                                                : BASS_SYNC_OGG_CHANGE,
+                  0);
+    });
 }
 
 Channel::~Channel()
