@@ -1,6 +1,7 @@
 #include "ruvo/player/dialogs/Dialogs.h"
 
 #include "DeviceList.h"
+#include "ListDialogs.h"
 #include "SmallDialogs.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/platform/QtText.h"
@@ -24,6 +25,7 @@ void InstallPlayerDialogs(TRuvo_Classic& window)
         dialog.exec();
     });
     InstallSmallDialogs(window);
+    InstallListDialogs(window);
 }
 
 }  // namespace ruvo
