@@ -2,6 +2,7 @@
 
 #include "DeviceList.h"
 #include "ListDialogs.h"
+#include "SearchDialogs.h"
 #include "SmallDialogs.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/platform/QtText.h"
@@ -26,6 +27,7 @@ void InstallPlayerDialogs(TRuvo_Classic& window)
     });
     InstallSmallDialogs(window);
     InstallListDialogs(window);
+    InstallSearchDialogs(window);
 }
 
 }  // namespace ruvo
