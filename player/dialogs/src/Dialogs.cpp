@@ -3,6 +3,7 @@
 #include "DeviceList.h"
 #include "ListDialogs.h"
 #include "SearchDialogs.h"
+#include "TagDialogs.h"
 #include "SmallDialogs.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/platform/QtText.h"
@@ -28,6 +29,7 @@ void InstallPlayerDialogs(TRuvo_Classic& window)
     InstallSmallDialogs(window);
     InstallListDialogs(window);
     InstallSearchDialogs(window);
+    InstallTagDialogs(window);
 }
 
 }  // namespace ruvo
