@@ -1,11 +1,13 @@
 #include "ruvo/player/dialogs/Dialogs.h"
 
 #include "DeviceList.h"
+#include "EqPresetsDialog.h"
 #include "ListDialogs.h"
 #include "SearchDialogs.h"
 #include "TagDialogs.h"
 #include "SmallDialogs.h"
 #include "ruvo/common/Config.h"
+#include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/dialogs/OptionsDialog.h"
@@ -30,6 +32,7 @@ void InstallPlayerDialogs(TRuvo_Classic& window)
     InstallListDialogs(window);
     InstallSearchDialogs(window);
     InstallTagDialogs(window);
+    if (window.Equalizer()) InstallEqPresetsDialog(*window.Equalizer());
 }
 
 }  // namespace ruvo
