@@ -3,6 +3,7 @@
 #include "DeviceList.h"
 #include "EqPresetsDialog.h"
 #include "ListDialogs.h"
+#include "PluginDialog.h"
 #include "SearchDialogs.h"
 #include "TagDialogs.h"
 #include "SmallDialogs.h"
@@ -32,6 +33,7 @@ void InstallPlayerDialogs(TRuvo_Classic& window)
     InstallListDialogs(window);
     InstallSearchDialogs(window);
     InstallTagDialogs(window);
+    InstallPluginDialog(window);
     if (window.Equalizer()) InstallEqPresetsDialog(*window.Equalizer());
 }
 
