@@ -153,7 +153,7 @@ std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
 
 }  // namespace
 
-int RunPlayer(int argc, char** argv)
+int RunPlayer(int argc, char** argv, const std::function<void(TRuvo_Classic&)>& setUp)
 {
     ChoosePlatform();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -200,6 +200,7 @@ int RunPlayer(int argc, char** argv)
     TMainWindowOptions options;
     options.ComposedGroup = ComposedWindows();
     auto window = std::make_unique<TRuvo_Classic>(options);
+    if (setUp) setUp(*window);
     if (logo) logo->Progress(QStringLiteral("Loading configs"));
     QStringList lines;
     for (int i = 1; i < argc; ++i) lines << QString::fromLocal8Bit(argv[i]);
