@@ -34,7 +34,12 @@ TRuvoGlobalHotkeys::TRuvoGlobalHotkeys(std::unique_ptr<THotkeyBackend> backend, 
     Notice = [](const WideString& text, const WideString& caption) {
         ShowMessage(text, caption, MessageKind::Warning);
     };
-    if (backend_) backend_->OnActivated = [this](int slot) { Activate(slot); };
+    if (!backend_) return;
+    backend_->OnActivated = [this](int slot) { Activate(slot); };
+    // What the desktop granted is what the slot holds (and the file keeps).
+    backend_->OnCodesChanged = [this] {
+        for (int slot : registered_) file_.Slots[size_t(slot)] = backend_->Code(slot);
+    };
 }
 
 TRuvoGlobalHotkeys::~TRuvoGlobalHotkeys()

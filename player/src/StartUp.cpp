@@ -1,6 +1,7 @@
 #include "ruvo/player/StartUp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QTimer>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
+#include "ruvo/playlist/Formatting.h"
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/MainWindow.h"
@@ -121,11 +123,20 @@ void OnEndSignal(int)
 
 // The global hotkey slots and the commands they run.
 constexpr std::pair<int, const char*> kSlotCommands[] = {
-    {0, "ToTrayAct"},     {2, "OpenFiles"},     {3, "AddFiles"},   {4, "Play_Pause"},  {5, "Stop"},
-    {6, "VolumeDown"},    {7, "VolumeUp"},      {11, "RepeatAct"}, {12, "ShuffleAct"}, {13, "CurFileInfo"},
-    {14, "Prev_"},        {15, "Next_"},        {16, "LeftPos"},   {17, "RightPos"},   {18, "FindFull"},
-    {22, "NextPlaylist"}, {23, "PrevPlaylist"},
+    {0, "ToTrayAct"},   {2, "OpenFiles"}, {3, "AddFiles"},      {4, "Play_Pause"},    {5, "Stop"},
+    {6, "VolumeDown"},  {7, "VolumeUp"},  {11, "RepeatAct"},    {12, "ShuffleAct"},   {13, "CurFileInfo"},
+    {14, "Prev_"},      {15, "Next_"},    {16, "LeftPos"},      {17, "RightPos"},     {18, "FindFull"},
+    {19, "VolumeMute"}, {20, "AddBkAct"}, {22, "NextPlaylist"}, {23, "PrevPlaylist"},
 };
+
+// The playing track's information through the clipboard template.
+void CopyTrackInfo(TRuvo_Classic& window)
+{
+    TRuvoPlaylistEntry info = window.Engine().CurrentInfo();
+    if (info.TextEmpty(slFileName)) return;
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdU16String(FormatEntry(window.Settings().FmtStrings.FmtClipBrd, info)));
+}
 
 std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
 {
@@ -136,6 +147,7 @@ std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
         hotkeys->BindGlobalAction(
             slot, [&window, name = QString::fromLatin1(command)] { window.RunCommand(name); });
     hotkeys->BindGlobalAction(1, [&window] { window.close(); });
+    hotkeys->BindGlobalAction(21, [&window] { CopyTrackInfo(window); });
     hotkeys->SetBlockedCheck([] { return QApplication::activeModalWidget() != nullptr; });
     // Shown once the window runs, and not modal: the start never waits for it.
     hotkeys->Notice = [&window](const WideString& text, const WideString& caption) {

@@ -35,6 +35,9 @@ public:
     virtual uint32_t Code(int slot) const;
 
     std::function<void(int slot)> OnActivated;
+    // The desktop changed the keys it granted (the portal answers later, and
+    // the user may change them in the desktop's settings).
+    std::function<void()> OnCodesChanged;
 
 protected:
     std::map<int, uint32_t> codes_;
@@ -47,6 +50,16 @@ std::unique_ptr<THotkeyBackend> CreateX11HotkeyBackend(const char* display = nul
 
 // Plasma's KGlobalAccel on the given session bus.
 std::unique_ptr<THotkeyBackend> CreateKGlobalAccelBackend(const QDBusConnection& bus);
+
+// The desktop portal's GlobalShortcuts on the given session bus.
+std::unique_ptr<THotkeyBackend> CreatePortalHotkeyBackend(const QDBusConnection& bus);
+// Whether the portal on the bus has the GlobalShortcuts interface.
+bool PortalOffersGlobalShortcuts(const QDBusConnection& bus);
+// A code as the portal's preferred trigger ("CTRL+ALT+k"); empty when the
+// key has no keysym.
+QString PortalTrigger(uint32_t code);
+// The code of a key the desktop describes ("Ctrl+Alt+K"); 0 for none.
+uint32_t CodeOfTriggerText(const QString& text);
 
 enum class THotkeyBackendKind { None, KGlobalAccel, Portal, X11 };
 

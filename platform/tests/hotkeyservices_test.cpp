@@ -1,6 +1,7 @@
-// Global hotkeys through KGlobalAccel: a small stand-in of Plasma's service
-// on a private session bus records the calls, grants or refuses keys and
-// announces presses as the real one does.
+// Global hotkeys through the D-Bus services: small stand-ins of Plasma's
+// KGlobalAccel and of the desktop portal's GlobalShortcuts on a private
+// session bus record the calls, grant, refuse or change keys and announce
+// presses as the real ones do.
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -19,7 +20,7 @@ namespace ruvo {
 namespace {
 
 // The stand-in service: a process of its own on the private bus.
-class KGlobalAccel : public ::testing::Test {
+class HotkeyService : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,12 +32,13 @@ protected:
         ASSERT_FALSE(bus_->Address().empty());
         client_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
             QString::fromStdString(bus_->Address()), QStringLiteral("kga-client")));
+    }
+    void Start(const char* script, const QStringList& args)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromStdString(bus_->Address()));
         fake_.setProcessEnvironment(env);
-        const int taken = (Qt::ControlModifier | Qt::AltModifier | Qt::Key_O).toCombined();
-        fake_.start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral(RUVO_TEST_DATA "/fake_kglobalaccel.py"), QString::number(taken)});
+        fake_.start(QStringLiteral("/usr/bin/python3"), QStringList{QString::fromLatin1(script)} + args);
         ASSERT_TRUE(Until([&] { return Output().contains(QStringLiteral("ready")); }));
     }
     void TearDown() override
@@ -66,8 +68,10 @@ protected:
     QString seen_;
 };
 
-TEST_F(KGlobalAccel, ChosenWhereItAnswersAndDrivesTheSlots)
+TEST_F(HotkeyService, KGlobalAccelIsChosenWhereItAnswersAndDrivesTheSlots)
 {
+    const int taken = (Qt::ControlModifier | Qt::AltModifier | Qt::Key_O).toCombined();
+    ASSERT_NO_FATAL_FAILURE(Start(RUVO_TEST_DATA "/fake_kglobalaccel.py", {QString::number(taken)}));
     const THotkeySession session = CurrentHotkeySession(*client_);
     EXPECT_TRUE(session.KGlobalAccel);
     EXPECT_EQ(ChooseHotkeyBackend(session), THotkeyBackendKind::KGlobalAccel);
@@ -113,6 +117,78 @@ TEST_F(KGlobalAccel, ChosenWhereItAnswersAndDrivesTheSlots)
     Press("slot7");  // a slot we do not hold
     Until([] { return false; }, 200);
     EXPECT_EQ(added, 2);
+}
+
+TEST_F(HotkeyService, PortalBindsTheSlotsInOneSessionAndTakesTheDesktopsKeys)
+{
+    // The desktop gives Ctrl+Alt+O's slot Shift+Ctrl+O instead.
+    ASSERT_NO_FATAL_FAILURE(
+        Start(RUVO_TEST_DATA "/fake_portal_shortcuts.py", {QStringLiteral("CTRL+ALT+o=Shift+Ctrl+O")}));
+    THotkeySession session = CurrentHotkeySession(*client_);
+    EXPECT_TRUE(session.Portal);
+    EXPECT_FALSE(session.KGlobalAccel);
+    session.SessionType = "wayland";
+    EXPECT_EQ(ChooseHotkeyBackend(session), THotkeyBackendKind::Portal);
+
+    test::TempDir dir;
+    const WideString file = Utf8ToWide((dir / "Ruvo.dat").string());
+    TGlobalHotkeyFile stored{false, {}};
+    stored.Slots[2] = 0xC000 | 'O';
+    stored.Slots[3] = 0xC000 | 'K';
+    ASSERT_TRUE(SaveHotkeyFile(file, stored));
+    TRuvoGlobalHotkeys hotkeys(CreatePortalHotkeyBackend(*client_), file);
+    int added = 0;
+    hotkeys.BindGlobalAction(3, [&] { ++added; });
+    hotkeys.RegisterGlobalHotkeys();
+
+    // Named first, one session, then every slot in one call.
+    ASSERT_TRUE(Until([&] { return hotkeys.Code(2) == (0x6000u | 'O'); }));
+    const QStringList calls = Output().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(calls.size(), 4) << calls.join(u'\n').toStdString();
+    EXPECT_EQ(calls[1], "Register org.ruvoclassic.Player");
+    EXPECT_EQ(calls[2], "CreateSession");
+    EXPECT_EQ(calls[3], "BindShortcuts slot2=CTRL+ALT+o,slot3=CTRL+ALT+k");
+    EXPECT_EQ(hotkeys.Code(3), 0xC000u | 'K');
+
+    Press("slot3");
+    EXPECT_TRUE(Until([&] { return added == 1; }));
+    // Suspended, the bindings stay and the presses are ignored.
+    hotkeys.SuspendGlobalHotkeys(true);
+    Press("slot3");
+    Until([] { return false; }, 300);
+    EXPECT_EQ(added, 1);
+    hotkeys.SuspendGlobalHotkeys(false);
+    Press("slot3");
+    EXPECT_TRUE(Until([&] { return added == 2; }));
+    Press("slot7");  // a slot we do not hold
+    Until([] { return false; }, 200);
+    EXPECT_EQ(added, 2);
+
+    // A new key binds the whole set again; the file keeps what the desktop granted.
+    EXPECT_TRUE(hotkeys.SetGlobalHotkey(3, 0x8000 | 116));  // Alt+F5
+    EXPECT_TRUE(Until([&] { return Output().contains(QStringLiteral("slot3=ALT+F5")); }));
+    EXPECT_TRUE(Output().contains(QStringLiteral("BindShortcuts slot2=SHIFT+CTRL+o,slot3=ALT+F5")));
+    ASSERT_TRUE(hotkeys.SaveGlobalHotkeys());
+    EXPECT_EQ(LoadHotkeyFile(file).Slots[2], 0x6000u | 'O');
+}
+
+TEST(PortalTriggers, BothWaysAsTheDesktopsWriteThem)
+{
+    struct Case {
+        uint32_t Code;
+        const char* Trigger;
+    };
+    for (const Case& c : {Case{0xC000 | 'K', "CTRL+ALT+k"}, Case{0x2000 | 0x10000 | 116, "SHIFT+LOGO+F5"},
+                          Case{179, "XF86AudioPlay"}, Case{0x4000 | 96, "CTRL+KP_0"}})
+        EXPECT_EQ(PortalTrigger(c.Code), QString::fromLatin1(c.Trigger)) << c.Trigger;
+    struct Text {
+        const char* Description;
+        uint32_t Code;
+    };
+    for (const Text& t : {Text{"Ctrl+Alt+K", 0xC000 | 'K'}, Text{"Shift+Ctrl+O", 0x6000 | 'O'},
+                          Text{"CTRL+ALT+k", 0xC000 | 'K'}, Text{"Meta+F5", 0x10000 | 116}, Text{"", 0},
+                          Text{"Ctrl+Alt", 0}, Text{"Press any key", 0}})
+        EXPECT_EQ(CodeOfTriggerText(QString::fromLatin1(t.Description)), t.Code) << t.Description;
 }
 
 }  // namespace
