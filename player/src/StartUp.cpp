@@ -37,6 +37,9 @@
 #include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/Wizard.h"
 #include "ruvo/player/desktop/Mpris.h"
+#include "ruvo/player/desktop/Tray.h"
+#include "ruvo/player/SkinLayout.h"
+#include "ruvo/platform/Notifications.h"
 
 namespace ruvo {
 
@@ -163,6 +166,32 @@ std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
     return hotkeys;
 }
 
+void StartTray(TRuvoTray& tray, TRuvo_Classic& window)
+{
+    TRuvoSettings& s = window.Settings();
+    tray.UseControl = !s.System.TrayCotnrol;
+    tray.Control().KeepInfo = s.System.TC_NHFI;
+    tray.Control().SetStayOnTop(s.System.TC_SOT);
+    if (s.System.Tray_X && s.System.Tray_Y) tray.SavedPos = QPoint(*s.System.Tray_X, *s.System.Tray_Y);
+    tray.SkinName = [&s] { return s.Skins.DefaultSkin; };
+    tray.LoadSkin = [](const WideString& name) { return TSkinLayout::Load(name); };
+    tray.WindowClosing = [&window] { return window.Closing(); };
+    tray.Control().Drop = [&window](const QStringList& files) { window.FilesDrop(files); };
+    tray.Control().Wheel = [&window](int steps) {
+        for (int i = 0; i < std::abs(steps); ++i)
+            window.RunCommand(steps > 0 ? QStringLiteral("VolumeUp") : QStringLiteral("VolumeDown"));
+    };
+    tray.Control().Moved = [&s](const QPoint& at) {
+        s.System.Tray_X = at.x();
+        s.System.Tray_Y = at.y();
+    };
+    window.TrayAvailable = [&tray] { return tray.CanHide(); };
+    // The track hint: the tray's balloon where there is one.
+    window.Notify = [&tray](const QString& summary, const QString& body) {
+        return tray.ShowMessage(summary, body) || ShowNotification(summary, body);
+    };
+}
+
 }  // namespace
 
 int RunPlayer(int argc, char** argv)
@@ -225,12 +254,16 @@ int RunPlayer(int argc, char** argv)
     // The program may have moved since the types were registered.
     RunAssociationHook(AssociationAction::Reapply);
 
+    // The notification area: the tray icon with the main menu, and the tray
+    // control while the window is hidden.
+    TMainWindowRemote remote(*window);
+    TRuvoTray tray(remote, window.get(), window->MainMenu());
+    StartTray(tray, *window);
+
     const TRuvoSettings& s = window->Settings();
     if (s.System.HideNado || s.Events.Hide2tray) {
-        if (window->TrayAvailable && window->TrayAvailable())
-            window->hide();
-        else
-            window->showMinimized();
+        window->hide();
+        tray.HiddenStart();
     } else {
         window->show();
         window->raise();
@@ -241,7 +274,6 @@ int RunPlayer(int argc, char** argv)
     window->Engine().FadeIn();
 
     // Media keys, panel applets and playerctl reach the window's commands.
-    TMainWindowRemote remote(*window);
     auto mpris = std::make_unique<TRuvoMpris>(remote, QDBusConnection::sessionBus());
 
     // The update server is a setting with no default: no check until one is set.
