@@ -50,6 +50,20 @@ LANGS = {
             "53": "New version was found on web-site, download it?",
             "54": "Impossible to get info",
         },
+        "HotkeysPage": {
+            "SuspendBox.c": "Switch the global hotkeys off", "EditBtn.c": "&Change...", "ClearBtn.c": "C&lear",
+            "DefaultBtn.c": "&Default",
+        },
+        "HotkeysPage.HotkeyList": {"c[0]": "Action", "c[1]": "Key"},
+        "HotKeyForm": {"HotKeyForm.c": "Hotkey"},
+        "AssociationsPage": {
+            "AllBtn.c": "Select &all", "NoneBtn.c": "Select &none",
+            "AutoPlayBox.c": "Play audio CDs and music media when inserted (AutoPlay)",
+            "ShellBox.c": "\"Play with Ruvo\" and \"Add to playlist\" in the file manager",
+            "LoginLabel.c": "Start at &login:",
+        },
+        "AssociationsPage.TypeList": {"c[0]": "Type", "c[1]": "Description"},
+        "AssociationsPage.LoginBox": {"i[0]": "No", "i[1]": "For this user", "i[2]": "For every user"},
         "TRuvo_Classic": {
             "SleepAtEnd": "at the end of the playlist",
             "RecycleCaption": "Ruvo Classic",
@@ -78,6 +92,20 @@ LANGS = {
             "53": "На сайте найдена новая версия. Загрузить её?",
             "54": "Не удалось получить сведения",
         },
+        "HotkeysPage": {
+            "SuspendBox.c": "Отключить глобальные клавиши", "EditBtn.c": "&Изменить...", "ClearBtn.c": "&Очистить",
+            "DefaultBtn.c": "По &умолчанию",
+        },
+        "HotkeysPage.HotkeyList": {"c[0]": "Действие", "c[1]": "Клавиша"},
+        "HotKeyForm": {"HotKeyForm.c": "Горячая клавиша"},
+        "AssociationsPage": {
+            "AllBtn.c": "Выбрать &все", "NoneBtn.c": "&Снять все",
+            "AutoPlayBox.c": "Воспроизводить вставленные аудио-CD и носители с музыкой (автозапуск)",
+            "ShellBox.c": "«Воспроизвести в Ruvo» и «Добавить в плейлист» в файловом менеджере",
+            "LoginLabel.c": "Запуск при &входе:",
+        },
+        "AssociationsPage.TypeList": {"c[0]": "Тип", "c[1]": "Описание"},
+        "AssociationsPage.LoginBox": {"i[0]": "Нет", "i[1]": "Для этого пользователя", "i[2]": "Для всех пользователей"},
         "TRuvo_Classic": {
             "SleepAtEnd": "в конце плейлиста",
             "RecycleCaption": "Ruvo Classic",

@@ -120,9 +120,14 @@ void TRuvoGlobalHotkeys::SuspendGlobalHotkeys(bool suspend)
 
 bool TRuvoGlobalHotkeys::SaveGlobalHotkeys()
 {
-    const bool saved = SaveHotkeyFile(path_, file_);
+    const bool saved = WriteFile();
     UnregisterAll();
     return saved;
+}
+
+bool TRuvoGlobalHotkeys::WriteFile() const
+{
+    return SaveHotkeyFile(path_, file_);
 }
 
 void TRuvoGlobalHotkeys::BindGlobalAction(int slot, std::function<void()> action)

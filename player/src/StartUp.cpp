@@ -257,13 +257,13 @@ int RunPlayer(int argc, char** argv)
     // The notification area: the tray icon with the main menu, and the tray
     // control while the window is hidden.
     TMainWindowRemote remote(*window);
-    TRuvoTray tray(remote, window.get(), window->MainMenu());
-    StartTray(tray, *window);
+    auto tray = std::make_unique<TRuvoTray>(remote, window.get(), window->MainMenu());
+    StartTray(*tray, *window);
 
     const TRuvoSettings& s = window->Settings();
     if (s.System.HideNado || s.Events.Hide2tray) {
         window->hide();
-        tray.HiddenStart();
+        tray->HiddenStart();
     } else {
         window->show();
         window->raise();
@@ -329,6 +329,10 @@ int RunPlayer(int argc, char** argv)
     hotkeys->SaveGlobalHotkeys();
     hotkeys.reset();
     mpris.reset();
+    // Before the window: the tray watches it, and hooks into it.
+    tray.reset();
+    window->TrayAvailable = {};
+    window->Notify = {};
     instance.SetCommandHandler({});
     window.reset();
     if (shutdown) ShutdownSystem(ShutdownKind());

@@ -106,6 +106,8 @@ public:
     bool Suspended() const { return file_.Suspended; }
     // Writes the file and releases every key (at shutdown).
     bool SaveGlobalHotkeys();
+    // Writes the file; the keys stay registered (the options page).
+    bool WriteFile() const;
 
     void BindGlobalAction(int slot, std::function<void()> action);
     // Shows the start's warning or notice (text, caption). The default is the
@@ -116,6 +118,8 @@ public:
 
     uint32_t Code(int slot) const;
     bool HasBackend() const { return backend_ != nullptr; }
+    // The desktop picks the final keys; the codes show what it granted.
+    bool DesktopChoosesKeys() const { return backend_ && backend_->DesktopChoosesKeys(); }
 
 private:
     void Activate(int slot);
