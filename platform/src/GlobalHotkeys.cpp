@@ -57,6 +57,10 @@ bool TRuvoGlobalHotkeys::RegisterSlot(int slot)
 {
     const uint32_t code = file_.Slots[size_t(slot)];
     if (code == 0 || IsDesktopSlot(slot)) return true;
+    // One key runs one action: a key another slot holds is busy, as the
+    // desktop's own grabs would let both slots have it.
+    for (int other : registered_)
+        if (other != slot && file_.Slots[size_t(other)] == code) return false;
     if (!backend_ || !backend_->Register(slot, code)) return false;
     registered_.insert(slot);
     if (backend_->DesktopChoosesKeys()) file_.Slots[size_t(slot)] = backend_->Code(slot);
@@ -83,13 +87,11 @@ void TRuvoGlobalHotkeys::RegisterGlobalHotkeys()
         return;
     }
     if (file_.Suspended && !backend_->KeepsBindingsWhileSuspended()) return;
+    // A key someone else holds now is not lost: the slot keeps its code (in
+    // the file too) and only stays off for this run.
     bool failed = false;
-    for (int slot = 0; slot < kGlobalSlotCount; ++slot) {
-        if (!RegisterSlot(slot)) {
-            file_.Slots[size_t(slot)] = 0;
-            failed = true;
-        }
-    }
+    for (int slot = 0; slot < kGlobalSlotCount; ++slot)
+        if (!RegisterSlot(slot)) failed = true;
     if (failed) Notice(u"Can't initialize one of global hotkeys!", u"Ruvo Hotkey System");
 }
 
@@ -133,6 +135,12 @@ bool TRuvoGlobalHotkeys::WriteFile() const
 void TRuvoGlobalHotkeys::BindGlobalAction(int slot, std::function<void()> action)
 {
     actions_[slot] = std::move(action);
+}
+
+bool TRuvoGlobalHotkeys::Busy(int slot) const
+{
+    return backend_ && !file_.Suspended && Code(slot) != 0 && !registered_.count(slot) &&
+           !IsDesktopSlot(slot);
 }
 
 uint32_t TRuvoGlobalHotkeys::Code(int slot) const

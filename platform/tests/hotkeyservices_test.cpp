@@ -98,7 +98,8 @@ TEST_F(HotkeyService, KGlobalAccelIsChosenWhereItAnswersAndDrivesTheSlots)
     const int slot3 = calls.indexOf("doRegister org.ruvoclassic.Player|slot3|Ruvo Classic|AddFiles");
     ASSERT_GT(slot3, 0);
     EXPECT_EQ(calls.value(slot3 + 1), QStringLiteral("setShortcut slot3 %1 6").arg(ctrlAltK));
-    EXPECT_EQ(hotkeys.Code(2), 0u);  // refused: busy
+    EXPECT_TRUE(hotkeys.Busy(2));  // refused, and kept for a later run
+    EXPECT_EQ(hotkeys.Code(2), 0xC000u | 'O');
     EXPECT_EQ(hotkeys.Code(3), 0xC000u | 'K');
 
     Press("slot3");
@@ -117,6 +118,8 @@ TEST_F(HotkeyService, KGlobalAccelIsChosenWhereItAnswersAndDrivesTheSlots)
     Press("slot7");  // a slot we do not hold
     Until([] { return false; }, 200);
     EXPECT_EQ(added, 2);
+    ASSERT_TRUE(hotkeys.SaveGlobalHotkeys());
+    EXPECT_EQ(LoadHotkeyFile(Utf8ToWide((dir / "Ruvo.dat").string())).Slots[2], 0xC000u | 'O');
 }
 
 TEST_F(HotkeyService, PortalBindsTheSlotsInOneSessionAndTakesTheDesktopsKeys)

@@ -143,7 +143,10 @@ void THotkeysPage::Fill()
     for (const TGlobalSlotRow& r : GlobalSlotTable()) {
         QString key = Q(ShortcutText(hotkeys_.Code(r.Slot)));
         // The desktop hands these to us through MPRIS, or keeps them.
-        if (hotkeys_.IsDesktopSlot(r.Slot)) key += QStringLiteral(" (desktop)");
+        if (hotkeys_.IsDesktopSlot(r.Slot))
+            key += QStringLiteral(" (desktop)");
+        else if (hotkeys_.Busy(r.Slot))
+            key += QStringLiteral(" (busy)");
         list_->addTopLevelItem(new QTreeWidgetItem({Q(r.Action), key}));
     }
     if (list_->topLevelItemCount())

@@ -48,12 +48,18 @@ protected:
     {
         App();
         file_ = Utf8ToWide((dir_ / "Ruvo.dat").string());
+        // Another program holds slot 16's key at this start.
+        TGlobalHotkeyFile stored{false, DefaultGlobalSlots()};
+        stored.Slots[16] = kHeld;
+        ASSERT_TRUE(SaveHotkeyFile(file_, stored));
         hotkeys_ = std::make_unique<TRuvoGlobalHotkeys>(std::make_unique<HeldKeyBackend>(kHeld), file_);
-        hotkeys_->RegisterGlobalHotkeys();
         SetMessageBoxHook([this](const WideString& text, const WideString&, MessageKind) {
             shown_.push_back(text);
             return MessageResult::Ok;
         });
+        hotkeys_->Notice = [this](const WideString& text, const WideString&) { shown_.push_back(text); };
+        hotkeys_->RegisterGlobalHotkeys();
+        shown_.clear();
         page_ = std::make_unique<THotkeysPage>(*hotkeys_);
     }
     void TearDown() override { SetMessageBoxHook({}); }
@@ -76,6 +82,7 @@ TEST_F(HotkeysPage, KeysApplyAtOnceABusyOneSaysSoAndSaveWritesTheFile)
 {
     EXPECT_EQ(KeyText(4), QStringLiteral("MEDIA PLAY_PAUSE"));
     EXPECT_EQ(KeyText(21), QStringLiteral("F11"));
+    EXPECT_EQ(KeyText(16), QStringLiteral("Ctrl+Alt+H (busy)"));
 
     EXPECT_FALSE(page_->Assign(3, kHeld));
     EXPECT_EQ(hotkeys_->Code(3), 0u);
@@ -84,6 +91,9 @@ TEST_F(HotkeysPage, KeysApplyAtOnceABusyOneSaysSoAndSaveWritesTheFile)
     EXPECT_TRUE(page_->Assign(3, 0xC000 | 'K'));
     EXPECT_EQ(KeyText(3), QStringLiteral("Ctrl+Alt+K"));
     EXPECT_EQ(shown_.size(), 1u);
+    // A key another of our slots holds is busy too: one key, one action.
+    EXPECT_FALSE(page_->Assign(11, 0xC000 | 'K'));
+    EXPECT_EQ(shown_.size(), 2u);
 
     // The edit dialog's answer goes through the same rule; cancelling changes nothing.
     std::optional<uint32_t> answer = 0x8000 | 'P';
@@ -103,6 +113,7 @@ TEST_F(HotkeysPage, KeysApplyAtOnceABusyOneSaysSoAndSaveWritesTheFile)
     EXPECT_EQ(saved.Slots[3], 0xC000u | 'K');
     EXPECT_EQ(saved.Slots[13], 0x8000u | 'P');
     EXPECT_EQ(saved.Slots[4], 179u);
+    EXPECT_EQ(saved.Slots[16], kHeld);  // busy at this start, kept for the next
 }
 
 TEST_F(HotkeysPage, DefaultsAreTheMultimediaKeysThePlainKeysOrNothing)
@@ -114,6 +125,7 @@ TEST_F(HotkeysPage, DefaultsAreTheMultimediaKeysThePlainKeysOrNothing)
     };
     TGlobalSlots unchanged = DefaultGlobalSlots();
     unchanged[3] = 0xC000 | 'K';
+    unchanged[16] = kHeld;
     for (const Case& c :
          {Case{MessageResult::Cancel, unchanged}, Case{MessageResult::No, PlainKeyGlobalSlots()},
           Case{MessageResult::Yes, DefaultGlobalSlots()}}) {

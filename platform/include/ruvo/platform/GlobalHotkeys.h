@@ -95,9 +95,9 @@ public:
     bool IsDesktopSlot(int slot) const;
 
     // Reads the file (the defaults when it is missing or damaged) and, unless
-    // suspended, registers every slot. Slots whose key is busy are cleared
-    // and one warning is shown; without a backend one notice says so, the
-    // first time (while there is no file yet).
+    // suspended, registers every slot. Slots whose key is busy keep their
+    // code but stay off, and one warning is shown; without a backend one
+    // notice says so, the first time (while there is no file yet).
     void RegisterGlobalHotkeys();
     // The slot's key becomes code; false when it could not be registered (the
     // slot is then 0).
@@ -117,6 +117,9 @@ public:
     void SetBlockedCheck(std::function<bool()> blocked) { blocked_ = std::move(blocked); }
 
     uint32_t Code(int slot) const;
+    // The slot holds a key that could not be had (another program's, or
+    // another slot's).
+    bool Busy(int slot) const;
     bool HasBackend() const { return backend_ != nullptr; }
     // The desktop picks the final keys; the codes show what it granted.
     bool DesktopChoosesKeys() const { return backend_ && backend_->DesktopChoosesKeys(); }
