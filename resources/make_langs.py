@@ -191,6 +191,21 @@ for _file, _sections in UTILS_TEXTS.items():
     for _name, _keys in _sections.items():
         LANGS[_file].setdefault(_name, {}).update(_keys)
 
+# The player's dialogs: options, plug-ins, queue, bookmarks, search, tag
+# editor, address, jump to time, send to, about. Merged like the tables above.
+DIALOG_TEXTS = {
+    "English.lng": {
+        "MSG": {"48": "Name"},
+    },
+    "Russian.lng": {
+        "MSG": {"48": "Название"},
+    },
+}
+for _file, _sections in DIALOG_TEXTS.items():
+    for _name, _keys in _sections.items():
+        LANGS[_file].setdefault(_name, {}).update(_keys)
+
+
 def render(sections):
     text = ""
     for name, keys in sections.items():

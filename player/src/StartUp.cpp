@@ -194,7 +194,7 @@ void StartTray(TRuvoTray& tray, TRuvo_Classic& window)
 
 }  // namespace
 
-int RunPlayer(int argc, char** argv)
+int RunPlayer(int argc, char** argv, const std::function<void(TRuvo_Classic&)>& setUp)
 {
     ChoosePlatform();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -241,6 +241,7 @@ int RunPlayer(int argc, char** argv)
     TMainWindowOptions options;
     options.ComposedGroup = ComposedWindows();
     auto window = std::make_unique<TRuvo_Classic>(options);
+    if (setUp) setUp(*window);
     if (logo) logo->Progress(QStringLiteral("Loading configs"));
     QStringList lines;
     for (int i = 1; i < argc; ++i) lines << QString::fromLocal8Bit(argv[i]);
