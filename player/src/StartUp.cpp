@@ -118,6 +118,7 @@ void TLogoWindow::Progress(const QString& text)
 namespace {
 
 std::atomic<bool> g_endRequested{false};
+TRuvoGlobalHotkeys* g_hotkeys = nullptr;
 
 void OnEndSignal(int)
 {
@@ -193,6 +194,11 @@ void StartTray(TRuvoTray& tray, TRuvo_Classic& window)
 }
 
 }  // namespace
+
+TRuvoGlobalHotkeys* RunningGlobalHotkeys()
+{
+    return g_hotkeys;
+}
 
 int RunPlayer(int argc, char** argv, const std::function<void(TRuvo_Classic&)>& setUp)
 {
@@ -286,6 +292,7 @@ int RunPlayer(int argc, char** argv, const std::function<void(TRuvo_Classic&)>& 
 
     // Keys that work from any program, each running one of the window's commands.
     auto hotkeys = StartGlobalHotkeys(*window);
+    g_hotkeys = hotkeys.get();
 
     // What arrived while the window was being made is handled now.
     instance.SetCommandHandler([&window](const TWideStrArr& lines) {
@@ -328,6 +335,7 @@ int RunPlayer(int argc, char** argv, const std::function<void(TRuvo_Classic&)>& 
     const int status = app.exec();
     const bool shutdown = window->ShutdownAfterExit();
     hotkeys->SaveGlobalHotkeys();
+    g_hotkeys = nullptr;
     hotkeys.reset();
     mpris.reset();
     // Before the window: the tray watches it, and hooks into it.
