@@ -54,6 +54,26 @@ protected:
         return seen_;
     }
     void Press(const char* action) { fake_.write(QByteArray("press ") + action + "\n"); }
+    // Slot 3's presses reach its action (counted in added), except while
+    // suspended: the bindings stay with the desktop, untouched, and their
+    // presses are ignored. A slot we do not hold does nothing.
+    void ExpectPressesWhileResumed(TRuvoGlobalHotkeys& hotkeys, const int& added)
+    {
+        Press("slot3");
+        EXPECT_TRUE(Until([&] { return added == 1; }));
+        const int callsBefore = Output().size();
+        hotkeys.SuspendGlobalHotkeys(true);
+        Press("slot3");
+        Until([] { return false; }, 300);
+        EXPECT_EQ(added, 1);
+        EXPECT_EQ(Output().size(), callsBefore);
+        hotkeys.SuspendGlobalHotkeys(false);
+        Press("slot3");
+        EXPECT_TRUE(Until([&] { return added == 2; }));
+        Press("slot7");
+        Until([] { return false; }, 200);
+        EXPECT_EQ(added, 2);
+    }
     static bool Until(const std::function<bool()>& done, int ms = 5000)
     {
         QElapsedTimer t;
@@ -102,22 +122,7 @@ TEST_F(HotkeyService, KGlobalAccelIsChosenWhereItAnswersAndDrivesTheSlots)
     EXPECT_EQ(hotkeys.Code(2), 0xC000u | 'O');
     EXPECT_EQ(hotkeys.Code(3), 0xC000u | 'K');
 
-    Press("slot3");
-    EXPECT_TRUE(Until([&] { return added == 1; }));
-    // Suspended, the binding stays with the desktop and its presses are ignored.
-    const int callsBefore = Output().size();
-    hotkeys.SuspendGlobalHotkeys(true);
-    Until([] { return false; }, 100);
-    EXPECT_EQ(Output().size(), callsBefore);
-    Press("slot3");
-    Until([] { return false; }, 300);
-    EXPECT_EQ(added, 1);
-    hotkeys.SuspendGlobalHotkeys(false);
-    Press("slot3");
-    EXPECT_TRUE(Until([&] { return added == 2; }));
-    Press("slot7");  // a slot we do not hold
-    Until([] { return false; }, 200);
-    EXPECT_EQ(added, 2);
+    ExpectPressesWhileResumed(hotkeys, added);
     ASSERT_TRUE(hotkeys.SaveGlobalHotkeys());
     EXPECT_EQ(LoadHotkeyFile(Utf8ToWide((dir / "Ruvo.dat").string())).Slots[2], 0xC000u | 'O');
 }
@@ -153,19 +158,7 @@ TEST_F(HotkeyService, PortalBindsTheSlotsInOneSessionAndTakesTheDesktopsKeys)
     EXPECT_EQ(calls[3], "BindShortcuts slot2=CTRL+ALT+o,slot3=CTRL+ALT+k");
     EXPECT_EQ(hotkeys.Code(3), 0xC000u | 'K');
 
-    Press("slot3");
-    EXPECT_TRUE(Until([&] { return added == 1; }));
-    // Suspended, the bindings stay and the presses are ignored.
-    hotkeys.SuspendGlobalHotkeys(true);
-    Press("slot3");
-    Until([] { return false; }, 300);
-    EXPECT_EQ(added, 1);
-    hotkeys.SuspendGlobalHotkeys(false);
-    Press("slot3");
-    EXPECT_TRUE(Until([&] { return added == 2; }));
-    Press("slot7");  // a slot we do not hold
-    Until([] { return false; }, 200);
-    EXPECT_EQ(added, 2);
+    ExpectPressesWhileResumed(hotkeys, added);
 
     // A new key binds the whole set again; the file keeps what the desktop granted.
     EXPECT_TRUE(hotkeys.SetGlobalHotkey(3, 0x8000 | 116));  // Alt+F5

@@ -12,14 +12,12 @@ import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
+from fake_service import log, serve
+
 PATH = "/org/freedesktop/portal/desktop"
 SHORTCUTS = "org.freedesktop.portal.GlobalShortcuts"
 REMAP = dict(arg.split("=", 1) for arg in sys.argv[1:])
 sessions = []
-
-
-def log(text):
-    print(text, flush=True)
 
 
 class Request(dbus.service.Object):
@@ -85,21 +83,12 @@ def main():
     name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
     portal = Portal(bus)
 
-    def on_input(source, condition):
-        line = sys.stdin.readline()
-        if not line:
-            loop.quit()
-            return False
-        words = line.split()
-        if len(words) == 2 and words[0] == "press" and sessions:
-            portal.Activated(dbus.ObjectPath(sessions[-1]), words[1], dbus.UInt64(1),
+    def press(shortcut_id):
+        if sessions:
+            portal.Activated(dbus.ObjectPath(sessions[-1]), shortcut_id, dbus.UInt64(1),
                              dbus.Dictionary({}, signature="sv"))
-        return True
 
-    loop = GLib.MainLoop()
-    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
-    log("ready " + name.get_name())
-    loop.run()
+    serve(name, press)
 
 
 main()
