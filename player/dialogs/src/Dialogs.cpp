@@ -1,10 +1,14 @@
 #include "ruvo/player/dialogs/Dialogs.h"
 
 #include "DeviceList.h"
+#include "EqPresetsDialog.h"
 #include "ListDialogs.h"
+#include "PluginDialog.h"
 #include "SearchDialogs.h"
+#include "TagDialogs.h"
 #include "SmallDialogs.h"
 #include "ruvo/common/Config.h"
+#include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/dialogs/OptionsDialog.h"
@@ -28,6 +32,9 @@ void InstallPlayerDialogs(TRuvo_Classic& window)
     InstallSmallDialogs(window);
     InstallListDialogs(window);
     InstallSearchDialogs(window);
+    InstallTagDialogs(window);
+    InstallPluginDialog(window);
+    if (window.Equalizer()) InstallEqPresetsDialog(*window.Equalizer());
 }
 
 }  // namespace ruvo
