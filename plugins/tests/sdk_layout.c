@@ -1,5 +1,6 @@
 /* Compiled by the test suite for a 32-bit target: the static assertions of
  * the headers then check the documented byte offsets and sizes. */
+#include "ruvo_addon.h"
 #include "ruvo_codec.h"
 #include "ruvo_player.h"
 
