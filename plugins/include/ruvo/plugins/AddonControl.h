@@ -92,6 +92,8 @@ public:
     // Appends the entries; then scans them when the playlist settings say so.
     virtual void Add(uintptr_t playlist, std::vector<TRuvoPlaylistEntry> entries) = 0;
     virtual bool StartLine(uintptr_t playlist, int index) = 0;
+    // Sorts the active playlist by one of the playlist's sort kinds.
+    virtual void SortCurrent(int kind) = 0;
 
     // The engine's information of the playing track; false when none.
     virtual bool CurrentTrack(TRuvoPlaylistEntry& entry) = 0;
