@@ -369,6 +369,30 @@ struct IFileList {
     const IFileListVtbl* lpVtbl;
 };
 
+/* ==== Remote control for other programs ====
+ *
+ * A running player answers on a local socket of its user,
+ * "$XDG_RUNTIME_DIR/ruvo/RuvoRemoteInfo" (without XDG_RUNTIME_DIR:
+ * "$TMPDIR/ruvo-<uid>/RuvoRemoteInfo"); the folder has mode 0700 and the
+ * player answers only peers of its own user. A request is 20 bytes, little
+ * endian: uint32 message, int64 wParam, int64 lParam; the answer is an int32.
+ * Message 1141 (WM_USER + 117) by wParam: 1 GetStatus(lParam); 2 SetStatus
+ * (item = high 16 bits of lParam, value = low 16 bits), answer 1; 3
+ * RunCommand(lParam), answer 1; 4 the player version. WM_CLOSE (16) closes
+ * the player (answer 1).
+ *
+ * The playing track's TRuvoFileInfoRecord is in the POSIX shared memory
+ * block "/RuvoRemoteInfo-<uid>" (RUVO_REMOTE_BLOCK_SIZE bytes, mode 0600):
+ * the record at offset 0, a uint32 sequence count at offset
+ * RUVO_REMOTE_BLOCK_SEQUENCE. The count is odd while the player writes; read
+ * it (acquire), copy the record, read it again, and keep the copy only when
+ * both reads gave the same even number. */
+#define RUVO_REMOTE_MESSAGE 1141
+#define RUVO_REMOTE_SOCKET_NAME "RuvoRemoteInfo"
+#define RUVO_REMOTE_BLOCK_PREFIX "/RuvoRemoteInfo-"
+#define RUVO_REMOTE_BLOCK_SEQUENCE 788
+#define RUVO_REMOTE_BLOCK_SIZE 792
+
 RUVO_CHECK_OFFSET(TAddonHeader, Init, 16, 32);
 RUVO_CHECK_OFFSET(TAddonHeader, Quit, 24, 48);
 RUVO_CHECK_OFFSET(TAddonMenuItem, OnClick, 4, 8);
