@@ -8,6 +8,7 @@
 
 #include "ruvo/common/Unicode.h"
 #include "ruvo/tags/Pictures.h"
+#include "ruvo/tags/UserFields.h"
 #include "vorbis_support.h"
 
 namespace ruvo::tags {
@@ -55,7 +56,14 @@ protected:
         fs::remove(dir / "cover.bin");
     }
     std::string Listed() { return PictureOracle("list " + ShellQuote(file.string())); }
-    std::string Others() { return PictureOracle("others " + ShellQuote(file.string())); }
+    std::string Others(const std::string& except = "")
+    {
+        return PictureOracle("others " + ShellQuote(file.string()) + " " + except);
+    }
+    std::string Get(const std::string& key)
+    {
+        return PictureOracle("get " + ShellQuote(file.string()) + " " + key);
+    }
     std::string Line(const TPicture& p)
     {
         return "{\"desc\": \"" + WideToUtf8(p.Description) + "\", \"mime\": \"" + p.MimeType +
@@ -113,6 +121,27 @@ TEST_P(PictureTest, ReadOnlyFileIsRefusedWithTheWritersReasonAndLeftAlone)
         AddPicture(Utf8ToWide(file.string()), TPicture{3, "image/png", u"", 0, 0, 0, 0, {1, 2}}, &error));
     EXPECT_NE(error.find("read-only"), std::string::npos) << error;
     EXPECT_EQ(ReadBytes(file), before);
+}
+
+TEST_P(PictureTest, UserFieldsReplaceTheirItemsAndKeepTheRest)
+{
+    const WideString name = Utf8ToWide(file.string());
+    const std::string others = Others("REPLAYGAIN_TRACK_GAIN REPLAYGAIN_ALBUM_PEAK"), pictures = Listed(),
+                      audio = AudioMd5(file);
+    EXPECT_EQ(Get("REPLAYGAIN_TRACK_GAIN"), "-3.20 dB\n");
+    EXPECT_EQ(ReadUserField(name, "replaygain_track_gain"), u"-3.20 dB");
+    std::string error;
+    ASSERT_TRUE(WriteUserFields(
+        name, {{"REPLAYGAIN_TRACK_GAIN", u"-7.01 dB"}, {"REPLAYGAIN_ALBUM_PEAK", u"0.988831"}}, &error))
+        << error;
+    EXPECT_EQ(Get("REPLAYGAIN_TRACK_GAIN"), "-7.01 dB\n");
+    EXPECT_EQ(Get("REPLAYGAIN_ALBUM_PEAK"), "0.988831\n");
+    EXPECT_EQ(ReadUserField(name, "REPLAYGAIN_ALBUM_PEAK"), u"0.988831");
+    ASSERT_TRUE(WriteUserFields(name, {{"REPLAYGAIN_ALBUM_PEAK", u""}}, &error)) << error;
+    EXPECT_EQ(Get("REPLAYGAIN_ALBUM_PEAK"), "");
+    EXPECT_EQ(Others("REPLAYGAIN_TRACK_GAIN"), others);
+    EXPECT_EQ(Listed(), pictures);
+    EXPECT_EQ(AudioMd5(file), audio);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PictureTest,

@@ -2,7 +2,8 @@
 """Oracle for the picture tests, built on mutagen, for MP3, FLAC, Ogg Vorbis and WMA.
 
   list FILE                      pictures as JSON lines: type, mime, desc, sha256 and size
-  others FILE                    a sha256 of every tag item that is not a picture
+  others FILE [KEY...]           a sha256 of every tag item that is not a picture nor a KEY
+  get FILE KEY                   the values of a field (TXXX:KEY in ID3v2), one per line
   add FILE IMAGE TYPE MIME DESC  adds a picture, then a lyrics text, a ReplayGain value and
                                  (MP3) a private frame, so a later write must keep them
 """
@@ -42,17 +43,18 @@ def pictures(path):
     return [(int(p.type), p.mime, p.desc, p.data) for p in f.tags.getall("APIC")]
 
 
-def others(path):
+def others(path, exclude):
     f = mutagen.File(path)
     items = []
+    skip = {k.lower() for k in exclude} | {"metadata_block_picture", "wm/picture"}
     if isinstance(f, (FLAC, OggVorbis, ASF)):
         for key, values in f.tags.items() if not isinstance(f, ASF) else f.tags.as_dict().items():
-            if key.lower() in ("metadata_block_picture", "wm/picture"):
+            if key.lower() in skip:
                 continue
             items.append(repr((key, [str(v) for v in values])))
     else:
         for frame in f.tags.values():
-            if frame.FrameID != "APIC":
+            if frame.FrameID != "APIC" and frame.HashKey.lower().removeprefix("txxx:") not in skip:
                 items.append(repr(frame) + frame._writeData().hex())
     return hashlib.sha256("\n".join(sorted(items)).encode()).hexdigest()
 
@@ -94,6 +96,14 @@ if __name__ == "__main__":
                               "sha256": hashlib.sha256(data).hexdigest(), "size": len(data)},
                              ensure_ascii=False, sort_keys=True))
     elif cmd == "others":
-        print(others(path))
+        print(others(path, sys.argv[3:]))
+    elif cmd == "get":
+        f = mutagen.File(path)
+        if isinstance(f, (FLAC, OggVorbis, ASF)):
+            values = [str(v) for v in f.tags.get(sys.argv[3], [])]
+        else:
+            values = [t for fr in f.tags.getall("TXXX:" + sys.argv[3]) for t in fr.text]
+        for v in values:
+            print(v)
     elif cmd == "add":
         add(path, *sys.argv[3:7])
