@@ -260,8 +260,8 @@ std::vector<TRenameResult> UndoLastRename(const WideString& journal)
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         TRenameResult r{PathFromNative(it->to), PathFromNative(it->from), TRenameResult::Unchanged, {}};
         const Stamp now = StampOf(it->to);
-        if (now.size < 0 && Exists(it->from)) {
-            // The move never happened (or was undone already).
+        if (Exists(it->from) && !(now == it->stamp)) {
+            // The move never happened (the new name was taken), or was undone already.
         } else if (now.size < 0) {
             r.Outcome = TRenameResult::Skipped, r.Error = it->to + ": no longer there; not put back";
         } else if (!(now == it->stamp)) {
