@@ -156,4 +156,41 @@ const std::vector<WideString>& DefaultRenamePresets()
     return presets;
 }
 
+bool TRenamePresets::Contains(const WideString& pattern) const
+{
+    return std::find(Items.begin(), Items.end(), pattern) != Items.end();
+}
+
+void TRenamePresets::Add(const WideString& pattern)
+{
+    if (CanAdd(pattern)) Items.push_back(pattern);
+}
+
+void TRenamePresets::Delete(const WideString& pattern)
+{
+    std::erase(Items, pattern);
+    if (Items.empty()) Items = DefaultRenamePresets();
+}
+
+std::string TRenamePresets::ToText() const
+{
+    std::string text;
+    for (const WideString& p : Items) text += (text.empty() ? "" : "\r\n") + WideToUtf8(p);
+    return text;
+}
+
+void TRenamePresets::FromText(std::string_view text)
+{
+    Items.clear();
+    for (size_t from = 0; from <= text.size();) {
+        size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && !Contains(Utf8ToWide(line))) Items.push_back(Utf8ToWide(line));
+        from = end + 1;
+    }
+    if (Items.empty()) Items = DefaultRenamePresets();
+}
+
 }  // namespace ruvo

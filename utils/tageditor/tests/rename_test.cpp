@@ -72,6 +72,25 @@ TEST(BuildName, CaseModesApplyToValuesOnly)
     EXPECT_EQ(ApplyCaseMode(u"  éCOLE", cmFirst), u"  École");
 }
 
+TEST(RenamePresets, AddAndDeleteRulesAndTheirText)
+{
+    TRenamePresets p;
+    EXPECT_EQ(p.Items, DefaultRenamePresets());
+    EXPECT_FALSE(p.CanAdd(u"%1 - %T"));
+    EXPECT_FALSE(p.CanAdd(u""));
+    p.Add(u"%Y/%A/%3 %T");
+    EXPECT_TRUE(p.CanDelete(u"%Y/%A/%3 %T"));
+    TRenamePresets back;
+    back.FromText(p.ToText());
+    EXPECT_EQ(back.Items, p.Items);
+    for (const WideString& d : DefaultRenamePresets()) p.Delete(d);
+    EXPECT_EQ(p.Items, std::vector<WideString>{u"%Y/%A/%3 %T"});
+    p.Delete(u"%Y/%A/%3 %T");  // the last one: the defaults come back
+    EXPECT_EQ(p.Items, DefaultRenamePresets());
+    back.FromText("\r\n");
+    EXPECT_EQ(back.Items, DefaultRenamePresets());
+}
+
 // Real MP3 files with tags, made once per test program and copied.
 class RenameRun : public ::testing::Test {
 protected:

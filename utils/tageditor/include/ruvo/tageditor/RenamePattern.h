@@ -2,6 +2,8 @@
 // values, the case modes, and the default presets.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ruvo/common/WideString.h"
@@ -26,5 +28,24 @@ WideString BuildName(const WideString& pattern, const WideString& fileName, cons
 
 // The presets a new configuration starts with, and those restored when the last one is deleted.
 const std::vector<WideString>& DefaultRenamePresets();
+
+// The pattern presets of the pattern box: a pattern is added only when it
+// is not one yet, deleted only when it is; deleting the last one restores
+// the defaults. Stored as 8-bit lines separated by CR LF.
+class TRenamePresets {
+public:
+    TRenamePresets() : Items(DefaultRenamePresets()) {}
+    std::vector<WideString> Items;
+
+    bool Contains(const WideString& pattern) const;
+    bool CanAdd(const WideString& pattern) const { return !pattern.empty() && !Contains(pattern); }
+    bool CanDelete(const WideString& pattern) const { return Contains(pattern); }
+    void Add(const WideString& pattern);
+    void Delete(const WideString& pattern);
+
+    std::string ToText() const;
+    // An empty text (or one of empty lines) gives the defaults.
+    void FromText(std::string_view text);
+};
 
 }  // namespace ruvo
