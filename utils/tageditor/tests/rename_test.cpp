@@ -190,7 +190,9 @@ TEST_F(RenameRun, UndoPutsBackA200FileRunAndSkipsAFileChangedSince)
         WriteBytes(NativePath(files.back()), b);
         before.push_back(std::move(b));
     }
+    const fs::path cwd = fs::current_path();
     const auto results = RunRename(PlanRename(files, u"%1/%2 - %T", cmAsIs, {}), {}, {}, journal);
+    EXPECT_EQ(fs::current_path(), cwd);  // the process-wide working folder is never changed
     ASSERT_EQ(results.size(), 200u);
     for (const auto& r : results) ASSERT_EQ(r.Outcome, TRenameResult::Renamed) << r.Error;
     // One file is edited after the run: it stays where the run put it.
