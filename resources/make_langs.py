@@ -531,6 +531,84 @@ for _file, _sections in DIALOG_TEXTS.items():
         LANGS[_file].setdefault(_name, {}).update(_keys)
 
 
+# The tag editor and renamer: its numbered texts, the captions of its
+# controls, the case box and the "%F" legend (which names the converter's
+# first column). Merged into the tables above.
+EDITOR_TEXTS = {
+    "English.lng": {
+        "MSG": {
+            "100": "Album", "101": "Link", "102": "Artist", "103": "Title", "104": "Comment", "105": "Genre",
+            "106": "Remove tag", "107": "Year",
+        },
+        "EditorForm": {
+            "EditorForm.c": "Ruvo Tag Editor / File Renamer",
+            "OnePage.c": "One file", "GroupPage.c": "Group of files", "RenamePage.c": "Renaming",
+            "AddFilesBtn.c": "Add files...", "RemoveFilesBtn.c": "Remove", "ClearFilesBtn.c": "Clear",
+            "ListMenuBtn.c": "List", "SelectAllItem.c": "Select all", "SelectNoneItem.c": "Select none",
+            "LoadPlaylistItem.c": "Load playlists...", "SavePlaylistItem.c": "Save as playlist...",
+            "ID3v1Present.c": "ID3v1 present", "ID3v2Present.c": "ID3v2 present",
+            "ID3v1CopyBtn.c": "Copy from ID3v2", "ID3v2CopyBtn.c": "Copy from ID3v1",
+            "lbTrack.c": "Track", "lbComposer.c": "Composer", "lbEncoder.c": "Encoder", "lbRating.c": "Rating",
+            "lbLyrics.c": "Lyrics",
+            "AddPictureBtn.c": "Add picture...", "ReplacePictureBtn.c": "Replace picture...",
+            "RemovePictureBtn.c": "Remove picture",
+            "GroupSaveBtn.c": "Save", "ScanGainBtn.c": "Scan ReplayGain",
+            "ScanGainBtn.h": "Track and album gain of the selected files (EBU R128, -18 LUFS)",
+            "PatternLabel.c": "Pattern", "CaseLabel.c": "Case", "MoveCheck.c": "Move into the folder",
+            "AddPresetBtn.h": "Keep the pattern as a preset", "DeletePresetBtn.h": "Delete the preset",
+            "PreviewBtn.c": "Preview", "RenameBtn.c": "Rename", "UndoRenameBtn.c": "Undo last rename",
+            "UndoRenameBtn.h": "Put back the files of the last run that are unchanged since",
+            "Legend.c": "%1 - artist, %T - title, %A - album, %Y - year, %G - genre, %C - comment, "
+                        "%3 - track, %2 - number in the run, \\ or / - a sub-folder",
+        },
+        "EditorForm.SourceBox": {"i[0]": "Files added by the user", "i[1]": "Files on the disk"},
+        "EditorForm.CaseBox": {"i[0]": "As written", "i[1]": "Each Word Capitalised",
+                               "i[2]": "First letter capitalised", "i[3]": "UPPER CASE", "i[4]": "lower case"},
+        "EditorForm.PeakBox": {"i[0]": "True peak", "i[1]": "Sample peak"},
+        "EditorForm.FileList": {"c[0]": "File", "c[1]": "Artist", "c[2]": "Title", "c[3]": "Year",
+                                "c[4]": "Information"},
+        "CNVForm.FileList": {"c[0]": "File name"},
+    },
+    "Russian.lng": {
+        "MSG": {
+            "100": "Альбом", "101": "Ссылка", "102": "Исполнитель", "103": "Название", "104": "Комментарий",
+            "105": "Жанр", "106": "Удалить тег", "107": "Год",
+        },
+        "EditorForm": {
+            "EditorForm.c": "Ruvo Tag Editor / File Renamer",
+            "OnePage.c": "Один файл", "GroupPage.c": "Группа файлов", "RenamePage.c": "Переименование",
+            "AddFilesBtn.c": "Добавить файлы...", "RemoveFilesBtn.c": "Убрать", "ClearFilesBtn.c": "Очистить",
+            "ListMenuBtn.c": "Список", "SelectAllItem.c": "Выделить все", "SelectNoneItem.c": "Снять выделение",
+            "LoadPlaylistItem.c": "Загрузить плейлисты...", "SavePlaylistItem.c": "Сохранить как плейлист...",
+            "ID3v1Present.c": "ID3v1 присутствует", "ID3v2Present.c": "ID3v2 присутствует",
+            "ID3v1CopyBtn.c": "Копировать из ID3v2", "ID3v2CopyBtn.c": "Копировать из ID3v1",
+            "lbTrack.c": "Трек", "lbComposer.c": "Композитор", "lbEncoder.c": "Кодировщик", "lbRating.c": "Рейтинг",
+            "lbLyrics.c": "Текст песни",
+            "AddPictureBtn.c": "Добавить картинку...", "ReplacePictureBtn.c": "Заменить картинку...",
+            "RemovePictureBtn.c": "Удалить картинку",
+            "GroupSaveBtn.c": "Сохранить", "ScanGainBtn.c": "Рассчитать ReplayGain",
+            "ScanGainBtn.h": "Усиление дорожек и альбома для выбранных файлов (EBU R128, -18 LUFS)",
+            "PatternLabel.c": "Шаблон", "CaseLabel.c": "Регистр", "MoveCheck.c": "Переместить в папку",
+            "AddPresetBtn.h": "Сохранить шаблон", "DeletePresetBtn.h": "Удалить шаблон",
+            "PreviewBtn.c": "Просмотр", "RenameBtn.c": "Переименовать",
+            "UndoRenameBtn.c": "Отменить переименование",
+            "UndoRenameBtn.h": "Вернуть файлы последнего переименования, не изменённые с тех пор",
+            "Legend.c": "%1 - исполнитель, %T - название, %A - альбом, %Y - год, %G - жанр, %C - комментарий, "
+                        "%3 - трек, %2 - номер по порядку, \\ или / - подпапка",
+        },
+        "EditorForm.SourceBox": {"i[0]": "Файлы добавленные пользователем", "i[1]": "Файлы находящиеся на диске"},
+        "EditorForm.CaseBox": {"i[0]": "Как есть", "i[1]": "Каждое Слово С Заглавной",
+                               "i[2]": "Первая буква заглавная", "i[3]": "ВСЕ ЗАГЛАВНЫЕ", "i[4]": "все строчные"},
+        "EditorForm.PeakBox": {"i[0]": "Истинный пик", "i[1]": "Пик отсчётов"},
+        "EditorForm.FileList": {"c[0]": "Файл", "c[1]": "Исполнитель", "c[2]": "Название", "c[3]": "Год",
+                                "c[4]": "Информация"},
+        "CNVForm.FileList": {"c[0]": "Имя файла"},
+    },
+}
+for _file, _sections in EDITOR_TEXTS.items():
+    for _name, _keys in _sections.items():
+        LANGS[_file].setdefault(_name, {}).update(_keys)
+
 def render(sections):
     text = ""
     for name, keys in sections.items():
