@@ -1,7 +1,7 @@
 // The child windows of the utilities frame: each is shown maximised without a
-// border inside the frame's area, at most once at a time. The converter, the
-// recorder and the tag editor fill themselves in; here they are the empty
-// windows with what the frame's commands hand them.
+// border inside the frame's area, at most once at a time. The recorder and
+// the tag editor fill themselves in; here they are the empty windows with
+// what the frame's commands hand them. The converter is TCNVForm.
 #pragma once
 
 #include <QWidget>
@@ -34,16 +34,6 @@ public:
 private:
     QString caption_;  // the built-in one
     QMdiSubWindow* sub_ = nullptr;
-};
-
-class TConverterWindow : public TMDIForm {
-    Q_OBJECT
-public:
-    explicit TConverterWindow(QWidget* parent = nullptr);
-    void AddPath(const WideString& path) { Paths.push_back(path); }
-    void SelectCDDrive(int drive) { Drive = drive; }
-    TWideStrArr Paths;
-    int Drive = -1;
 };
 
 class TRecorderWindow : public TMDIForm {
