@@ -130,11 +130,17 @@ const std::vector<Command>& AllCommands()
         {"convert",
          "files or CD tracks converted by an encoder, never replacing a file",
          RunConvert,
-         "[--encoder wav|mp3|ogg|wma] [--setting N | --bitrate K] [--jobs N] [-o FOLDER] SOURCE...",
-         {{"--encoder", nullptr, "NAME", "wav, mp3, ogg or wma (default: mp3)"},
+         "[--encoder wav|mp3|ogg|wma|flac|opus] [--setting N | --bitrate K --quality Q] [--pattern N] "
+         "[--jobs N] [-o FOLDER] SOURCE...",
+         {{"--encoder", nullptr, "NAME", "wav, mp3, ogg, wma, flac or opus (default: mp3)"},
           {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
           {"--bitrate", nullptr, "K",
-           "MP3 or WMA at a constant bit rate or Ogg Vorbis at a mean one, in kbit/s, stereo, 44100 Hz"},
+           "MP3 or WMA at a constant bit rate, Ogg Vorbis at a mean one, Opus VBR, in kbit/s, stereo"},
+          {"--quality", nullptr, "Q", "MP3 VBR quality 0 (best) to 9, at most K; FLAC level 0 to 8"},
+          {"--pattern", nullptr, "N",
+           "output names: 0 source name, 1 Track 01, 2 01. Title, 3 Artist - 01. Title, 4 01 - Artist. "
+           "Title, "
+           "5 01 - Artist. Album - Title, 6 Artist. Album - Title, 7 Title, 8 Artist - Title"},
           {"--jobs", "-j", "N", "files converted at once (default: the physical cores)"},
           {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
         {"rename",

@@ -248,7 +248,7 @@ bool TRuvoMain::eventFilter(QObject* watched, QEvent* event)
 
 void TRuvoMain::ShowConverter()
 {
-    if (!ConverterWindow) ConverterWindow = new TConverterWindow;
+    if (!ConverterWindow) ConverterWindow = new TCNVForm(host_->Manager(), MainConfig());
     ConverterWindow->ShowChild(*area_);
     MDICheck();
 }

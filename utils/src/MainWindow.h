@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "CNVForm.h"
 #include "ChildForms.h"
 #include "EditorForm.h"
 #include "SkinControls.h"
@@ -41,7 +42,7 @@ public:
     QMdiArea* Area() const { return area_; }
     TRuvoCodecHost& CodecHost() { return *host_; }
 
-    QPointer<TConverterWindow> ConverterWindow;
+    QPointer<TCNVForm> ConverterWindow;
     QPointer<TRecorderWindow> RecorderWindow;
     QPointer<TEditorForm> EditorWindow;
 

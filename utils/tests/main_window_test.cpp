@@ -83,7 +83,7 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
         void (TRuvoMain::*open)();
         QString caption;
     };
-    const Child children[] = {{&TRuvoMain::RunConverterClick, "Audio Converter"},
+    const Child children[] = {{&TRuvoMain::RunConverterClick, "Audio Converter/CD-Grabber"},
                               {&TRuvoMain::RunRecorderClick, "Sound Recorder"},
                               {&TRuvoMain::RunTagEditClick, "Ruvo Tag Editor / File Renamer"}};
     for (const Child& c : children) {
@@ -126,7 +126,7 @@ TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
     EXPECT_EQ(main.ToolButton(TRuvoMain::btPlayer)->toolTip(), "Запустить плеер");
     main.RunConverterClick();
     EXPECT_TRUE(test::WaitFor([&] {
-        return Caption(main) == QString("Ruvo Classic Utilities [Аудиоконвертер]");
+        return Caption(main) == QString("Ruvo Classic Utilities [Аудиоконвертер/CD-граббер]");
     })) << (Caption(main)).toStdString();
     EXPECT_EQ(MainConfig().ReadString(u"System", u"LangFile", u""), u"Russian.lng");
 
