@@ -22,6 +22,7 @@ int RunPlugins(const Args& args);
 int RunSkin(const Args& args);
 int RunCd(const Args& args);
 int RunConvert(const Args& args);
+int RunRecord(const Args& args);
 
 namespace {
 
@@ -131,6 +132,20 @@ const std::vector<Command>& AllCommands()
            "MP3 or WMA at a constant bit rate or Ogg Vorbis at a mean one, in kbit/s, stereo, 44100 Hz"},
           {"--jobs", "-j", "N", "files converted at once (default: the physical cores)"},
           {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
+        {"record",
+         "records a device's input through the noise gate into an encoder; a sink's monitor records what "
+         "plays",
+         RunRecord,
+         "[--device N|NAME] [--list] [--input N] [--encoder E] [--setting N] [--threshold T] [--seconds S] "
+         "-o FILE",
+         {{"--device", nullptr, "N|NAME", "the device's number or name (default: the default device)"},
+          {"--list", nullptr, nullptr, "list the devices (number, name, description) and their inputs"},
+          {"--input", nullptr, "N", "the device's input (default: 0)"},
+          {"--encoder", nullptr, "E", "the encoder's name or extension: wav, mp3, ogg... (default: wav)"},
+          {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
+          {"--threshold", nullptr, "T", "the noise gate, 0..100: quieter blocks are skipped (default: 0)"},
+          {"--seconds", nullptr, "S", "stop after S seconds (default: at Ctrl+C or SIGTERM)"},
+          {"--output", "-o", "FILE", "the file to write; an existing one is never replaced"}}},
     };
     return commands;
 }

@@ -153,6 +153,46 @@ for _file, _sections in UTILS_TEXTS.items():
     for _name, _keys in _sections.items():
         LANGS[_file].setdefault(_name, {}).update(_keys)
 
+# The sound recorder: its status texts and controls. Merged like the above.
+RECORDER_TEXTS = {
+    "English.lng": {
+        "MSG": {
+            "60": "Input:", "61": "Output:", "62": "Skipped:", "63": "Free space:", "64": "Size on disk:",
+            "65": "Compression:", "250": "The recording device is gone; the recording was ended",
+        },
+        "RecorderForm": {
+            "StartBtn.c": "&Start recording", "PauseBtn.c": "&Pause recording", "StopBtn.c": "S&top recording",
+            "DeviceLabel.c": "&Device:", "InputLabel.c": "&Input:", "FormatLabel.c": "F&ormat:",
+            "VolumeLabel.c": "&Volume:", "FilterLabel.c": "&Noise gate:", "EncoderLabel.c": "&Encoder:",
+            "SettingsLabel.c": "Se&ttings:", "ConfigBtn.c": "Con&figure the format", "DirCaption.c": "Fo&lder:",
+            "DirBtn.c": "&Browse...", "DirBtn.h": "Choose the folder the recordings go to",
+            "NameLabel.c": "File &name:", "GenBtn.c": "&Generate a name", "GenBtn.h": "The current time as the name",
+            "FilterBar.h": "Blocks quieter than this are not written",
+            "VolumeBar.h": "The input's recording volume",
+        },
+    },
+    "Russian.lng": {
+        "MSG": {
+            "60": "Вход:", "61": "Выход:", "62": "Пропущенно:", "63": "Свободное место:", "64": "Размер на диске:",
+            "65": "Сжатие:", "250": "Устройство записи отключено, запись остановлена",
+        },
+        "RecorderForm": {
+            "StartBtn.c": "&Начать запись", "PauseBtn.c": "&Приостановить запись",
+            "StopBtn.c": "&Остановить запись", "DeviceLabel.c": "&Устройство:", "InputLabel.c": "&Вход:",
+            "FormatLabel.c": "&Формат:", "VolumeLabel.c": "&Громкость:", "FilterLabel.c": "Порог &шума:",
+            "EncoderLabel.c": "&Кодер:", "SettingsLabel.c": "&Параметры:", "ConfigBtn.c": "Настроить &формат",
+            "DirCaption.c": "П&апка:", "DirBtn.c": "&Обзор...", "DirBtn.h": "Выбрать папку для записей",
+            "NameLabel.c": "&Имя файла:", "GenBtn.c": "&Сгенерировать имя", "GenBtn.h": "Текущее время как имя",
+            "FilterBar.h": "Блоки тише порога не записываются",
+            "VolumeBar.h": "Громкость записи входа",
+        },
+    },
+}
+for _file, _sections in RECORDER_TEXTS.items():
+    for _name, _keys in _sections.items():
+        LANGS[_file].setdefault(_name, {}).update(_keys)
+
+
 def render(sections):
     text = ""
     for name, keys in sections.items():

@@ -39,11 +39,6 @@ TConverterWindow::TConverterWindow(QWidget* parent)
 {
 }
 
-TRecorderWindow::TRecorderWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("RecorderForm"), QStringLiteral("Sound Recorder"), parent)
-{
-}
-
 TEditorWindow::TEditorWindow(QWidget* parent)
     : TMDIForm(QStringLiteral("EditorForm"), QStringLiteral("Tag Editor"), parent)
 {

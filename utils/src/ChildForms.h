@@ -1,7 +1,7 @@
 // The child windows of the utilities frame: each is shown maximised without a
-// border inside the frame's area, at most once at a time. The converter, the
-// recorder and the tag editor fill themselves in; here they are the empty
-// windows with what the frame's commands hand them.
+// border inside the frame's area, at most once at a time. The converter and
+// the tag editor fill themselves in; here they are the empty windows with
+// what the frame's commands hand them. The recorder is TRecForm.
 #pragma once
 
 #include <QWidget>
@@ -44,12 +44,6 @@ public:
     void SelectCDDrive(int drive) { Drive = drive; }
     TWideStrArr Paths;
     int Drive = -1;
-};
-
-class TRecorderWindow : public TMDIForm {
-    Q_OBJECT
-public:
-    explicit TRecorderWindow(QWidget* parent = nullptr);
 };
 
 class TEditorWindow : public TMDIForm {

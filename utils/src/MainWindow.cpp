@@ -255,7 +255,7 @@ void TRuvoMain::ShowConverter()
 
 void TRuvoMain::ShowRecorder()
 {
-    if (!RecorderWindow) RecorderWindow = new TRecorderWindow;
+    if (!RecorderWindow) RecorderWindow = new TRecForm(host_->Manager());
     RecorderWindow->ShowChild(*area_);
     MDICheck();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ChildForms.h"
+#include "RecForm.h"
 #include "SkinControls.h"
 #include "ruvo/platform/Form.h"
 #include "ruvo/utils/CodecHost.h"
@@ -41,7 +42,7 @@ public:
     TRuvoCodecHost& CodecHost() { return *host_; }
 
     QPointer<TConverterWindow> ConverterWindow;
-    QPointer<TRecorderWindow> RecorderWindow;
+    QPointer<TRecForm> RecorderWindow;
     QPointer<TEditorWindow> EditorWindow;
 
     void RunConverterClick() { ShowConverter(); }
