@@ -110,6 +110,9 @@ TRuvoMain::TRuvoMain(QWidget* parent) : TRuvoFormOf<QMainWindow>(parent)
 
 TRuvoMain::~TRuvoMain()
 {
+    // The area's children go after this object's own part is gone; their
+    // activation changes must not reach MDICheck.
+    disconnect(area_, nullptr, this, nullptr);
     if (host_ && host_->Started()) host_->StopCodecHost(MainConfig());
     SetEncoderConfig(nullptr);
 }

@@ -153,18 +153,20 @@ TEST(RecordGate, EachBlockIsJudgedByItsOwnLevels)
     for (int i = 0; i < 5; ++i) gate.Block(silence.data(), size, writer.get());
     gate.Block(tone.data(), size, writer.get());
     EXPECT_EQ(gate.LeftLevel, 50);
+    gate.Block(silence.data(), size, writer.get());
+    gate.Block(silence.data(), size, writer.get());
     gate.Paused = true;
     gate.Block(tone.data(), size, writer.get());
     gate.Paused = false;
-    gate.Block(tone.data(), size, writer.get());
     gate.Block(silence.data(), size, writer.get());
-    EXPECT_EQ(gate.InputBytes, 9 * int64_t{size});
-    EXPECT_EQ(gate.PassedBytes, 2 * int64_t{size});
-    EXPECT_EQ(gate.SkippedBytes(), 7 * int64_t{size});
-    EXPECT_EQ(gate.WrittenBytes, 2 * int64_t{size});
+    EXPECT_EQ(gate.InputBytes, 10 * int64_t{size});
+    EXPECT_EQ(gate.PassedBytes, int64_t{size});
+    EXPECT_EQ(gate.SkippedBytes(), 9 * int64_t{size});
+    EXPECT_EQ(gate.WrittenBytes, int64_t{size});
     ASSERT_TRUE(writer->Close());
+    // Just the tone.
     const auto decoded = Decode(WideToUtf8(writer->FileName));
-    EXPECT_EQ(decoded.size(), 2u * 4410 * 2);
+    EXPECT_EQ(decoded.size(), 4410u * 2);
     EXPECT_NEAR(Peak(decoded), 0.5, 0.01);
 
     // Threshold 0 writes silence too.
@@ -261,16 +263,20 @@ TEST_F(RecorderOnServer, TheDevicesAreTheServersSources)
     EXPECT_EQ(ListRecordFormats(info.formats).size(), 12u);  // the server converts
     EXPECT_EQ(info.inputs, 1u);                              // a monitor has no ports: one input
 
-    // A device that comes before it is still found by its name.
-    const std::string module = server_->Pactl("load-module module-null-sink sink_name=another_sink");
+    // Many outputs give many monitors: all are listed, and the device is
+    // still found by its name among them.
+    std::vector<std::string> modules;
+    for (int i = 0; i < 12; ++i)
+        modules.push_back(server_->Pactl("load-module module-null-sink sink_name=more_" + std::to_string(i)));
     devices = ListRecordingDevices();
-    EXPECT_GT(devices.size(), names.size());
+    EXPECT_EQ(devices.size(), names.size() + 12);
+    EXPECT_EQ(devices.back().Name, "more_11.monitor");
     const int found = FindRecordingDevice(devices, "test_sink.monitor", 0);
     ASSERT_GE(found, 0);
     EXPECT_EQ(devices[static_cast<size_t>(found)].Name, "test_sink.monitor");
     EXPECT_EQ(FindRecordingDevice(devices, "gone.monitor", 1), 1);
     EXPECT_EQ(FindRecordingDevice(devices, "gone.monitor", 999), 0);
-    server_->Pactl("unload-module " + module);
+    for (const std::string& m : modules) server_->Pactl("unload-module " + m);
 }
 
 // The tone comes back in every encoder at its frequency and level, for as
