@@ -113,7 +113,16 @@ UTILS_TEXTS = {
         "RecorderForm": {"RecorderForm.c": "Sound Recorder"},
         "EditorForm": {"EditorForm.c": "Tag Editor"},
         "ReportForm": {"ReportForm.c": "Report", "OkBtn.c": "Ok"},
-        "PluginsForm": {"PluginsForm.c": "Plug-ins"},
+        "PluginsForm": {
+            "PluginsForm.c": "Plug-ins", "FilesLabel.c": "&Not loaded:", "LoadedLabel.c": "Loa&ded:",
+            "LoadBtn.c": "&Load", "LoadAllBtn.c": "Load &all", "UnloadBtn.c": "&Unload", "UnloadAllBtn.c": "Unload all",
+            "CheckBox1.c": "Input", "CheckBox3.c": "Encoder", "CheckBox8.c": "Load &every plug-in at start",
+            "CheckBox7.c": "&Hide the program's own",
+            "BusyLabel.c": "Close the converter and the recorder to unload plug-ins.",
+        },
+        "PluginsForm.FilesBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
+        "PluginsForm.LoadedBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
+        "PluginsForm.LoadedList": {"c0": "Name", "c1": "Module"},
     },
     "Russian.lng": {
         "MSG": {
@@ -146,7 +155,16 @@ UTILS_TEXTS = {
         "RecorderForm": {"RecorderForm.c": "Звукозапись"},
         "EditorForm": {"EditorForm.c": "Редактор тегов"},
         "ReportForm": {"ReportForm.c": "Отчёт", "OkBtn.c": "Ок"},
-        "PluginsForm": {"PluginsForm.c": "Модули"},
+        "PluginsForm": {
+            "PluginsForm.c": "Модули", "FilesLabel.c": "&Не загружены:", "LoadedLabel.c": "&Загружены:",
+            "LoadBtn.c": "За&грузить", "LoadAllBtn.c": "Загрузить &все", "UnloadBtn.c": "&Выгрузить",
+            "UnloadAllBtn.c": "Выгрузить все", "CheckBox1.c": "Ввод", "CheckBox3.c": "Кодер",
+            "CheckBox8.c": "Загружать все модули при &запуске", "CheckBox7.c": "&Скрыть встроенные",
+            "BusyLabel.c": "Закройте конвертер и звукозапись, чтобы выгрузить модули.",
+        },
+        "PluginsForm.FilesBox": {"i0": "(все модули)", "i1": "Ввод", "i2": "Кодер"},
+        "PluginsForm.LoadedBox": {"i0": "(все модули)", "i1": "Ввод", "i2": "Кодер"},
+        "PluginsForm.LoadedList": {"c0": "Имя", "c1": "Модуль"},
     },
 }
 for _file, _sections in UTILS_TEXTS.items():

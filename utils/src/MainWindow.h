@@ -70,6 +70,10 @@ public:
 
     void TranslateHook() override;
 
+    // The plug-in window, modal, one at a time; plug-ins are unloaded there
+    // only while no child window lists their encoders.
+    void ShowPlugins();
+    bool PluginsUnloadable() const { return !ConverterWindow && !RecorderWindow; }
     // Asks the player to come forward ("R "), starting it when none runs.
     void StartPlayer();
     void OpenFileManager();
@@ -95,6 +99,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QTimer* check_ = nullptr;
     bool closed_ = false;
+    bool pluginsOpen_ = false;
 };
 
 }  // namespace ruvo

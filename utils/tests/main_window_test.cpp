@@ -92,6 +92,18 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
     main.close();
 }
 
+// Destroyed with children open (as when the program ends without a close),
+// the frame no longer handles the area's changes from inside its own
+// destruction.
+TEST_F(UtilsFrame, DestroyedWithChildrenOpen)
+{
+    auto main = std::make_unique<TRuvoMain>();
+    main->show();
+    main->RunConverterClick();
+    main->RunTagEditClick();
+    main.reset();
+}
+
 TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
 {
     TRuvoMain main;
