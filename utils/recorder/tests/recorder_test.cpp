@@ -287,7 +287,12 @@ TEST_F(RecorderOnServer, RecordsTheMonitorIntoEveryEncoder)
     struct Case {
         const char* encoder;
         float level;
-    } cases[] = {{"wav", 0.01f}, {"mp3", 0.1f}, {"ogg", 0.1f}, {"flac", 0.01f}};
+        size_t format = 11;  // 44100 Hz, stereo, 16-bit
+    } cases[] = {{"wav", 0.01f},
+                 {"mp3", 0.1f},
+                 {"ogg", 0.1f},
+                 {"flac", 0.01f},
+                 {"wav", 0.05f, 4}};  // 22050 Hz, mono, 8-bit: recorded as 8-bit, converted by the encoder
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoder);
         const TEncoderObj* encoder = FindEncoder(encoders_.list, AsciiToWide(c.encoder));
@@ -300,22 +305,24 @@ TEST_F(RecorderOnServer, RecordsTheMonitorIntoEveryEncoder)
             std::string(c.encoder) == "wav" ? kWav44100Stereo16 : EncoderSettings(*encoder, -1, false).first;
         TRecorder recorder;
         recorder.Gate.Threshold = 1;
-        ASSERT_EQ(recorder.Start(Job(*encoder, setting, std::string("take_") + c.encoder)),
-                  TRecorder::TStart::Started);
-        WaitForInput(recorder, 44100 * 4 / 5);
+        TRecorder::TJob job = Job(*encoder, setting, std::string("take_") + c.encoder);
+        job.Format = RecordFormats()[c.format];
+        ASSERT_EQ(recorder.Start(job), TRecorder::TStart::Started);
+        const int bytesPerSecond = job.Format.Rate * job.Format.Channels * job.Format.Bits / 8;
+        WaitForInput(recorder, bytesPerSecond / 5);
         Play(tone);
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(recorder.Poll(), TRecorder::TEnd::Running);
         ASSERT_TRUE(recorder.Stop());
         EXPECT_FALSE(recorder.Recording());
         EXPECT_EQ(recorder.Gate.InputBytes, recorder.Gate.PassedBytes + recorder.Gate.SkippedBytes());
-        EXPECT_GE(recorder.Gate.SkippedBytes(), 44100 * 4 * 4 / 10);  // the silence before and after
+        EXPECT_GE(recorder.Gate.SkippedBytes(), bytesPerSecond * 4 / 10);  // the silence before and after
         const fs::path file = WideToUtf8(recorder.OutputName);
         EXPECT_EQ(file.extension(), std::string(".") + c.encoder);
         const auto decoded = Decode(file);
         const double seconds = static_cast<double>(decoded.size()) / 2 / 44100;
         EXPECT_NEAR(seconds, 1.5, 0.25);
-        EXPECT_NEAR(static_cast<double>(recorder.Gate.PassedBytes) / (44100 * 4), 1.5, 0.25);
+        EXPECT_NEAR(static_cast<double>(recorder.Gate.PassedBytes) / bytesPerSecond, 1.5, 0.25);
         EXPECT_NEAR(audio::test::ToneFrequency(decoded, 44100, 2), 1000, 10);
         EXPECT_NEAR(Peak(decoded), 0.5, c.level);
     }
