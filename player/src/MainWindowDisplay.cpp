@@ -238,7 +238,14 @@ void TRuvo_Classic::UpdateTitle()
 {
     const QString title = PlayingTitle();
     titleLabel_->setText(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
-    if (skin_) skin_->SetTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
+    if (skin_) {
+        skin_->SetTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
+        const TRuvoPlaylistEntry& info = engine_->CurrentInfo();
+        const bool none = title.isEmpty();
+        skin_->SetTrack(
+            none ? QString() : ToQ(info.GetText(slGenre)), none ? QString() : ToQ(info.GetText(slArtist)),
+            none ? QString() : ToQ(info.GetText(slAlbum)), none ? QString() : ToQ(info.GetText(slTitle)));
+    }
     setWindowTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic")
                                    : title + QStringLiteral(" - Ruvo Classic"));
 }

@@ -85,6 +85,8 @@ constexpr TControl kControls[] = {
     {kRemoveBtn, TControl::Button, kPanelBottom},   {kSortBtn, TControl::Button, kPanelBottom},
     {kListBtn, TControl::Button, kPanelBottom},     {"CountLabel", TControl::Label, kPanelBottom},
     {"LengthLabel", TControl::Label, kPanelBottom}, {"SizeLabel", TControl::Label, kPanelBottom},
+    {"iGenre", TControl::Label, kPanelMain},        {"iArtist", TControl::Label, kPanelMain},
+    {"iAlbum", TControl::Label, kPanelMain},        {"iTitle", TControl::Label, kPanelMain},
 };
 
 // Buttons and the commands they run.
@@ -287,6 +289,10 @@ void TSkinLayout::Build()
     size_ = static_cast<TSkinLabel*>(find("SizeLabel"));
     length_ = static_cast<TSkinLabel*>(find("LengthLabel"));
     count_ = static_cast<TSkinLabel*>(find("CountLabel"));
+    genre_ = static_cast<TSkinLabel*>(find("iGenre"));
+    artist_ = static_cast<TSkinLabel*>(find("iArtist"));
+    album_ = static_cast<TSkinLabel*>(find("iAlbum"));
+    trackTitle_ = static_cast<TSkinLabel*>(find("iTitle"));
 
     // The spectrum and meter sit where the skin puts them, in its colours.
     TVisualisation* vis = window_.Vis();
@@ -378,6 +384,14 @@ void TSkinLayout::SetLabels(const QString& size, const QString& length, const QS
     if (size_) size_->SetText(size);
     if (length_) length_->SetText(length);
     if (count_) count_->SetText(count);
+}
+
+void TSkinLayout::SetTrack(const QString& genre, const QString& artist, const QString& album,
+                           const QString& title)
+{
+    for (auto [label, text] :
+         {std::pair{genre_, &genre}, {artist_, &artist}, {album_, &album}, {trackTitle_, &title}})
+        if (label) label->SetText(*text);
 }
 
 void TSkinLayout::SetSwitches(bool repeat, bool shuffle, bool mute, bool eq)

@@ -59,6 +59,8 @@ public:
     void SetVolume(int volume);
     void SetTabs(const QStringList& names, int current);
     void SetLabels(const QString& size, const QString& length, const QString& count);
+    // The playing track's labels (iGenre, iArtist, iAlbum, iTitle).
+    void SetTrack(const QString& genre, const QString& artist, const QString& album, const QString& title);
     void SetSwitches(bool repeat, bool shuffle, bool mute, bool eq);
     void SetStatus(int mode);
 
@@ -82,6 +84,7 @@ private:
     skins::TSkinSwitch *repeat_ = nullptr, *shuffle_ = nullptr, *mute_ = nullptr, *eq_ = nullptr,
                        *pls_ = nullptr;
     skins::TSkinLabel *size_ = nullptr, *length_ = nullptr, *count_ = nullptr;
+    skins::TSkinLabel *genre_ = nullptr, *artist_ = nullptr, *album_ = nullptr, *trackTitle_ = nullptr;
     skins::TSkinStatus* status_ = nullptr;
     QPoint dragFrom_;
     bool dragging_ = false;

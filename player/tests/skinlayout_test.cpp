@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "PlayerTest.h"
+#include "ruvo/player/SkinLayout.h"
+#include "ruvo/playlist/PlaylistSet.h"
+#include "ruvo/skinwidgets/SkinControls.h"
+
+namespace ruvo {
+namespace {
+
+// The skin's track labels (the default skin has iArtist and iAlbum) show the
+// playing entry's fields; labels the skin does not place stay hidden.
+TEST(SkinLayout, TrackLabelsShowThePlayingEntry)
+{
+    if (!test::HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg makes the tagged file";
+    test::TempDir dir;
+    ASSERT_EQ(test::Run("ffmpeg -nostdin -loglevel error -f lavfi -i sine=sample_rate=8000 -t 3 -metadata "
+                        "artist=Singer -metadata album=Record " +
+                        test::ShellQuote((dir / "tune.ogg").string())),
+              0);
+    test::PlayerWindow w({}, true);
+    ASSERT_NE(w->Skin(), nullptr);
+    TRuvoPlaylistSet& set = w->Set();
+    TRuvoClassicPLS& p = *set.Visible();
+    set.AddPath(p, test::W(dir / "tune.ogg"), -1);
+    ASSERT_TRUE(set.PlayEntryAt(p, 0, true));
+    w->Engine().Clock().Wait(50);
+    auto label = [&](const char* name) {
+        return w->findChild<skins::TSkinLabel*>(QString::fromLatin1(name));
+    };
+    ASSERT_NE(label("iArtist"), nullptr);
+    EXPECT_EQ(label("iArtist")->Text(), QStringLiteral("Singer"));
+    EXPECT_EQ(label("iAlbum")->Text(), QStringLiteral("Record"));
+    EXPECT_TRUE(label("iArtist")->isVisibleTo(w.window.get()));
+    ASSERT_NE(label("iGenre"), nullptr);
+    EXPECT_FALSE(label("iGenre")->isVisibleTo(w.window.get()));
+}
+
+}  // namespace
+}  // namespace ruvo
