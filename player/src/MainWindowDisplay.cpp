@@ -20,6 +20,7 @@
 #include "ruvo/player/PlaylistView.h"
 #include "ruvo/player/SkinLayout.h"
 #include "ruvo/player/SleepTimer.h"
+#include "ruvo/player/TitleSplash.h"
 #include "ruvo/playlist/Formatting.h"
 #include "ruvo/playlist/PlaylistSet.h"
 
@@ -35,6 +36,12 @@ void TRuvo_Classic::ConnectEngine()
     engine_->OnStop = [this](TRuvoClassicPlayer&) { SetMode(0); };
     engine_->OnInfo = [this](TRuvoClassicPlayer&, const TRuvoPlaylistEntry&, const TRuvoPlaylistEntry*) {
         UpdateTitle();
+        if (settings_.FmtStrings.ShowSplash) {
+            TRuvoPlaylistEntry info = engine_->CurrentInfo();
+            if (!splash_) splash_ = new TTitleSplash(this);
+            splash_->Show(ToQ(FormatEntry(settings_.FmtStrings.FmtSplash, info)),
+                          ToQ(FormatEntry(settings_.FmtStrings.FmtSplashText, info)), settings_);
+        }
         if (settings_.TraySettings.StatusAtTray) trayTimer_.start();
         emit TrackChanged();
     };

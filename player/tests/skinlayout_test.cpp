@@ -2,6 +2,7 @@
 
 #include "PlayerTest.h"
 #include "ruvo/player/SkinLayout.h"
+#include "ruvo/player/TitleSplash.h"
 #include "ruvo/playlist/PlaylistSet.h"
 #include "ruvo/skinwidgets/SkinControls.h"
 
@@ -34,6 +35,30 @@ TEST(SkinLayout, TrackLabelsShowThePlayingEntry)
     EXPECT_TRUE(label("iArtist")->isVisibleTo(w.window.get()));
     ASSERT_NE(label("iGenre"), nullptr);
     EXPECT_FALSE(label("iGenre")->isVisibleTo(w.window.get()));
+}
+
+// With ShowSplash a new track shows its two template lines over the desktop
+// for SplashWait, without taking the focus.
+TEST(SkinLayout, TheTitleSplashShowsTheNewTrack)
+{
+    test::TempDir dir;
+    test::WriteWav(dir / "Tune.wav", 5.0);
+    test::PlayerWindow w({}, true);
+    w->Settings().FmtStrings.ShowSplash = true;
+    w->Settings().FmtStrings.FmtSplash = u"%N";
+    w->Settings().FmtStrings.FmtSplashText = u"%E";
+    w->Settings().Comps.SplashWait = 600;
+    TRuvoPlaylistSet& set = w->Set();
+    TRuvoClassicPLS& p = *set.Visible();
+    set.AddPath(p, test::W(dir / "Tune.wav"), -1);
+    ASSERT_TRUE(set.PlayEntryAt(p, 0, true));
+    auto* splash = w->findChild<TTitleSplash*>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->Title(), QStringLiteral("Tune"));
+    EXPECT_FALSE(splash->Text().isEmpty());
+    EXPECT_FALSE(QApplication::activeWindow() == splash);
+    QTRY_VERIFY_WITH_TIMEOUT(!splash->isVisible(), 3000);
 }
 
 }  // namespace
