@@ -19,6 +19,7 @@
 #include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/Visualisation.h"
 #include "ruvo/playlist/Bookmarks.h"
+#include "ruvo/playlist/Address.h"
 #include "ruvo/playlist/PlaylistSet.h"
 
 #include "MainWindowParts.h"
@@ -303,7 +304,13 @@ void TRuvo_Classic::AddUrlDialog()
     bool ok = false;
     const QString url = QInputDialog::getText(this, QStringLiteral("Add URL"), QStringLiteral("Address:"),
                                               QLineEdit::Normal, {}, &ok);
-    if (ok && !url.trimmed().isEmpty()) set_->AddPath(*p, FromQ(url.trimmed()), -1);
+    const WideString address = FromQ(url.trimmed());
+    if (!ok || address.empty()) return;
+    // A station's address seldom ends in a file type: it is taken as it is.
+    if (IsNetworkAddress(address))
+        p->AddEntry(address, nullptr, true);
+    else
+        set_->AddPath(*p, address, -1);
 }
 
 void TRuvo_Classic::NewPlaylist()
