@@ -121,6 +121,8 @@ public:
     void ApplyShape(const QRegion& mainShape);
     TWindowGroup* Group() const { return group_; }
     TRuvoSettings& Settings() { return settings_; }
+    // The plug-in registry; null when plug-ins are not loaded.
+    TRuvoPluginManager* PluginManager() const { return plugins_.get(); }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* PlaylistMenu() const { return playlistMenu_; }
     QMenu* SortMenu() const { return sortMenu_; }
