@@ -191,6 +191,7 @@ private:
     void AddPlaylistDialog(bool open);
     void SavePlaylistDialog();
     void AddUrlDialog();
+    void CopySelectionToFolder();
     void NewPlaylist();
     void RenamePlaylist();
     void JumpToTime();
