@@ -127,16 +127,31 @@ void TRuvo_Classic::HookPlaylist(TRuvoClassicPLS& p)
             UpdateLabels();
         }
     };
-    p.OnAction = [](int action, int) -> WideString {
+    p.OnAction = [this](int action, int) -> WideString {
         // The questions around moving files to the trash.
         switch (action) {
             case 0:
                 return LangText(u"TRuvo_Classic", u"RecycleCaption", u"Ruvo Classic");
             case 1:
                 return LangText(u"TRuvo_Classic", u"RecycleText", u"Move these files to the trash?");
+            case 2:
+                // The playing file goes to the trash next: let it go first.
+                engine_->Stop(true);
+                return {};
             default:
                 return {};
         }
+    };
+    p.OnDelete = [this](int percent, TRuvoDeletionType kind) {
+        // Moving many files to the trash takes a while: the labels say how far it is.
+        if (kind == adtEnd) {
+            UpdateLabels();
+            return;
+        }
+        const QString text = QStringLiteral("Deleting... %1%").arg(kind == adtStart ? 0 : percent);
+        progressLabel_->setText(text);
+        if (skin_) skin_->SetLabels(sizeLabel_->text(), text, countLabel_->text());
+        progressLabel_->repaint();
     };
     p.OnRecycle = [](const WideString& name) { RecycleFile(name); };
     p.OnConfirm = [this](const WideString& text, const WideString& caption) {
