@@ -298,6 +298,7 @@ void TRuvo_Classic::DisplayUpdate()
     }
     const TSleepTick tick = SleepTimerText(SleepTimer(), QDateTime::currentDateTime());
     sleepLabel_->setText(tick.Text);
+    if (skin_) skin_->SetSleep(tick.Text, SleepTimer().Action != saNone);
     if (tick.Due && SleepTimer().Action != saNone) {
         const int action = SleepTimer().Action;
         // Cleared now, so the next tick does not post it again.

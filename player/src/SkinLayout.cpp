@@ -1,5 +1,6 @@
 #include "ruvo/player/SkinLayout.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -286,6 +287,20 @@ void TSkinLayout::Build()
     });
     // The scrolling title steps every FmtStrings/Interval / 5 ms.
     if (info_) info_->SetInterval(TimerInterval(window_.Settings().FmtStrings.Interval / 5));
+    // The sleep timer's text, in the info bar's font unless the skin gives one.
+    sleep_ = new TSkinLabel(main, QStringLiteral("SleepLabel"), Qt::AlignRight | Qt::AlignVCenter);
+    sleep_->setAccessibleName(QStringLiteral("Sleep timer"));
+    if (const auto f = desc->ReadFont(kFonts, u"INFOBAR")) {
+        sleep_->setFont(ToQFont(*f));
+        QPalette palette = sleep_->palette();
+        palette.setColor(QPalette::WindowText, ColorFromSkin(f->Color));
+        palette.setColor(QPalette::Text, ColorFromSkin(f->Color));
+        sleep_->setPalette(palette);
+    }
+    sleep_->BindSkin(source);
+    sleepPlaced_ = !desc->Obj("SleepLabel").isEmpty();
+    if (info_) infoBounds_ = info_->geometry();
+    sleep_->hide();
     size_ = static_cast<TSkinLabel*>(find("SizeLabel"));
     length_ = static_cast<TSkinLabel*>(find("LengthLabel"));
     count_ = static_cast<TSkinLabel*>(find("CountLabel"));
@@ -402,6 +417,26 @@ void TSkinLayout::SetSwitches(bool repeat, bool shuffle, bool mute, bool eq)
     mute_->setChecked(mute);
     eq_->setChecked(eq);
     syncing_ = false;
+}
+
+void TSkinLayout::SetSleep(const QString& text, bool active)
+{
+    if (sleep_->Text() == text && sleep_->isVisible() == active) return;
+    sleep_->SetText(text);
+    if (sleepPlaced_ || !info_) {
+        sleep_->setVisible(active && sleepPlaced_);
+        return;
+    }
+    if (!active) {
+        sleep_->hide();
+        info_->setGeometry(infoBounds_);
+        return;
+    }
+    const int width = QFontMetrics(sleep_->font()).horizontalAdvance(text) + 8;
+    sleep_->setGeometry(infoBounds_.right() + 1 - width, infoBounds_.top(), width, infoBounds_.height());
+    info_->setGeometry(infoBounds_.adjusted(0, 0, -width, 0));
+    sleep_->show();
+    sleep_->raise();
 }
 
 void TSkinLayout::SetStatus(int mode)

@@ -2,6 +2,7 @@
 
 #include "PlayerTest.h"
 #include "ruvo/player/SkinLayout.h"
+#include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/TitleSplash.h"
 #include "ruvo/playlist/PlaylistSet.h"
 #include "ruvo/skinwidgets/SkinControls.h"
@@ -35,6 +36,32 @@ TEST(SkinLayout, TrackLabelsShowThePlayingEntry)
     EXPECT_TRUE(label("iArtist")->isVisibleTo(w.window.get()));
     ASSERT_NE(label("iGenre"), nullptr);
     EXPECT_FALSE(label("iGenre")->isVisibleTo(w.window.get()));
+}
+
+// The sleep timer's countdown shows in the skinned window while one is set:
+// the default skin places no label of its own, so it takes the right end of
+// the info bar, which gives the room back afterwards.
+TEST(SkinLayout, TheSleepCountdownShowsBesideTheInfoBar)
+{
+    test::PlayerWindow w;
+    auto* sleep = w->findChild<skins::TSkinLabel*>(QStringLiteral("SleepLabel"));
+    auto* info = w->findChild<skins::TSkinRunningText*>(QStringLiteral("INFOBAR"));
+    ASSERT_NE(sleep, nullptr);
+    ASSERT_NE(info, nullptr);
+    const QRect bar = info->geometry();
+    EXPECT_FALSE(sleep->isVisibleTo(w.window.get()));
+    SleepTimer() = {saClose, smAfterDelay, QDateTime::currentDateTime().addSecs(3600)};
+    w->DisplayUpdate();
+    EXPECT_TRUE(sleep->isVisibleTo(w.window.get()));
+    EXPECT_TRUE(sleep->Text().startsWith(QStringLiteral("00:59:")) ||
+                sleep->Text() == QStringLiteral("01:00:00"))
+        << sleep->Text().toStdString();
+    EXPECT_EQ(sleep->geometry().right(), bar.right());
+    EXPECT_EQ(info->geometry().right() + 1, sleep->geometry().left());
+    SleepTimer().Clear();
+    w->DisplayUpdate();
+    EXPECT_FALSE(sleep->isVisibleTo(w.window.get()));
+    EXPECT_EQ(info->geometry(), bar);
 }
 
 // With ShowSplash a new track shows its two template lines over the desktop

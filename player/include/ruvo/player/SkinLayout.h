@@ -63,6 +63,9 @@ public:
     void SetTrack(const QString& genre, const QString& artist, const QString& album, const QString& title);
     void SetSwitches(bool repeat, bool shuffle, bool mute, bool eq);
     void SetStatus(int mode);
+    // The sleep timer's countdown, shown while one is set: in the skin's
+    // "SleepLabel" where it places one, else at the right end of the info bar.
+    void SetSleep(const QString& text, bool active);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +89,9 @@ private:
     skins::TSkinLabel *size_ = nullptr, *length_ = nullptr, *count_ = nullptr;
     skins::TSkinLabel *genre_ = nullptr, *artist_ = nullptr, *album_ = nullptr, *trackTitle_ = nullptr;
     skins::TSkinStatus* status_ = nullptr;
+    skins::TSkinLabel* sleep_ = nullptr;
+    bool sleepPlaced_ = false;  // by the skin
+    QRect infoBounds_;
     QPoint dragFrom_;
     bool dragging_ = false;
     bool syncing_ = false;
