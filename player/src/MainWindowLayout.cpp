@@ -257,8 +257,12 @@ bool TRuvo_Classic::LoadSkin(const WideString& file)
     skin_->Arrange();
     // Every popup menu (main, tray, playlist, sort, bookmarks, tabs,
     // equalizer) in the skin's colours, unless the user chose custom ones.
-    skins::ApplyMenuStyle(
+    // Set on the menus themselves (their submenus follow): a style sheet on
+    // the whole application would restyle every widget.
+    const QString sheet = skins::MenuStyleSheet(
         skins::EffectiveMenuColors(skins::BindMenuLook(*skin_->Skin().Project()), settings_.Skins));
+    for (QMenu* menu : {mainMenu_, playlistMenu_, sortMenu_, bookmarksMenu_, tabMenu_, eq_->PresetMenu()})
+        if (menu) menu->setStyleSheet(sheet);
     SyncTabs();
     UpdateTitle();
     UpdateLabels();
