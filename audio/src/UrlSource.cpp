@@ -412,7 +412,9 @@ private:
         cv_.notify_all();  // the transfer may wait for the room there is now
         for (;;) {
             const uint64_t before = downloaded_;
-            if (WaitWhileOpening(lock, timeout_,
+            // As while reading: the transfer ends itself after a time-out
+            // without data, this bound only guards against one that does not.
+            if (WaitWhileOpening(lock, timeout_ * 2 + std::chrono::seconds(1),
                                  [&] { return stopping_ || done_ || downloaded_ >= prebuf_; }))
                 break;
             if (aborted_) return BASS_ERROR_UNKNOWN;
