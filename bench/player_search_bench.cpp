@@ -6,7 +6,7 @@
 #include <string>
 
 #include "SearchDialogs.h"
-#include "ruvo/common/Unicode.h"
+#include "playlist_common.h"
 #include "ruvo/playlist/Playlist.h"
 
 namespace {
@@ -16,19 +16,9 @@ ruvo::TRuvoPlaylist& List()
     static ruvo::TRuvoPlaylist* list = [] {
         auto* pls = new ruvo::TRuvoPlaylist;
         pls->BeginUpdate();
-        for (int i = 0; i < 100000; ++i) {
-            auto e = std::make_unique<ruvo::TRuvoPlaylistEntry>();
-            const std::string artist = "Artist " + std::to_string(i % 300);
-            const std::u16string n =
-                ruvo::Utf8ToWide("/music/" + artist + "/Album " + std::to_string(i % 900) + "/Track " +
-                                 std::to_string(i) + ".mp3");
-            e->SetTexts({{ruvo::slFileName, n},
-                         {ruvo::slArtist, ruvo::Utf8ToWide(artist)},
-                         {ruvo::slAlbum, ruvo::Utf8ToWide("Album " + std::to_string(i % 900))},
-                         {ruvo::slGenre, u"Rock"},
-                         {ruvo::slTitle,
-                          ruvo::Utf8ToWide("A rather long title of track number " + std::to_string(i))}});
-            pls->AddEntry(n, std::move(e), false);
+        for (auto& e : ruvo::bench::MakeEntries(100000)) {
+            const std::u16string name = e->GetText(ruvo::slFileName);
+            pls->AddEntry(name, std::move(e), false);
         }
         pls->EndUpdate();
         return pls;
@@ -46,7 +36,7 @@ BENCHMARK(BM_QuickSearchKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
 void BM_FullSearchEveryMatch(benchmark::State& state)
 {
-    const ruvo::TSearchQuery q{QStringLiteral("artist 12"), {}};
+    const ruvo::TSearchQuery q{QStringLiteral("artist name 12"), {}};
     size_t found = 0;
     for (auto _ : state) found = ruvo::FindLines(List(), q).size();
     state.counters["found"] = static_cast<double>(found);

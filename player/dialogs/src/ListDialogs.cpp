@@ -31,9 +31,7 @@ namespace {
 
 QPushButton* Button(QWidget* parent, QBoxLayout* layout, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
+    QPushButton* b = NamedButton(parent, name, text);
     layout->addWidget(b);
     return b;
 }

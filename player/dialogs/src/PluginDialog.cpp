@@ -29,14 +29,6 @@ namespace ruvo {
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    return b;
-}
-
 }  // namespace
 
 TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
@@ -61,8 +53,8 @@ TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
     unloaded_->setAccessibleName(QStringLiteral("Files not loaded"));
     unloaded_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* loadRow = new QHBoxLayout;
-    QPushButton* load = Button(left, "Button1", QStringLiteral("Load"));
-    QPushButton* loadAllFiles = Button(left, "Button2", QStringLiteral("Load all"));
+    QPushButton* load = NamedButton(left, "Button1", QStringLiteral("Load"));
+    QPushButton* loadAllFiles = NamedButton(left, "Button2", QStringLiteral("Load all"));
     loadRow->addWidget(load);
     loadRow->addWidget(loadAllFiles);
     l->addWidget(playerBox_);
@@ -106,9 +98,9 @@ TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
     }
     r->addLayout(details);
     auto* unloadRow = new QHBoxLayout;
-    unload_ = Button(right, "Button3", QStringLiteral("Unload"));
-    QPushButton* unloadAll = Button(right, "Button4", QStringLiteral("Unload all"));
-    configure_ = Button(right, "Button7", QStringLiteral("Configure..."));
+    unload_ = NamedButton(right, "Button3", QStringLiteral("Unload"));
+    QPushButton* unloadAll = NamedButton(right, "Button4", QStringLiteral("Unload all"));
+    configure_ = NamedButton(right, "Button7", QStringLiteral("Configure..."));
     unloadRow->addWidget(unload_);
     unloadRow->addWidget(unloadAll);
     unloadRow->addWidget(configure_);
@@ -124,8 +116,8 @@ TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
     loadAll_->setObjectName(QStringLiteral("CheckBox8"));
     loadAll_->setAccessibleName(loadAll_->text());
     loadAll_->setChecked(window.Settings().System.LoadAllplg);
-    site_ = Button(this, "Button5", QStringLiteral("Plug-ins on the web"));
-    QPushButton* close = Button(this, "Button6", QStringLiteral("Close"));
+    site_ = NamedButton(this, "Button5", QStringLiteral("Plug-ins on the web"));
+    QPushButton* close = NamedButton(this, "Button6", QStringLiteral("Close"));
     close->setDefault(true);
     bottom->addWidget(hideOwn_);
     bottom->addWidget(loadAll_);
