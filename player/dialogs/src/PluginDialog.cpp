@@ -94,6 +94,9 @@ TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
         texts_[i]->setObjectName(QStringLiteral("Label%1").arg(i + 9));
         MarkOwnText(texts_[i]);
         texts_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long extension list must not widen the window; it wraps instead.
+        texts_[i]->setWordWrap(true);
+        texts_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         details->addWidget(texts_[i], i + 1, 0, 1, 5);
     }
     r->addLayout(details);
@@ -177,7 +180,11 @@ void TPluginCtrl::ShowRow()
     const uint8_t kinds[] = {TPluginInfo::kiInput, TPluginInfo::kiVisual, TPluginInfo::kiEncoder,
                              TPluginInfo::kiDSP, TPluginInfo::kiAddon};
     for (int k = 0; k < 5; ++k) kinds_[k]->setChecked(row && row->Kind == kinds[k]);
-    for (int t = 0; t < 4; ++t) texts_[t]->setText(row ? QString::fromUtf8(row->Texts[t]) : QString());
+    for (int t = 0; t < 4; ++t) {
+        // Extension lists break after each ";".
+        QString text = row ? QString::fromUtf8(row->Texts[t]) : QString();
+        texts_[t]->setText(text.replace(u';', QStringLiteral(";\u200B")));
+    }
     configure_->setVisible(row && row->Configurable);
     unload_->setEnabled(row && !row->Own);
 }
