@@ -36,8 +36,13 @@ LANGS = {
             "3": "Playback error",
             "5": "No action",
             "7": "File or folder not found",
+            "8": "Restore the player",
+            "15": "Repeat",
+            "16": "Shuffle",
             "17": "On",
             "18": "Off",
+            "19": "Hotkey is busy!",
+            "20": "Use the multimedia keys? (No: Scroll Lock, the keypad's minus and plus, F1, F2 and F11)",
             "23": "Preset name:",
             "43": "Default",
             "46": "Connecting...",
@@ -45,6 +50,20 @@ LANGS = {
             "53": "New version was found on web-site, download it?",
             "54": "Impossible to get info",
         },
+        "HotkeysPage": {
+            "SuspendBox.c": "Switch the global hotkeys off", "EditBtn.c": "&Change...", "ClearBtn.c": "C&lear",
+            "DefaultBtn.c": "&Default",
+        },
+        "HotkeysPage.HotkeyList": {"c[0]": "Action", "c[1]": "Key"},
+        "HotKeyForm": {"HotKeyForm.c": "Hotkey"},
+        "AssociationsPage": {
+            "AllBtn.c": "Select &all", "NoneBtn.c": "Select &none",
+            "AutoPlayBox.c": "Play audio CDs and music media when inserted (AutoPlay)",
+            "ShellBox.c": "\"Play with Ruvo\" and \"Add to playlist\" in the file manager",
+            "LoginLabel.c": "Start at &login:",
+        },
+        "AssociationsPage.TypeList": {"c[0]": "Type", "c[1]": "Description"},
+        "AssociationsPage.LoginBox": {"i[0]": "No", "i[1]": "For this user", "i[2]": "For every user"},
         "TRuvo_Classic": {
             "SleepAtEnd": "at the end of the playlist",
             "RecycleCaption": "Ruvo Classic",
@@ -59,8 +78,13 @@ LANGS = {
             "3": "Ошибка воспроизведения",
             "5": "Нет действия",
             "7": "Файл или папка не найдены",
+            "8": "Вернуть плеер",
+            "15": "Повтор",
+            "16": "Случайный порядок",
             "17": "Вкл",
             "18": "Выкл",
+            "19": "Клавиша занята!",
+            "20": "Использовать мультимедийные клавиши? (Нет: Scroll Lock, минус и плюс цифрового блока, F1, F2 и F11)",
             "23": "Имя пресета:",
             "43": "По умолчанию",
             "46": "Подключение...",
@@ -68,6 +92,20 @@ LANGS = {
             "53": "На сайте найдена новая версия. Загрузить её?",
             "54": "Не удалось получить сведения",
         },
+        "HotkeysPage": {
+            "SuspendBox.c": "Отключить глобальные клавиши", "EditBtn.c": "&Изменить...", "ClearBtn.c": "&Очистить",
+            "DefaultBtn.c": "По &умолчанию",
+        },
+        "HotkeysPage.HotkeyList": {"c[0]": "Действие", "c[1]": "Клавиша"},
+        "HotKeyForm": {"HotKeyForm.c": "Горячая клавиша"},
+        "AssociationsPage": {
+            "AllBtn.c": "Выбрать &все", "NoneBtn.c": "&Снять все",
+            "AutoPlayBox.c": "Воспроизводить вставленные аудио-CD и носители с музыкой (автозапуск)",
+            "ShellBox.c": "«Воспроизвести в Ruvo» и «Добавить в плейлист» в файловом менеджере",
+            "LoginLabel.c": "Запуск при &входе:",
+        },
+        "AssociationsPage.TypeList": {"c[0]": "Тип", "c[1]": "Описание"},
+        "AssociationsPage.LoginBox": {"i[0]": "Нет", "i[1]": "Для этого пользователя", "i[2]": "Для всех пользователей"},
         "TRuvo_Classic": {
             "SleepAtEnd": "в конце плейлиста",
             "RecycleCaption": "Ruvo Classic",
@@ -109,11 +147,36 @@ UTILS_TEXTS = {
             "About.text": "Converts files and CD tracks, edits tags and names of many files at once, "
                           "and records from the sound card.",
         },
-        "ConverterForm": {"ConverterForm.c": "Audio Converter"},
+        "ConverterForm": {
+            "ConverterForm.c": "Audio Converter/CD-Grabber", "Unknown": "Unknown",
+            "AddBtn.c": "Add files...", "AddBtn.h": "Add files (Insert)", "RemoveBtn.c": "Remove",
+            "ClearBtn.c": "Clear", "SaveListBtn.c": "Save as playlist...", "DriveLabel.c": "CD dri&ve:",
+            "TagPanel.c": "Tags", "TitleLabel.c": "&Title:", "ArtistLabel.c": "Art&ist:",
+            "AlbumLabel.c": "Albu&m:", "GenreLabel.c": "&Genre:", "YearLabel.c": "&Year:",
+            "OutputPanel.c": "Output", "EncoderLabel.c": "Enco&der:", "ConfigBtn.c": "&Settings...",
+            "PatternLabel.c": "&Names:", "PriorityLabel.c": "Pri&ority:", "FolderLabel.c": "&Folder:",
+            "BrowseBtn.c": "Browse...", "OpenFolderBtn.h": "Open the folder",
+            "Copy2Folder.c": "Into t&he folder", "TagSource.c": "Tags from the sour&ce",
+            "TagUser.c": "User's tags", "CDDB.c": "&Query the CD database",
+            "DelAfterEnc.c": "Trash the sources afterwards", "Errors.c": "Show the re&port",
+            "StatusPanel.c": "Progress", "StartBtn.c": "Start", "StartBtn.h": "Start (Ctrl+Enter)",
+            "StopBtn.c": "Stop", "StopBtn.h": "Stop (Esc)",
+        },
+        "ConverterForm.FileList": {"c[0]": "File", "c[1]": "Information", "c[2]": "Module"},
+        "ConverterForm.PriorityBox": {"i[0]": "Background", "i[1]": "Normal"},
         "RecorderForm": {"RecorderForm.c": "Sound Recorder"},
         "EditorForm": {"EditorForm.c": "Tag Editor"},
         "ReportForm": {"ReportForm.c": "Report", "OkBtn.c": "Ok"},
-        "PluginsForm": {"PluginsForm.c": "Plug-ins"},
+        "PluginsForm": {
+            "PluginsForm.c": "Plug-ins", "FilesLabel.c": "&Not loaded:", "LoadedLabel.c": "Loa&ded:",
+            "LoadBtn.c": "&Load", "LoadAllBtn.c": "Load &all", "UnloadBtn.c": "&Unload", "UnloadAllBtn.c": "Unload all",
+            "CheckBox1.c": "Input", "CheckBox3.c": "Encoder", "CheckBox8.c": "Load &every plug-in at start",
+            "CheckBox7.c": "&Hide the program's own",
+            "BusyLabel.c": "Close the converter and the recorder to unload plug-ins.",
+        },
+        "PluginsForm.FilesBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
+        "PluginsForm.LoadedBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
+        "PluginsForm.LoadedList": {"c0": "Name", "c1": "Module"},
     },
     "Russian.lng": {
         "MSG": {
@@ -142,7 +205,23 @@ UTILS_TEXTS = {
             "About.text": "Преобразует файлы и дорожки CD, правит теги и имена многих файлов сразу "
                           "и записывает со звуковой карты.",
         },
-        "ConverterForm": {"ConverterForm.c": "Аудиоконвертер"},
+        "ConverterForm": {
+            "ConverterForm.c": "Аудиоконвертер/CD-граббер", "Unknown": "Неизвестно",
+            "AddBtn.c": "Добавить файлы...", "AddBtn.h": "Добавить файлы (Insert)", "RemoveBtn.c": "Удалить",
+            "ClearBtn.c": "Очистить", "SaveListBtn.c": "Сохранить как плейлист...", "DriveLabel.c": "При&вод CD:",
+            "TagPanel.c": "Теги", "TitleLabel.c": "&Название:", "ArtistLabel.c": "&Исполнитель:",
+            "AlbumLabel.c": "Аль&бом:", "GenreLabel.c": "&Жанр:", "YearLabel.c": "&Год:",
+            "OutputPanel.c": "Результат", "EncoderLabel.c": "&Кодер:", "ConfigBtn.c": "Нас&тройки...",
+            "PatternLabel.c": "И&мена:", "PriorityLabel.c": "Приорит&ет:", "FolderLabel.c": "&Папка:",
+            "BrowseBtn.c": "Обзор...", "OpenFolderBtn.h": "Открыть папку",
+            "Copy2Folder.c": "В &эту папку", "TagSource.c": "Теги из исто&чника",
+            "TagUser.c": "Теги пользователя", "CDDB.c": "&Спрашивать базу CD",
+            "DelAfterEnc.c": "Источники в корзину после", "Errors.c": "Показывать отч&ёт",
+            "StatusPanel.c": "Ход работы", "StartBtn.c": "Старт", "StartBtn.h": "Старт (Ctrl+Enter)",
+            "StopBtn.c": "Стоп", "StopBtn.h": "Стоп (Esc)",
+        },
+        "ConverterForm.FileList": {"c[0]": "Файл", "c[1]": "Сведения", "c[2]": "Модуль"},
+        "ConverterForm.PriorityBox": {"i[0]": "Фоновый", "i[1]": "Нормальный"},
         "RecorderForm": {"RecorderForm.c": "Звукозапись"},
         "EditorForm": {"EditorForm.c": "Редактор тегов"},
         "ReportForm": {"ReportForm.c": "Отчёт", "OkBtn.c": "Ок"},
@@ -489,6 +568,124 @@ DIALOG_TEXTS = {
     },
 }
 for _file, _sections in DIALOG_TEXTS.items():
+    for _name, _keys in _sections.items():
+        LANGS[_file].setdefault(_name, {}).update(_keys)
+
+
+# The tag editor and renamer: its numbered texts, the captions of its
+# controls, the case box and the "%F" legend (which names the converter's
+# first column). Merged into the tables above.
+EDITOR_TEXTS = {
+    "English.lng": {
+        "MSG": {
+            "100": "Album", "101": "Link", "102": "Artist", "103": "Title", "104": "Comment", "105": "Genre",
+            "106": "Remove tag", "107": "Year",
+        },
+        "EditorForm": {
+            "EditorForm.c": "Ruvo Tag Editor / File Renamer",
+            "OnePage.c": "One file", "GroupPage.c": "Group of files", "RenamePage.c": "Renaming",
+            "AddFilesBtn.c": "Add files...", "RemoveFilesBtn.c": "Remove", "ClearFilesBtn.c": "Clear",
+            "ListMenuBtn.c": "List", "SelectAllItem.c": "Select all", "SelectNoneItem.c": "Select none",
+            "LoadPlaylistItem.c": "Load playlists...", "SavePlaylistItem.c": "Save as playlist...",
+            "ID3v1Present.c": "ID3v1 present", "ID3v2Present.c": "ID3v2 present",
+            "ID3v1CopyBtn.c": "Copy from ID3v2", "ID3v2CopyBtn.c": "Copy from ID3v1",
+            "lbTrack.c": "Track", "lbComposer.c": "Composer", "lbEncoder.c": "Encoder", "lbRating.c": "Rating",
+            "lbLyrics.c": "Lyrics",
+            "AddPictureBtn.c": "Add picture...", "ReplacePictureBtn.c": "Replace picture...",
+            "RemovePictureBtn.c": "Remove picture",
+            "GroupSaveBtn.c": "Save", "ScanGainBtn.c": "Scan ReplayGain",
+            "ScanGainBtn.h": "Track and album gain of the selected files (EBU R128, -18 LUFS)",
+            "PatternLabel.c": "Pattern", "CaseLabel.c": "Case", "MoveCheck.c": "Move into the folder",
+            "AddPresetBtn.h": "Keep the pattern as a preset", "DeletePresetBtn.h": "Delete the preset",
+            "PreviewBtn.c": "Preview", "RenameBtn.c": "Rename", "UndoRenameBtn.c": "Undo last rename",
+            "UndoRenameBtn.h": "Put back the files of the last run that are unchanged since",
+            "Legend.c": "%1 - artist, %T - title, %A - album, %Y - year, %G - genre, %C - comment, "
+                        "%3 - track, %2 - number in the run, \\ or / - a sub-folder",
+        },
+        "EditorForm.SourceBox": {"i[0]": "Files added by the user", "i[1]": "Files on the disk"},
+        "EditorForm.CaseBox": {"i[0]": "As written", "i[1]": "Each Word Capitalised",
+                               "i[2]": "First letter capitalised", "i[3]": "UPPER CASE", "i[4]": "lower case"},
+        "EditorForm.PeakBox": {"i[0]": "True peak", "i[1]": "Sample peak"},
+        "EditorForm.FileList": {"c[0]": "File", "c[1]": "Artist", "c[2]": "Title", "c[3]": "Year",
+                                "c[4]": "Information"},
+        "CNVForm.FileList": {"c[0]": "File name"},
+    },
+    "Russian.lng": {
+        "MSG": {
+            "100": "Альбом", "101": "Ссылка", "102": "Исполнитель", "103": "Название", "104": "Комментарий",
+            "105": "Жанр", "106": "Удалить тег", "107": "Год",
+        },
+        "EditorForm": {
+            "EditorForm.c": "Ruvo Tag Editor / File Renamer",
+            "OnePage.c": "Один файл", "GroupPage.c": "Группа файлов", "RenamePage.c": "Переименование",
+            "AddFilesBtn.c": "Добавить файлы...", "RemoveFilesBtn.c": "Убрать", "ClearFilesBtn.c": "Очистить",
+            "ListMenuBtn.c": "Список", "SelectAllItem.c": "Выделить все", "SelectNoneItem.c": "Снять выделение",
+            "LoadPlaylistItem.c": "Загрузить плейлисты...", "SavePlaylistItem.c": "Сохранить как плейлист...",
+            "ID3v1Present.c": "ID3v1 присутствует", "ID3v2Present.c": "ID3v2 присутствует",
+            "ID3v1CopyBtn.c": "Копировать из ID3v2", "ID3v2CopyBtn.c": "Копировать из ID3v1",
+            "lbTrack.c": "Трек", "lbComposer.c": "Композитор", "lbEncoder.c": "Кодировщик", "lbRating.c": "Рейтинг",
+            "lbLyrics.c": "Текст песни",
+            "AddPictureBtn.c": "Добавить картинку...", "ReplacePictureBtn.c": "Заменить картинку...",
+            "RemovePictureBtn.c": "Удалить картинку",
+            "GroupSaveBtn.c": "Сохранить", "ScanGainBtn.c": "Рассчитать ReplayGain",
+            "ScanGainBtn.h": "Усиление дорожек и альбома для выбранных файлов (EBU R128, -18 LUFS)",
+            "PatternLabel.c": "Шаблон", "CaseLabel.c": "Регистр", "MoveCheck.c": "Переместить в папку",
+            "AddPresetBtn.h": "Сохранить шаблон", "DeletePresetBtn.h": "Удалить шаблон",
+            "PreviewBtn.c": "Просмотр", "RenameBtn.c": "Переименовать",
+            "UndoRenameBtn.c": "Отменить переименование",
+            "UndoRenameBtn.h": "Вернуть файлы последнего переименования, не изменённые с тех пор",
+            "Legend.c": "%1 - исполнитель, %T - название, %A - альбом, %Y - год, %G - жанр, %C - комментарий, "
+                        "%3 - трек, %2 - номер по порядку, \\ или / - подпапка",
+        },
+        "EditorForm.SourceBox": {"i[0]": "Файлы добавленные пользователем", "i[1]": "Файлы находящиеся на диске"},
+        "EditorForm.CaseBox": {"i[0]": "Как есть", "i[1]": "Каждое Слово С Заглавной",
+                               "i[2]": "Первая буква заглавная", "i[3]": "ВСЕ ЗАГЛАВНЫЕ", "i[4]": "все строчные"},
+        "EditorForm.PeakBox": {"i[0]": "Истинный пик", "i[1]": "Пик отсчётов"},
+        "EditorForm.FileList": {"c[0]": "Файл", "c[1]": "Исполнитель", "c[2]": "Название", "c[3]": "Год",
+                                "c[4]": "Информация"},
+        "CNVForm.FileList": {"c[0]": "Имя файла"},
+    },
+}
+for _file, _sections in EDITOR_TEXTS.items():
+    for _name, _keys in _sections.items():
+        LANGS[_file].setdefault(_name, {}).update(_keys)
+
+# The sound recorder: its status texts and controls. Merged like the above.
+RECORDER_TEXTS = {
+    "English.lng": {
+        "MSG": {
+            "60": "Input:", "61": "Output:", "62": "Skipped:", "63": "Free space:", "64": "Size on disk:",
+            "65": "Compression:", "250": "The recording device is gone; the recording was ended",
+        },
+        "RecorderForm": {
+            "StartBtn.c": "&Start recording", "PauseBtn.c": "&Pause recording", "StopBtn.c": "S&top recording",
+            "DeviceLabel.c": "&Device:", "InputLabel.c": "&Input:", "FormatLabel.c": "F&ormat:",
+            "VolumeLabel.c": "&Volume:", "FilterLabel.c": "&Noise gate:", "EncoderLabel.c": "En&coder:",
+            "SettingsLabel.c": "Settin&gs:", "ConfigBtn.c": "Configure t&he format", "DirCaption.c": "&Folder:",
+            "DirBtn.c": "Pic&k a folder...", "DirBtn.h": "Choose the folder the recordings go to",
+            "NameLabel.c": "File na&me:", "GenBtn.c": "Generate a name", "GenBtn.h": "The current time as the name",
+            "FilterBar.h": "Blocks quieter than this are not written",
+            "VolumeBar.h": "The input's recording volume",
+        },
+    },
+    "Russian.lng": {
+        "MSG": {
+            "60": "Вход:", "61": "Выход:", "62": "Пропущенно:", "63": "Свободное место:", "64": "Размер на диске:",
+            "65": "Сжатие:", "250": "Устройство записи отключено, запись остановлена",
+        },
+        "RecorderForm": {
+            "StartBtn.c": "&Начать запись", "PauseBtn.c": "&Приостановить запись",
+            "StopBtn.c": "&Остановить запись", "DeviceLabel.c": "&Устройство:", "InputLabel.c": "&Вход:",
+            "FormatLabel.c": "&Формат:", "VolumeLabel.c": "&Громкость:", "FilterLabel.c": "Порог &шума:",
+            "EncoderLabel.c": "&Кодер:", "SettingsLabel.c": "Па&раметры:", "ConfigBtn.c": "Настроить фор&мат",
+            "DirCaption.c": "Папк&а:", "DirBtn.c": "В&ыбрать папку...", "DirBtn.h": "Выбрать папку для записей",
+            "NameLabel.c": "&Имя файла:", "GenBtn.c": "&Сгенерировать имя", "GenBtn.h": "Текущее время как имя",
+            "FilterBar.h": "Блоки тише порога не записываются",
+            "VolumeBar.h": "Громкость записи входа",
+        },
+    },
+}
+for _file, _sections in RECORDER_TEXTS.items():
     for _name, _keys in _sections.items():
         LANGS[_file].setdefault(_name, {}).update(_keys)
 

@@ -28,6 +28,11 @@ private:
 };
 
 class TRuvo_Classic;
+class TRuvoGlobalHotkeys;
+
+// The running player's global hotkeys (their options page works on them);
+// null before they are registered and after the run.
+TRuvoGlobalHotkeys* RunningGlobalHotkeys();
 
 // The whole program: returns the exit status. setUp runs once the main
 // window exists, before it reads the configuration (the dialogs connect
