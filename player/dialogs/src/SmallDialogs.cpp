@@ -233,6 +233,11 @@ QString TSendToDialog::Target() const
 void InstallSmallDialogs(TRuvo_Classic& window)
 {
     TRuvo_Classic* w = &window;
+    // Streams have no length to jump in: the command is off while one plays.
+    QObject::connect(w, &TRuvo_Classic::TrackChanged, w, [w] {
+        if (QAction* jump = w->Commands().Find(QStringLiteral("Jump2time")))
+            jump->setEnabled(w->Engine().SourceKind != 2);
+    });
     window.SetDialogHandler(QStringLiteral("Jump2time"), [w] {
         TRuvoClassicPlayer& engine = w->Engine();
         // Streams have no length to jump in.
