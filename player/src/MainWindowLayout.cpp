@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/platform/QtText.h"
@@ -295,8 +297,20 @@ void TRuvo_Classic::ShowEqualizer(bool show)
         skin_->Arrange();
         return;
     }
+    // EQ/Showing is the window's opacity in percent; with EQ/Animate it
+    // fades in to it.
+    const double opacity = std::clamp(settings_.EQ.Showing, 10, 100) / 100.0;
+    const bool fade = settings_.EQ.Animate && !eq_->isVisible();
+    eq_->setWindowOpacity(fade ? 0.0 : opacity);
     eq_->show();
     group_->Dock();
+    if (fade) {
+        auto* animation = new QPropertyAnimation(eq_, "windowOpacity", eq_);
+        animation->setDuration(150);
+        animation->setStartValue(0.0);
+        animation->setEndValue(opacity);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 void TRuvo_Classic::ApplyShape(const QRegion& mainShape)
