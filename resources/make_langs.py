@@ -195,10 +195,10 @@ for _file, _sections in UTILS_TEXTS.items():
 # editor, address, jump to time, send to, about. Merged like the tables above.
 DIALOG_TEXTS = {
     "English.lng": {
-        "MSG": {"48": "Name"},
+        "MSG": {"48": "Name", "55": "Current value:"},
     },
     "Russian.lng": {
-        "MSG": {"48": "Название"},
+        "MSG": {"48": "Название", "55": "Текущее значение:"},
     },
 }
 for _file, _sections in DIALOG_TEXTS.items():
