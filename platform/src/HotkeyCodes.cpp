@@ -160,15 +160,20 @@ uint32_t CaptureShortcut(int qtKey, Qt::KeyboardModifiers modifiers, bool ignore
     if (modifiers & Qt::ControlModifier) code |= kHotkeyCtrl;
     if (modifiers & Qt::AltModifier) code |= kHotkeyAlt;
     if ((modifiers & Qt::MetaModifier) && !ignoreWin) code |= kHotkeyWin;
+    // A modifier key's own press: Qt leaves that key out of the modifiers it
+    // reports, but the key is down all the same.
     switch (qtKey) {
         case Qt::Key_Shift:
+            return code | kHotkeyShift;
         case Qt::Key_Control:
+            return code | kHotkeyCtrl;
         case Qt::Key_Alt:
         case Qt::Key_AltGr:
+            return code | kHotkeyAlt;
         case Qt::Key_Meta:
         case Qt::Key_Super_L:
         case Qt::Key_Super_R:
-            return code;
+            return ignoreWin ? code : code | kHotkeyWin;
         default:
             break;
     }
