@@ -182,4 +182,15 @@ uint32_t CaptureShortcut(int qtKey, Qt::KeyboardModifiers modifiers, bool ignore
     return code | (key & 0xFFu);
 }
 
+// Our own text form first, then Qt's, in which desktops built on Qt write keys.
+uint32_t CodeOfTriggerText(const QString& text)
+{
+    if (const uint32_t code = ParseShortcut(text.toStdU16String()); code & 0xFF) return code;
+    const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
+    if (seq.isEmpty()) return 0;
+    const QKeyCombination key = seq[0];
+    const uint32_t code = CaptureShortcut(key.key(), key.keyboardModifiers(), false);
+    return code & 0xFF ? code : 0;
+}
+
 }  // namespace ruvo
