@@ -4,17 +4,20 @@
 
 #include <QApplication>
 #include <QAbstractSlider>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QProcess>
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Config.h"
+#include "ruvo/common/Posting.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/platform/Notifications.h"
 #include "ruvo/platform/ScreenSaver.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/SingleInstance.h"
 #include "ruvo/playback/PlaySetEngine.h"
+#include "ruvo/playback/Radio.h"
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/Visualisation.h"
@@ -27,6 +30,33 @@
 
 namespace ruvo {
 
+namespace {
+
+int g_engineWaits = 0;
+
+// Wall time; a wait runs a local event loop for that long, so the window
+// stays usable (and a close or a new address can come) while a station
+// connects or the sound fades.
+class TWindowClock : public TRuvoWallClock {
+public:
+    void Wait(uint32_t ms) override
+    {
+        DrainPostedCalls();
+        ++g_engineWaits;
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+        loop.exec();
+        --g_engineWaits;
+    }
+};
+
+}  // namespace
+
+bool EngineWaiting()
+{
+    return g_engineWaits > 0;
+}
+
 TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(options))
 {
     setObjectName(kSection);
@@ -36,8 +66,14 @@ TRuvo_Classic::TRuvo_Classic(TMainWindowOptions options) : options_(std::move(op
 
     // The engine stays silent until the start-up's FadeIn.
     TRuvoEngineSettings es = TRuvoEngineSettings::From(settings_);
-    engine_ = std::make_unique<TRuvoClassicPlayer>(es, options_.Clock);
+    engine_ = std::make_unique<TRuvoClassicPlayer>(
+        es, options_.Clock ? options_.Clock : std::make_shared<TWindowClock>());
     engine_->StartingUp = true;
+    radio_ = std::make_shared<playback::TRuvoRadio>(*engine_, settings_.Streaming);
+    radio_->OnNotice = [this](int notice, const std::string& text) {
+        RunGuarded("radio notice", [&] { RadioNotice(notice, text); });
+    };
+    playback::InstallRadio(*engine_, radio_);
     adapter_ = std::make_unique<TPlaySetEngine>(*engine_);
     set_ = std::make_unique<TRuvoPlaylistSet>(*adapter_);
     InstallTrackSource();
@@ -81,6 +117,8 @@ TRuvo_Classic::~TRuvo_Classic()
 {
     qApp->removeEventFilter(this);
     CloseSequence();
+    radio_->OnNotice = nullptr;
+    radio_.reset();  // the engine's hooks hold the last share
     // The playlists go before the engine they play through.
     set_.reset();
     adapter_.reset();

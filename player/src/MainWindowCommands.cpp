@@ -13,6 +13,7 @@
 #include "ruvo/platform/FileManager.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/playback/Player.h"
+#include "ruvo/playback/Radio.h"
 #include "ruvo/player/PlaylistView.h"
 #include "ruvo/player/SkinLayout.h"
 #include "ruvo/player/SleepTimer.h"
@@ -178,8 +179,10 @@ void TRuvo_Classic::BuildCommands()
     commands_->Find(QStringLiteral("RadioCap"))->setEnabled(false);
     on("RadioCap", [this] {
         QAction* cap = commands_->Find(QStringLiteral("RadioCap"));
-        if (engine_->SourceKind != 2) cap->setChecked(false);
-        cap->setToolTip(cap->text() + QStringLiteral(": ") + ToQ(LangOnOff(cap->isChecked())));
+        // Starts a capture, or stops the running one.
+        if (engine_->SourceKind == 2) radio_->StartCapture();
+        cap->setChecked(radio_->Capture.Capturing());
+        cap->setToolTip(ToQ(playback::CaptureHint(cap->isChecked())));
     });
 }
 

@@ -9,11 +9,13 @@
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Lang.h"
+#include "ruvo/common/Unicode.h"
 #include "ruvo/platform/Desktop.h"
 #include "ruvo/platform/DesktopLink.h"
 #include "ruvo/platform/ScreenSaver.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/playback/Player.h"
+#include "ruvo/playback/Radio.h"
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/PlaylistView.h"
 #include "ruvo/player/SkinLayout.h"
@@ -180,7 +182,41 @@ QString TRuvo_Classic::PlayingTitle() const
 {
     TRuvoPlaylistEntry info = engine_->CurrentInfo();
     if (info.TextEmpty(slFileName)) return {};
+    // A station shows its name and the title it sends.
+    if (engine_->SourceKind == 2) return ToQ(FormatEntry(u"[URL] %a %N", info));
     return ToQ(FormatEntry(settings_.FmtStrings.FmtPlsItem, info));
+}
+
+void TRuvo_Classic::ShowInfoText(const QString& text)
+{
+    titleLabel_->setText(text);
+    if (skin_) skin_->SetTitle(text);
+}
+
+void TRuvo_Classic::RadioNotice(int notice, const std::string& text)
+{
+    switch (notice) {
+        case playback::rnConnecting:
+            ShowInfoText(ToQ(playback::ConnectingText()));
+            break;
+        case playback::rnConnected:
+            commands_->Find(QStringLiteral("RadioCap"))->setEnabled(engine_->SourceKind == 2);
+            DisplayUpdate();
+            break;
+        case playback::rnFailed:
+            UpdateTitle();  // the temporary text ends
+            break;
+        case playback::rnTitle:
+            DisplayUpdate();
+            UpdateTitle();
+            emit TrackChanged();
+            break;
+        case playback::rnStatus:
+            ShowInfoText(ToQ(AnsiToWide(text)));
+            break;
+        default:
+            break;
+    }
 }
 
 QString TRuvo_Classic::PlayingFile() const

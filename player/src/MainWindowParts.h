@@ -16,4 +16,8 @@ inline QString Mmss(int64_t ms)
     return QString::asprintf("%02lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
 }
 
+// True while the engine waits in a local event loop (a station connecting,
+// a fade) further down the stack.
+bool EngineWaiting();
+
 }  // namespace ruvo

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/cddb/CDDB.h"
@@ -13,6 +14,7 @@
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
+#include "ruvo/playback/Radio.h"
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/PlaylistView.h"
@@ -22,6 +24,9 @@
 #include "ruvo/playlist/PlaylistSet.h"
 #include "ruvo/playlist/Settings.h"
 #include "ruvo/plugins/PluginManager.h"
+
+#include "MainWindowParts.h"
+#include "TaskbarHint.h"
 
 namespace ruvo {
 
@@ -56,6 +61,8 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
     engine_->SetVolume(0);
     RunGuarded("options", [this] {
         settings_.Load(MainConfig());
+        radio_->Settings = settings_.Streaming;
+        playback::ApplyNetworkSettings(settings_.Streaming);
         ApplyCodePages(settings_);
         ApplyPlaylistSettings(settings_);
         set_->Settings = TPlaySetSettings::From(settings_);
@@ -104,6 +111,8 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
         const bool onTop = settings_.SysSettings.FStayOnTop;
         commands_->Find(QStringLiteral("StayOnTop2"))->setChecked(onTop);
         setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        // After the flags: changing them may make a new native window.
+        if (s.HideTask) SetSkipTaskbar(this, true);
     });
     RunGuarded("equalizer", [this] {
         eq_->LoadState(settings_.System);
@@ -180,6 +189,15 @@ void TRuvo_Classic::CloseSequence()
 
 void TRuvo_Classic::closeEvent(QCloseEvent* event)
 {
+    if (!closed_ && EngineWaiting()) {
+        // A station connecting (or a fade) waits further down this stack,
+        // over the playlists the close frees: the connection gives up, and
+        // the close runs once that wait has returned.
+        engine_->AbortConnecting = true;
+        event->ignore();
+        QTimer::singleShot(33, this, [this] { close(); });
+        return;
+    }
     CloseSequence();
     event->accept();
 }

@@ -3,6 +3,7 @@
 #include "DeviceList.h"
 #include "EqPresetsDialog.h"
 #include "ListDialogs.h"
+#include "MenusAbout.h"
 #include "PluginDialog.h"
 #include "SearchDialogs.h"
 #include "TagDialogs.h"
@@ -34,6 +35,7 @@ void InstallPlayerDialogs(TRuvo_Classic& window)
     InstallSearchDialogs(window);
     InstallTagDialogs(window);
     InstallPluginDialog(window);
+    InstallMenusAbout(window);
     if (window.Equalizer()) InstallEqPresetsDialog(*window.Equalizer());
 }
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "KeyAction.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Translate.h"
@@ -16,7 +16,7 @@
 
 namespace ruvo {
 
-TEqPresetsDialog::TEqPresetsDialog(TEqualizerWindow& eq) : TRuvoFormOf<QDialog>(&eq), eq_(eq)
+TEqPresetsDialog::TEqPresetsDialog(TEqualizerWindow& eq) : TDialogForm(&eq), eq_(eq)
 {
     setObjectName(QStringLiteral("TEQSForm"));
     setWindowTitle(QStringLiteral("Ruvo Equalizer settings"));
@@ -39,6 +39,7 @@ TEqPresetsDialog::TEqPresetsDialog(TEqualizerWindow& eq) : TRuvoFormOf<QDialog>(
     del->setObjectName(QStringLiteral("Button3"));
     for (QPushButton* b : {apply, close, del}) {
         b->setAccessibleName(b->text());
+        MarkOwnText(b);
         row->addWidget(b);
     }
     layout->addLayout(row);
@@ -86,7 +87,7 @@ void TEqPresetsDialog::DeleteSelected()
 
 void TEqPresetsDialog::TranslateHook()
 {
-    TRuvoFormOf<QDialog>::TranslateHook();
+    TDialogForm::TranslateHook();
     // The buttons share their texts with the options dialog.
     const std::pair<const char*, const char*> buttons[] = {
         {"Button1", "BitBtn4.c"}, {"Button2", "BitBtn3.c"}, {"Button3", "Button9.c"}};

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "ruvo/platform/Form.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 #include "ruvo/playback/EqPresets.h"
 
 class QListWidget;
@@ -14,7 +15,7 @@ namespace ruvo {
 
 class TEqualizerWindow;
 
-class TEqPresetsDialog : public TRuvoFormOf<QDialog> {
+class TEqPresetsDialog : public TDialogForm {
 public:
     explicit TEqPresetsDialog(TEqualizerWindow& eq);
     QListWidget* List() const { return list_; }

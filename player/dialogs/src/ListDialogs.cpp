@@ -1,6 +1,6 @@
 #include "ListDialogs.h"
 
-#include "KeyAction.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -43,7 +43,7 @@ QPushButton* Button(QWidget* parent, QBoxLayout* layout, const char* name, const
 // ---------------------------------------------------------------- bookmarks
 
 TBookmarksDialog::TBookmarksDialog(TRuvo_Classic& window, const WideString& fileName)
-    : TRuvoFormOf<QDialog>(&window), window_(window), bookmarks_(fileName)
+    : TDialogForm(&window), window_(window), bookmarks_(fileName)
 {
     setObjectName(QStringLiteral("BookmarksForm"));
     setWindowTitle(QStringLiteral("Edit bookmarks"));
@@ -100,7 +100,7 @@ void TBookmarksDialog::done(int result)
 {
     saved_ = true;
     bookmarks_.Save();
-    TRuvoFormOf<QDialog>::done(result);
+    TDialogForm::done(result);
 }
 
 void TBookmarksDialog::Fill()
@@ -158,7 +158,7 @@ void TBookmarksDialog::EditSelected(bool title)
 
 // ---------------------------------------------------------------- queue
 
-TQueueDialog::TQueueDialog(TRuvo_Classic& window) : TRuvoFormOf<QDialog>(&window), window_(window)
+TQueueDialog::TQueueDialog(TRuvo_Classic& window) : TDialogForm(&window), window_(window)
 {
     setObjectName(QStringLiteral("QueueForm"));
     setWindowTitle(QStringLiteral("Ruvo Queue Manager"));
@@ -258,7 +258,7 @@ void TQueueDialog::MoveSelected(int step)
 
 void TQueueDialog::TranslateHook()
 {
-    TRuvoFormOf<QDialog>::TranslateHook();
+    TDialogForm::TranslateHook();
     // The column titles are texts other windows already have.
     list_->setHeaderLabels(
         {LangTextQ(QStringLiteral("RecForm"), QStringLiteral("Label8.c"), QStringLiteral("Title")),

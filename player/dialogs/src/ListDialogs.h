@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ruvo/platform/Form.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 #include "ruvo/playlist/Bookmarks.h"
 
 class QListWidget;
@@ -16,7 +17,7 @@ namespace ruvo {
 
 class TRuvo_Classic;
 
-class TBookmarksDialog : public TRuvoFormOf<QDialog> {
+class TBookmarksDialog : public TDialogForm {
 public:
     TBookmarksDialog(TRuvo_Classic& window, const WideString& fileName);
     ~TBookmarksDialog() override;
@@ -43,7 +44,7 @@ private:
     bool saved_ = false;
 };
 
-class TQueueDialog : public TRuvoFormOf<QDialog> {
+class TQueueDialog : public TDialogForm {
 public:
     explicit TQueueDialog(TRuvo_Classic& window);
     ~TQueueDialog() override;

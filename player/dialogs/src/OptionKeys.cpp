@@ -92,10 +92,12 @@ std::vector<K> MakeKeys()
 {
     const char* trayClicks = "Show or hide the player|Play or pause|Stop|Next track|Menu|Nothing";
     std::vector<K> k = {
+        // The sleep timer shows this group's caption and first item too.
         Int("RadioGroup1", 0, E, &Ev::AutoPlay, u"Events", u"AutoPlay", K::Radio, "At start-up", 0, 3,
-            "Play the current track|Restore the last session|Do nothing"),
-        Int("RadioGroup2", 0, E, &Ev::ActInPlsEnd, u"Events", u"ActInPlsEnd", K::Radio,
-            "At the end of the playlist", 0, 3, "Play the next playlist|Play this playlist again|Stop"),
+            "Start playback|Restore the last session|Do nothing"),
+        Int("RadioGroup2", 0, E, &Ev::ActInPlsEnd, u"Events", u"ActInPlsEnd", K::Radio, "Action", 0, 3,
+            "Go on to the next playlist at its end|Play the playlist again at its end|Stop at the end of the "
+            "playlist"),
         Bool("NoRepeatPLS_1File", 0, E, &Ev::NoRepeatPLS_1File, u"Events", u"NoRepeatPLS_1File",
              "Do not repeat a playlist of one file"),
         Int("ActInAddFls", 0, E, &Ev::ActInAddFls, u"Events", u"ActInAddFls", K::Choice,

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "DeviceList.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/Lang.h"
 #include "ruvo/playback/Player.h"
@@ -83,7 +84,7 @@ void TOptionsDialog::AddPageProvider(PageProvider provider)
     Providers().push_back(std::move(provider));
 }
 
-TOptionsDialog::TOptionsDialog(TRuvo_Classic& window) : TRuvoFormOf<QDialog>(&window), window_(window)
+TOptionsDialog::TOptionsDialog(TRuvo_Classic& window) : TDialogForm(&window), window_(window)
 {
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("Ruvo Options"));
@@ -206,8 +207,8 @@ QWidget* TOptionsDialog::MakeControl(const TOptionKey& key, QWidget* parent)
             auto* group = new QGroupBox(label, parent);
             auto* box = new QVBoxLayout(group);
             for (int i = 0; i < items.size(); ++i) {
+                // Named by the group: its items are keys "i[n]" of its section.
                 auto* b = new QRadioButton(items[i], group);
-                b->setObjectName(name + QStringLiteral("_%1").arg(i));
                 b->setAccessibleName(items[i]);
                 box->addWidget(b);
             }
@@ -228,6 +229,7 @@ QWidget* TOptionsDialog::MakeControl(const TOptionKey& key, QWidget* parent)
             edit->setAccessibleName(label);
             auto* button = new QToolButton(control);
             button->setObjectName(name + QStringLiteral("Button"));
+            MarkOwnText(button);  // "%" or "...", with an accessible name
             row->addWidget(edit, 1);
             row->addWidget(button);
             control->setFocusProxy(edit);
@@ -254,6 +256,7 @@ QWidget* TOptionsDialog::MakeControl(const TOptionKey& key, QWidget* parent)
         }
         case TOptionKey::Font: {
             auto* button = new QPushButton(parent);
+            MarkOwnText(button);
             connect(button, &QPushButton::clicked, this, [this, button] {
                 const WideString text = FromQ(button->property("ruvoFont").toString());
                 TFontSpec spec = ParseFontSpec(text, {font(), QColor(Qt::black)});
@@ -271,6 +274,7 @@ QWidget* TOptionsDialog::MakeControl(const TOptionKey& key, QWidget* parent)
         }
         case TOptionKey::Colour: {
             auto* button = new QPushButton(parent);
+            MarkOwnText(button);
             connect(button, &QPushButton::clicked, this, [this, button] {
                 const QColor c =
                     QColorDialog::getColor(ColorFromWin(button->property("ruvoColour").toInt()), this);
@@ -479,14 +483,6 @@ void TOptionsDialog::FillSkinInfo()
     if (!skin.SkinAuthorText().empty()) text += QStringLiteral(" (") + ToQ(skin.SkinAuthorText()) + u')';
     if (!skin.InfoText().empty()) text += QStringLiteral("\n\n") + ToQ(skin.InfoText());
     info->setPlainText(text);
-}
-
-void TOptionsDialog::TranslateHook()
-{
-    TRuvoFormOf<QDialog>::TranslateHook();
-    // Texts that the generic rules leave: the tree's nodes are translated
-    // by TranslateForm; window title from the section's own caption key.
-    setWindowTitle(LangTextQ(objectName(), QStringLiteral("Options.c"), QStringLiteral("Ruvo Options")));
 }
 
 }  // namespace ruvo

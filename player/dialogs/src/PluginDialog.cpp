@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "KeyAction.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/Settings.h"
@@ -40,7 +40,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
 }  // namespace
 
 TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
-    : TRuvoFormOf<QDialog>(&window), window_(window), plugins_(plugins)
+    : TDialogForm(&window), window_(window), plugins_(plugins)
 {
     setObjectName(QStringLiteral("TPluginCtrl"));
     setWindowTitle(QStringLiteral("Ruvo Classic Plugin Control"));
@@ -100,6 +100,7 @@ TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
     for (int i = 0; i < 4; ++i) {
         texts_[i] = new QLabel(right);
         texts_[i]->setObjectName(QStringLiteral("Label%1").arg(i + 9));
+        MarkOwnText(texts_[i]);
         texts_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         details->addWidget(texts_[i], i + 1, 0, 1, 5);
     }
@@ -231,7 +232,7 @@ void TPluginCtrl::done(int result)
     TRuvoSystemSettings& s = window_.Settings().System;
     s.LoadAllplg = loadAll_->isChecked();
     s.NotShowStd = hideOwn_->isChecked();
-    TRuvoFormOf<QDialog>::done(result);
+    TDialogForm::done(result);
 }
 
 void InstallPluginDialog(TRuvo_Classic& window)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ruvo/platform/Form.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 #include "ruvo/plugins/PluginLists.h"
 
 class QCheckBox;
@@ -25,7 +26,7 @@ class TRuvoPluginManager;
 // while it is empty.
 inline constexpr const char16_t* kPluginSiteKey = u"PluginSite";
 
-class TPluginCtrl : public TRuvoFormOf<QDialog> {
+class TPluginCtrl : public TDialogForm {
 public:
     TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins);
 

@@ -101,7 +101,7 @@ int FindNextLine(const TRuvoPlaylist& playlist, const TSearchQuery& query, int a
 
 // ---------------------------------------------------------------- full search
 
-TSearchDialog::TSearchDialog(TRuvo_Classic& window) : TRuvoFormOf<QDialog>(&window, Qt::Tool), window_(window)
+TSearchDialog::TSearchDialog(TRuvo_Classic& window) : TDialogForm(&window, Qt::Tool), window_(window)
 {
     setObjectName(QStringLiteral("SearchForm"));
     setWindowTitle(QStringLiteral("Search"));
@@ -228,13 +228,13 @@ void TSearchDialog::SaveOptions()
 void TSearchDialog::done(int result)
 {
     SaveOptions();
-    TRuvoFormOf<QDialog>::done(result);
+    TDialogForm::done(result);
 }
 
 // ---------------------------------------------------------------- quick search
 
 TQuickSearch::TQuickSearch(TRuvo_Classic& window)
-    : TRuvoFormOf<QDialog>(&window, Qt::Tool | Qt::FramelessWindowHint), window_(window)
+    : TDialogForm(&window, Qt::Tool | Qt::FramelessWindowHint), window_(window)
 {
     setObjectName(QStringLiteral("QuickSearchForm"));
     setWindowTitle(QStringLiteral("Quick search"));
@@ -282,7 +282,7 @@ bool TQuickSearch::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return TRuvoFormOf<QDialog>::eventFilter(watched, event);
+    return TDialogForm::eventFilter(watched, event);
 }
 
 void InstallSearchDialogs(TRuvo_Classic& window)

@@ -10,6 +10,7 @@
 
 #include "ruvo/common/Settings.h"
 #include "ruvo/platform/Form.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -33,7 +34,7 @@ std::vector<int> FindLines(const TRuvoPlaylist& playlist, const TSearchQuery& qu
 // the top; -1 when none matches.
 int FindNextLine(const TRuvoPlaylist& playlist, const TSearchQuery& query, int after);
 
-class TSearchDialog : public TRuvoFormOf<QDialog> {
+class TSearchDialog : public TDialogForm {
 public:
     explicit TSearchDialog(TRuvo_Classic& window);
     void Search();
@@ -57,7 +58,7 @@ private:
 
 // The quick search box under the playlist: typing moves to the first match
 // from the focused line, Enter plays it, Esc closes the box.
-class TQuickSearch : public TRuvoFormOf<QDialog> {
+class TQuickSearch : public TDialogForm {
 public:
     explicit TQuickSearch(TRuvo_Classic& window);
     QLineEdit* Edit() const { return edit_; }

@@ -1,5 +1,7 @@
 #include "SmallDialogs.h"
 
+#include "ruvo/player/dialogs/DialogParts.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -76,13 +78,14 @@ std::optional<int64_t> ParseJumpTime(const QString& text)
 }
 
 TJumpToTimeDialog::TJumpToTimeDialog(QWidget* owner, int64_t positionMs, int64_t lengthMs)
-    : TRuvoFormOf<QDialog>(owner), length_(lengthMs)
+    : TDialogForm(owner), length_(lengthMs)
 {
     setObjectName(QStringLiteral("JumpForm"));
     setWindowTitle(QStringLiteral("Jump to time"));
     auto* layout = new QVBoxLayout(this);
     prompt_ = new QLabel(Clock(positionMs) + QStringLiteral(" / ") + Clock(lengthMs), this);
     prompt_->setObjectName(QStringLiteral("TimeLabel"));
+    MarkOwnText(prompt_);
     edit_ = new QLineEdit(Clock(positionMs), this);
     edit_->setObjectName(QStringLiteral("TimeEdit"));
     edit_->setAccessibleName(QStringLiteral("Time"));
@@ -147,7 +150,7 @@ bool AcceptedAddress(const QString& text)
             scheme == QLatin1String("ftp"));
 }
 
-TUrlDialog::TUrlDialog(QWidget* owner, const QString& clipboard) : TRuvoFormOf<QDialog>(owner, Qt::Tool)
+TUrlDialog::TUrlDialog(QWidget* owner, const QString& clipboard) : TDialogForm(owner, Qt::Tool)
 {
     setObjectName(QStringLiteral("URLForm"));
     setWindowTitle(QStringLiteral("URL Dialog"));
@@ -171,6 +174,7 @@ TUrlDialog::TUrlDialog(QWidget* owner, const QString& clipboard) : TRuvoFormOf<Q
     const QString nameText = ToQ(LangMessage(48, u"Name"));
     auto* nameLabel = new QLabel(nameText, this);
     nameLabel->setObjectName(QStringLiteral("NameLabel"));
+    MarkOwnText(nameLabel);  // message 48
     nameLabel->setBuddy(name_);
     name_->setAccessibleName(nameText);
     form->addRow(urlLabel, address_);
@@ -205,7 +209,7 @@ QString TUrlDialog::Name() const
 }
 
 TSendToDialog::TSendToDialog(QWidget* owner, const QStringList& playlists, const QString& newName)
-    : TRuvoFormOf<QDialog>(owner)
+    : TDialogForm(owner)
 {
     setObjectName(QStringLiteral("SendToForm"));
     setWindowTitle(QStringLiteral("Send to playlist"));

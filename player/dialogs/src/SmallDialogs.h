@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ruvo/platform/Form.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 
 class QComboBox;
 class QLineEdit;
@@ -24,7 +25,7 @@ class TRuvo_Classic;
 // first field, more than three fields).
 std::optional<int64_t> ParseJumpTime(const QString& text);
 
-class TJumpToTimeDialog : public TRuvoFormOf<QDialog> {
+class TJumpToTimeDialog : public TDialogForm {
 public:
     TJumpToTimeDialog(QWidget* owner, int64_t positionMs, int64_t lengthMs);
     // The chosen time; only set while Ok is enabled.
@@ -50,7 +51,7 @@ void RememberStation(const TStation& station);
 // True for the addresses the window accepts: http, https and ftp.
 bool AcceptedAddress(const QString& text);
 
-class TUrlDialog : public TRuvoFormOf<QDialog> {
+class TUrlDialog : public TDialogForm {
 public:
     // clipboard: the text to pre-fill the address from when it is one.
     TUrlDialog(QWidget* owner, const QString& clipboard);
@@ -67,7 +68,7 @@ private:
 };
 
 // Send to: the playlist names to choose from, and a new one.
-class TSendToDialog : public TRuvoFormOf<QDialog> {
+class TSendToDialog : public TDialogForm {
 public:
     TSendToDialog(QWidget* owner, const QStringList& playlists, const QString& newName);
     // The chosen playlist's name (a new one when it is not in the list).

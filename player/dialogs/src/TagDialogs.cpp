@@ -1,5 +1,7 @@
 #include "TagDialogs.h"
 
+#include "ruvo/player/dialogs/DialogParts.h"
+
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -31,7 +33,7 @@ const char* const kLabels[] = {"Title", "Artist", "Album", "Year", "Genre", "Tra
 }  // namespace
 
 TQuickTagEditor::TQuickTagEditor(TRuvo_Classic& window, TRuvoClassicPLS& playlist, int line)
-    : TRuvoFormOf<QDialog>(&window), window_(window), playlist_(playlist), line_(line)
+    : TDialogForm(&window), window_(window), playlist_(playlist), line_(line)
 {
     setObjectName(QStringLiteral("QuickTagForm"));
     setWindowTitle(QStringLiteral("Quick tag editor"));
@@ -51,6 +53,7 @@ TQuickTagEditor::TQuickTagEditor(TRuvo_Classic& window, TRuvoClassicPLS& playlis
     auto* layout = new QVBoxLayout(this);
     auto* name = new QLabel(QFileInfo(file_).fileName(), this);
     name->setObjectName(QStringLiteral("FileLabel"));
+    MarkOwnText(name);
     layout->addWidget(name);
     auto* form = new QFormLayout;
     for (int f = fTitle; f <= fTrack; ++f) {
@@ -155,7 +158,7 @@ bool TQuickTagEditor::Save()
     return true;
 }
 
-TTrackInfoDialog::TTrackInfoDialog(QWidget* owner, const QString& fileName) : TRuvoFormOf<QDialog>(owner)
+TTrackInfoDialog::TTrackInfoDialog(QWidget* owner, const QString& fileName) : TDialogForm(owner)
 {
     setObjectName(QStringLiteral("TrackInfoForm"));
     setWindowTitle(QStringLiteral("File information"));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ruvo/platform/Form.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 
 class QComboBox;
 class QLineEdit;
@@ -17,7 +18,7 @@ namespace ruvo {
 class TRuvo_Classic;
 class TRuvoClassicPLS;
 
-class TQuickTagEditor : public TRuvoFormOf<QDialog> {
+class TQuickTagEditor : public TDialogForm {
 public:
     TQuickTagEditor(TRuvo_Classic& window, TRuvoClassicPLS& playlist, int line);
     // Writes what changed; false (nothing changed, the error shown) when
@@ -40,7 +41,7 @@ private:
 
 // The track information window: what the file information reader knows
 // of one line, read only.
-class TTrackInfoDialog : public TRuvoFormOf<QDialog> {
+class TTrackInfoDialog : public TDialogForm {
 public:
     TTrackInfoDialog(QWidget* owner, const QString& fileName);
     QPlainTextEdit* Text() const { return text_; }

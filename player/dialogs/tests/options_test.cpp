@@ -2,12 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <map>
 
+#include "DeviceList.h"
 #include "PlayerTest.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/playback/Player.h"
@@ -152,6 +157,67 @@ TEST(Options, PagesOfOtherPartsAreLoadedAndSaved)
     EXPECT_EQ(d.Tree()->currentItem()->text(0), QStringLiteral("Test page"));
     d.ApplyValues();
     EXPECT_EQ(saves, 1);
+}
+
+}  // namespace
+}  // namespace ruvo
+
+namespace ruvo {
+namespace {
+
+// A new user mode moves the configuration to the other folder at the save;
+// the file in the old folder stays as it was.
+TEST(Options, AUserModeChangeMovesTheConfigurationAndLeavesTheOldFile)
+{
+    test::TempDir program;
+    SetProgramFolder(test::W(program.path()));
+    {
+        test::PlayerWindow p;
+        p->SaveConfig(false);
+        const std::filesystem::path own = test::TestHome() / "config" / "ruvo" / "RUVO.INI";
+        ASSERT_TRUE(std::filesystem::exists(own));
+        const auto before = test::ReadBytes(own);
+        TOptionsDialog d(*p.window);
+        d.findChild<QCheckBox*>(QStringLiteral("UserMode"))->setChecked(false);
+        d.ApplyValues();
+        EXPECT_TRUE(std::filesystem::exists(program / "Data" / "AllUsers" / "RUVO.INI"));
+        EXPECT_EQ(test::ReadBytes(own), before);
+        EXPECT_EQ(QueryUserMode(), 0);
+        SetUserMode(true);
+    }
+    SetProgramFolder({});
+}
+
+TEST(Options, TheDeviceIsKeptByItsNameAndTheSkinPageShowsTheSkin)
+{
+    test::PlayerWindow p;
+    {
+        TOptionsDialog d(*p.window);
+        auto* device = d.findChild<QComboBox*>(QStringLiteral("Device"));
+        ASSERT_NE(device, nullptr);
+        // The default first.
+        EXPECT_EQ(device->itemData(0).toInt(), -1);
+        // The built-in skin: its name and its themes.
+        auto* info = d.findChild<QPlainTextEdit*>(QStringLiteral("SkinInfo"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_FALSE(info->toPlainText().isEmpty());
+        EXPECT_GE(d.findChild<QComboBox*>(QStringLiteral("ThemeList"))->count(), 1);
+        // The %-code menu puts the code into the template.
+        auto* button = d.findChild<QToolButton*>(QStringLiteral("FmtPlsItemButton"));
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("FmtPlsItemEdit"));
+        ASSERT_TRUE(button && button->menu() && edit);
+        edit->clear();
+        button->menu()->actions().at(2)->trigger();
+        EXPECT_EQ(edit->text(), QStringLiteral("%a"));
+        d.ApplyValues();
+    }
+    // A stored name is looked up again: the number follows the name.
+    EXPECT_EQ(ResolveDevice(QString(), 3), 3);
+    EXPECT_EQ(ResolveDevice(QStringLiteral("no such sink"), 2), 2);
+    const std::vector<TOutputDevice> devices = OutputDevices();
+    if (devices.size() > 1) {
+        EXPECT_EQ(ResolveDevice(devices.back().Name, 99), devices.back().Number);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "ruvo/common/Settings.h"
 #include "ruvo/platform/Form.h"
+#include "ruvo/player/dialogs/DialogParts.h"
 
 class QStackedWidget;
 class QTreeWidget;
@@ -44,7 +45,7 @@ struct TOptionKey {
 // Every key the dialog edits, in page order.
 const std::vector<TOptionKey>& OptionKeys();
 
-class TOptionsDialog : public TRuvoFormOf<QDialog> {
+class TOptionsDialog : public TDialogForm {
     Q_OBJECT
 public:
     explicit TOptionsDialog(TRuvo_Classic& window);
@@ -72,9 +73,6 @@ public:
     // table's text form.
     QString ControlValue(const TOptionKey& key) const;
     void SetControlValue(const TOptionKey& key, const QString& value);
-
-protected:
-    void TranslateHook() override;
 
 private:
     struct TPage {
