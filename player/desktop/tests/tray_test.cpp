@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include "../../../skins/tests/SkinTestSupport.h"
 #include "DesktopTest.h"
@@ -176,6 +178,19 @@ TEST(Tray, TheControlStandsInWhileTheWindowIsHiddenAndNoTrayHostExists)
     bool closing = true;
     tray.WindowClosing = [&] { return closing; };
     window.hide();
+    EXPECT_FALSE(tray.Control().isVisible());
+
+    // Closed while hidden in the tray, the run still ends.
+    window.hide();
+    closing = false;
+    window.show();
+    window.hide();
+    ASSERT_TRUE(tray.Control().isVisible());
+    closing = true;
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    QEventLoop run;
+    QTimer::singleShot(3000, &run, [&] { run.exit(1); });
+    EXPECT_EQ(run.exec(), 0);
     EXPECT_FALSE(tray.Control().isVisible());
 
     // Without the control and without a host, a hidden start comes back.
