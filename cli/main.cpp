@@ -22,6 +22,7 @@ int RunPlugins(const Args& args);
 int RunSkin(const Args& args);
 int RunCd(const Args& args);
 int RunConvert(const Args& args);
+int RunRemote(const Args& args);
 
 namespace {
 
@@ -131,6 +132,27 @@ const std::vector<Command>& AllCommands()
            "MP3 or WMA at a constant bit rate or Ogg Vorbis at a mean one, in kbit/s, stereo, 44100 Hz"},
           {"--jobs", "-j", "N", "files converted at once (default: the physical cores)"},
           {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
+#ifdef RUVO_HAVE_REMOTE
+        {"remote",
+         "drives a running cRuvo of this user",
+         RunRemote,
+         "status|play|pause|stop|next|prev|volume N|seek S|add FILE...|playlists|now [--json]",
+         {kJson},
+         {{"status",
+           "[--json]",
+           "state, volume, position and length in seconds, shuffle and repeat",
+           {kJson}},
+          {"play", "", "the play button"},
+          {"pause", "", "the pause button"},
+          {"stop", "", "the stop button"},
+          {"next", "", "the next track"},
+          {"prev", "", "the previous track"},
+          {"volume", "N", "sets the volume, 0 to 100"},
+          {"seek", "S", "seeks to S seconds into the playing track"},
+          {"add", "FILE...", "hands files to the player, as opening them with cRuvo does"},
+          {"playlists", "[--json]", "the open playlists: index, name, entries, duration", {kJson}},
+          {"now", "[--json]", "the playing track's information", {kJson}}}},
+#endif
     };
     return commands;
 }

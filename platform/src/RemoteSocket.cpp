@@ -4,6 +4,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <QVariant>
+#include <algorithm>
 #include <cstring>
 
 #include "ruvo_addon.h"
@@ -13,6 +14,7 @@ namespace ruvo {
 namespace {
 
 constexpr int kIdleMs = 3000;
+constexpr size_t kMaxRemoteText = 1u << 20;
 
 template <typename T>
 void PutLe(std::vector<uint8_t>& out, T value)
@@ -56,16 +58,20 @@ bool DecodeRemoteRequest(const uint8_t* data, size_t size, uint32_t& message, in
 }
 
 TSendResult SendRemoteMessage(uint32_t message, int64_t wParam, int64_t lParam, int32_t& answer,
-                              int timeoutMs, std::string* error, std::string path)
+                              int timeoutMs, std::string* error, std::string path, std::string* text)
 {
     if (path.empty()) path = RemoteSocketPath(error);
     if (path.empty()) return TSendResult::Unsafe;
     return ExchangeOnUserSocket(
         path, EncodeRemoteRequest(message, wParam, lParam), timeoutMs,
-        [&answer](const std::vector<uint8_t>& bytes) {
+        [&answer, text](const std::vector<uint8_t>& bytes) {
             if (bytes.size() < 4) return TFrameParse::Incomplete;
-            if (bytes.size() > 4) return TFrameParse::Invalid;
             answer = GetLe<int32_t>(bytes.data());
+            if (answer < 0 && text) return TFrameParse::Invalid;
+            const size_t size = 4 + (text ? static_cast<size_t>(answer) : 0);
+            if (bytes.size() < size) return TFrameParse::Incomplete;
+            if (bytes.size() > size) return TFrameParse::Invalid;
+            if (text) text->assign(bytes.begin() + 4, bytes.end());
             return TFrameParse::Complete;
         },
         error);
@@ -129,9 +135,13 @@ void TRuvoRemoteServer::OnReadyRead(QLocalSocket* socket)
         return;
     }
     socket->setProperty("ruvoRemote", QByteArray());
-    const int32_t answer = handler_ ? handler_(message, wParam, lParam) : 0;
+    std::string text;
+    const bool withText = message == RUVO_REMOTE_PLAYLISTS;
+    int32_t answer = handler_ ? handler_(message, wParam, lParam, withText ? &text : nullptr) : 0;
+    if (withText) answer = static_cast<int32_t>(std::min<size_t>(text.size(), kMaxRemoteText));
     std::vector<uint8_t> bytes;
     PutLe(bytes, answer);
+    if (withText) bytes.insert(bytes.end(), text.begin(), text.begin() + answer);
     socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     socket->flush();
     socket->disconnectFromServer();

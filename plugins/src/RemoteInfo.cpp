@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -143,6 +144,22 @@ int32_t RemoteMessage(TRuvoClassicCTRL& control, uint32_t message, int64_t wPara
         default:
             return 1;
     }
+}
+
+std::string RemotePlaylists(TRuvoClassicCTRL& control)
+{
+    std::string text;
+    IAddonControl* c = control.Control();
+    const int32_t count = c->lpVtbl->PlaylistCount(c);
+    for (int32_t i = 0; i < count; ++i) {
+        TAddonPlaylistInfo info{};
+        if (!control.GetPlaylistInfo(i, &info)) break;
+        std::string name = info.Name ? info.Name : "";
+        std::replace(name.begin(), name.end(), '\t', ' ');
+        std::replace(name.begin(), name.end(), '\n', ' ');
+        text += name + "\t" + std::to_string(info.Count) + "\t" + std::to_string(info.Duration) + "\n";
+    }
+    return text;
 }
 
 }  // namespace ruvo

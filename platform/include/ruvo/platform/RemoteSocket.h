@@ -27,14 +27,18 @@ bool DecodeRemoteRequest(const uint8_t* data, size_t size, uint32_t& message, in
                          int64_t& lParam);
 
 // Sends one request to the running player and waits for its answer. Plain
-// POSIX. path: the socket (default RemoteSocketPath()).
+// POSIX. path: the socket (default RemoteSocketPath()). With text set, the
+// answer is a byte count and that many bytes (RUVO_REMOTE_PLAYLISTS).
 TSendResult SendRemoteMessage(uint32_t message, int64_t wParam, int64_t lParam, int32_t& answer,
-                              int timeoutMs = 3000, std::string* error = nullptr, std::string path = {});
+                              int timeoutMs = 3000, std::string* error = nullptr, std::string path = {},
+                              std::string* text = nullptr);
 
 class TRuvoRemoteServer : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<int32_t(uint32_t message, int64_t wParam, int64_t lParam)>;
+    // text: set for a request answered with a text (its length is the answer).
+    using Handler =
+        std::function<int32_t(uint32_t message, int64_t wParam, int64_t lParam, std::string* text)>;
     explicit TRuvoRemoteServer(Handler handler, QObject* parent = nullptr);
     ~TRuvoRemoteServer() override;
 

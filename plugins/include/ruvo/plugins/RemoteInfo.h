@@ -48,5 +48,7 @@ bool ReadRemoteBlock(TRuvoFileInfoRecord& record, std::string* error = nullptr,
 // The remote window's procedure: message 1141 by wParam, WM_CLOSE; 0 for
 // other messages.
 int32_t RemoteMessage(TRuvoClassicCTRL& control, uint32_t message, int64_t wParam, int64_t lParam);
+// RUVO_REMOTE_PLAYLISTS' text: "name\tcount\tduration ms\n" per playlist.
+std::string RemotePlaylists(TRuvoClassicCTRL& control);
 
 }  // namespace ruvo
