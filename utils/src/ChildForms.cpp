@@ -44,9 +44,4 @@ TRecorderWindow::TRecorderWindow(QWidget* parent)
 {
 }
 
-TEditorWindow::TEditorWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("EditorForm"), QStringLiteral("Tag Editor"), parent)
-{
-}
-
 }  // namespace ruvo

@@ -1,7 +1,7 @@
 // The child windows of the utilities frame: each is shown maximised without a
-// border inside the frame's area, at most once at a time. The converter, the
-// recorder and the tag editor fill themselves in; here they are the empty
-// windows with what the frame's commands hand them.
+// border inside the frame's area, at most once at a time. The converter and
+// the recorder fill themselves in; here they are the empty windows with what
+// the frame's commands hand them. The tag editor is TEditorForm.
 #pragma once
 
 #include <QWidget>
@@ -50,16 +50,6 @@ class TRecorderWindow : public TMDIForm {
     Q_OBJECT
 public:
     explicit TRecorderWindow(QWidget* parent = nullptr);
-};
-
-class TEditorWindow : public TMDIForm {
-    Q_OBJECT
-public:
-    explicit TEditorWindow(QWidget* parent = nullptr);
-    void AddFile(const WideString& file) { Files.push_back(file); }
-    void ReadTags() { ++TagReads; }
-    TWideStrArr Files;
-    int TagReads = 0;
 };
 
 }  // namespace ruvo

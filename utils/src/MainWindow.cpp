@@ -262,7 +262,7 @@ void TRuvoMain::ShowRecorder()
 
 void TRuvoMain::ShowEditor()
 {
-    if (!EditorWindow) EditorWindow = new TEditorWindow;
+    if (!EditorWindow) EditorWindow = new TEditorForm;
     EditorWindow->ShowChild(*area_);
     MDICheck();
 }

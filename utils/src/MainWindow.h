@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ChildForms.h"
+#include "EditorForm.h"
 #include "SkinControls.h"
 #include "ruvo/platform/Form.h"
 #include "ruvo/utils/CodecHost.h"
@@ -42,7 +43,7 @@ public:
 
     QPointer<TConverterWindow> ConverterWindow;
     QPointer<TRecorderWindow> RecorderWindow;
-    QPointer<TEditorWindow> EditorWindow;
+    QPointer<TEditorForm> EditorWindow;
 
     void RunConverterClick() { ShowConverter(); }
     void RunRecorderClick() { ShowRecorder(); }

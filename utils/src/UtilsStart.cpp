@@ -1,9 +1,11 @@
 #include "UtilsStart.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QPainter>
 #include <QSplashScreen>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -152,6 +154,15 @@ int RunUtils(int argc, char** argv)
     main.show();
     if (splash) splash->finish(&main);
     instance.SetCommandHandler([&main](const TWideStrArr& received) { main.ExecuteLines(received); });
+    // RUVO_SCREENSHOT=FILE.png: the frame as it shows after start-up and the
+    // commands it was given is saved and the program ends (scripts/screenshots).
+    if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
+        const QString file = QString::fromLocal8Bit(shot);
+        QTimer::singleShot(1500, &main, [&main, file] {
+            main.grab().save(file);
+            main.close();
+        });
+    }
     const int status = QApplication::exec();
     SaveMainConfig();
     return status;
