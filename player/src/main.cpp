@@ -1,4 +1,5 @@
 // cRuvo: the player.
+#include "ruvo/player/AddonHost.h"
 #include "ruvo/player/StartUp.h"
 #include "ruvo/player/desktop/OptionsPages.h"
 #include "ruvo/player/dialogs/Dialogs.h"
@@ -29,5 +30,8 @@ void InstallDesktopPages()
 int main(int argc, char** argv)
 {
     InstallDesktopPages();
-    return ruvo::RunPlayer(argc, argv, ruvo::InstallPlayerDialogs);
+    return ruvo::RunPlayer(argc, argv, [](ruvo::TRuvo_Classic& window) {
+        ruvo::InstallPlayerDialogs(window);
+        ruvo::StartAddons(window);
+    });
 }
