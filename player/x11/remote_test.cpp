@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <filesystem>
+#include <unistd.h>
 
 #include "XServer.h"
 #include "ruvo/testsupport.h"
@@ -24,7 +25,8 @@ protected:
         test::WriteBytes(home / "config" / "ruvo" / "RUVO.INI",
                          test::Utf16Bytes(u"[System]\r\nLangFile=English.lng\r\nLogon=0\r\n"));
         env = "HOME=" + home.path().string() + " XDG_CONFIG_HOME=" + (home / "config").string() +
-              " XDG_RUNTIME_DIR=" + (home / "runtime").string() +
+              " XDG_RUNTIME_DIR=" + (home / "runtime").string() + " RUVO_REMOTE_BLOCK=/RuvoRemoteInfo-test-" +
+              std::to_string(getpid()) +
               " RUVO_AUDIO_DEVICE=null QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 DISPLAY=" +
               test::XDisplay();
         ASSERT_EQ(test::Run(env + " " RUVO_PROGRAM_DIR "/cRuvo >/dev/null 2>&1 & echo $! >" +

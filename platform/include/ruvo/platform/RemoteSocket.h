@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ruvo/platform/RemoteFrame.h"
 #include "ruvo/platform/SingleInstance.h"
 
 class QLocalServer;
@@ -18,13 +19,7 @@ class QLocalSocket;
 
 namespace ruvo {
 
-constexpr size_t kRemoteRequestSize = 20;  // uint32 message, int64 wParam, int64 lParam, little endian
-
 std::string RemoteSocketPath(std::string* error = nullptr);
-std::vector<uint8_t> EncodeRemoteRequest(uint32_t message, int64_t wParam, int64_t lParam);
-// False until size reaches kRemoteRequestSize.
-bool DecodeRemoteRequest(const uint8_t* data, size_t size, uint32_t& message, int64_t& wParam,
-                         int64_t& lParam);
 
 // Sends one request to the running player and waits for its answer. Plain
 // POSIX. path: the socket (default RemoteSocketPath()). With text set, the

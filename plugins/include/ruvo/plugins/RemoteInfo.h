@@ -4,6 +4,8 @@
 // track's information (ruvo_addon.h describes both).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -11,7 +13,8 @@
 
 namespace ruvo {
 
-// "/RuvoRemoteInfo-<uid>" of this user.
+// "/RuvoRemoteInfo-<uid>" of this user (RUVO_REMOTE_BLOCK, a name of the
+// form "/NAME", stands in for it where several players run at once: tests).
 std::string RemoteBlockName();
 
 // The player's side of the block: made at start, filled on event 5, removed
@@ -38,6 +41,8 @@ private:
     std::string name_;
     std::string error_;
     unsigned char* memory_ = nullptr;
+    dev_t device_ = 0;  // the block made here, removed at exit only if still under the name
+    ino_t inode_ = 0;
 };
 
 // Copies the block's record; retries while the player writes. False (error
