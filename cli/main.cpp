@@ -23,6 +23,7 @@ int RunSkin(const Args& args);
 int RunCd(const Args& args);
 int RunConvert(const Args& args);
 int RunRename(const Args& args);
+int RunRecord(const Args& args);
 int RunRemote(const Args& args);
 
 namespace {
@@ -131,11 +132,17 @@ const std::vector<Command>& AllCommands()
         {"convert",
          "files or CD tracks converted by an encoder, never replacing a file",
          RunConvert,
-         "[--encoder wav|mp3|ogg|wma] [--setting N | --bitrate K] [--jobs N] [-o FOLDER] SOURCE...",
-         {{"--encoder", nullptr, "NAME", "wav, mp3, ogg or wma (default: mp3)"},
+         "[--encoder wav|mp3|ogg|wma|flac|opus] [--setting N | --bitrate K --quality Q] [--pattern N] "
+         "[--jobs N] [-o FOLDER] SOURCE...",
+         {{"--encoder", nullptr, "NAME", "wav, mp3, ogg, wma, flac or opus (default: mp3)"},
           {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
           {"--bitrate", nullptr, "K",
-           "MP3 or WMA at a constant bit rate or Ogg Vorbis at a mean one, in kbit/s, stereo, 44100 Hz"},
+           "MP3 or WMA at a constant bit rate, Ogg Vorbis at a mean one, Opus VBR, in kbit/s, stereo"},
+          {"--quality", nullptr, "Q", "MP3 VBR quality 0 (best) to 9, at most K; FLAC level 0 to 8"},
+          {"--pattern", nullptr, "N",
+           "output names: 0 source name, 1 Track 01, 2 01. Title, 3 Artist - 01. Title, 4 01 - Artist. "
+           "Title, "
+           "5 01 - Artist. Album - Title, 6 Artist. Album - Title, 7 Title, 8 Artist - Title"},
           {"--jobs", "-j", "N", "files converted at once (default: the physical cores)"},
           {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
         {"rename",
@@ -152,6 +159,20 @@ const std::vector<Command>& AllCommands()
            "tag values as written (0), Each Word (1), First letter (2), UPPER (3), lower (4)"},
           {"--dry-run", "-n", nullptr, "print each file and its new name, rename nothing"},
           {"--undo", nullptr, nullptr, "put back the files of the last run that are unchanged since"}}},
+        {"record",
+         "records a device's input through the noise gate into an encoder; a sink's monitor records what "
+         "plays",
+         RunRecord,
+         "[--device N|NAME] [--list] [--input N] [--encoder E] [--setting N] [--threshold T] [--seconds S] "
+         "-o FILE",
+         {{"--device", nullptr, "N|NAME", "the device's number or name (default: the default device)"},
+          {"--list", nullptr, nullptr, "list the devices (number, name, description) and their inputs"},
+          {"--input", nullptr, "N", "the device's input (default: 0)"},
+          {"--encoder", nullptr, "E", "the encoder's name or extension: wav, mp3, ogg... (default: wav)"},
+          {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
+          {"--threshold", nullptr, "T", "the noise gate, 0..100: quieter blocks are skipped (default: 0)"},
+          {"--seconds", nullptr, "S", "stop after S seconds (default: at Ctrl+C or SIGTERM)"},
+          {"--output", "-o", "FILE", "the file to write; an existing one is never replaced"}}},
 #ifdef RUVO_HAVE_REMOTE
         {"remote",
          "drives a running cRuvo of this user",

@@ -147,11 +147,36 @@ UTILS_TEXTS = {
             "About.text": "Converts files and CD tracks, edits tags and names of many files at once, "
                           "and records from the sound card.",
         },
-        "ConverterForm": {"ConverterForm.c": "Audio Converter"},
+        "ConverterForm": {
+            "ConverterForm.c": "Audio Converter/CD-Grabber", "Unknown": "Unknown",
+            "AddBtn.c": "Add files...", "AddBtn.h": "Add files (Insert)", "RemoveBtn.c": "Remove",
+            "ClearBtn.c": "Clear", "SaveListBtn.c": "Save as playlist...", "DriveLabel.c": "CD dri&ve:",
+            "TagPanel.c": "Tags", "TitleLabel.c": "&Title:", "ArtistLabel.c": "Art&ist:",
+            "AlbumLabel.c": "Albu&m:", "GenreLabel.c": "&Genre:", "YearLabel.c": "&Year:",
+            "OutputPanel.c": "Output", "EncoderLabel.c": "Enco&der:", "ConfigBtn.c": "&Settings...",
+            "PatternLabel.c": "&Names:", "PriorityLabel.c": "Pri&ority:", "FolderLabel.c": "&Folder:",
+            "BrowseBtn.c": "Browse...", "OpenFolderBtn.h": "Open the folder",
+            "Copy2Folder.c": "Into t&he folder", "TagSource.c": "Tags from the sour&ce",
+            "TagUser.c": "User's tags", "CDDB.c": "&Query the CD database",
+            "DelAfterEnc.c": "Trash the sources afterwards", "Errors.c": "Show the re&port",
+            "StatusPanel.c": "Progress", "StartBtn.c": "Start", "StartBtn.h": "Start (Ctrl+Enter)",
+            "StopBtn.c": "Stop", "StopBtn.h": "Stop (Esc)",
+        },
+        "ConverterForm.FileList": {"c[0]": "File", "c[1]": "Information", "c[2]": "Module"},
+        "ConverterForm.PriorityBox": {"i[0]": "Background", "i[1]": "Normal"},
         "RecorderForm": {"RecorderForm.c": "Sound Recorder"},
         "EditorForm": {"EditorForm.c": "Tag Editor"},
         "ReportForm": {"ReportForm.c": "Report", "OkBtn.c": "Ok"},
-        "PluginsForm": {"PluginsForm.c": "Plug-ins"},
+        "PluginsForm": {
+            "PluginsForm.c": "Plug-ins", "FilesLabel.c": "&Not loaded:", "LoadedLabel.c": "Loa&ded:",
+            "LoadBtn.c": "&Load", "LoadAllBtn.c": "Load &all", "UnloadBtn.c": "&Unload", "UnloadAllBtn.c": "Unload all",
+            "CheckBox1.c": "Input", "CheckBox3.c": "Encoder", "CheckBox8.c": "Load &every plug-in at start",
+            "CheckBox7.c": "&Hide the program's own",
+            "BusyLabel.c": "Close the converter and the recorder to unload plug-ins.",
+        },
+        "PluginsForm.FilesBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
+        "PluginsForm.LoadedBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
+        "PluginsForm.LoadedList": {"c0": "Name", "c1": "Module"},
     },
     "Russian.lng": {
         "MSG": {
@@ -180,7 +205,23 @@ UTILS_TEXTS = {
             "About.text": "Преобразует файлы и дорожки CD, правит теги и имена многих файлов сразу "
                           "и записывает со звуковой карты.",
         },
-        "ConverterForm": {"ConverterForm.c": "Аудиоконвертер"},
+        "ConverterForm": {
+            "ConverterForm.c": "Аудиоконвертер/CD-граббер", "Unknown": "Неизвестно",
+            "AddBtn.c": "Добавить файлы...", "AddBtn.h": "Добавить файлы (Insert)", "RemoveBtn.c": "Удалить",
+            "ClearBtn.c": "Очистить", "SaveListBtn.c": "Сохранить как плейлист...", "DriveLabel.c": "При&вод CD:",
+            "TagPanel.c": "Теги", "TitleLabel.c": "&Название:", "ArtistLabel.c": "&Исполнитель:",
+            "AlbumLabel.c": "Аль&бом:", "GenreLabel.c": "&Жанр:", "YearLabel.c": "&Год:",
+            "OutputPanel.c": "Результат", "EncoderLabel.c": "&Кодер:", "ConfigBtn.c": "Нас&тройки...",
+            "PatternLabel.c": "И&мена:", "PriorityLabel.c": "Приорит&ет:", "FolderLabel.c": "&Папка:",
+            "BrowseBtn.c": "Обзор...", "OpenFolderBtn.h": "Открыть папку",
+            "Copy2Folder.c": "В &эту папку", "TagSource.c": "Теги из исто&чника",
+            "TagUser.c": "Теги пользователя", "CDDB.c": "&Спрашивать базу CD",
+            "DelAfterEnc.c": "Источники в корзину после", "Errors.c": "Показывать отч&ёт",
+            "StatusPanel.c": "Ход работы", "StartBtn.c": "Старт", "StartBtn.h": "Старт (Ctrl+Enter)",
+            "StopBtn.c": "Стоп", "StopBtn.h": "Стоп (Esc)",
+        },
+        "ConverterForm.FileList": {"c[0]": "Файл", "c[1]": "Сведения", "c[2]": "Модуль"},
+        "ConverterForm.PriorityBox": {"i[0]": "Фоновый", "i[1]": "Нормальный"},
         "RecorderForm": {"RecorderForm.c": "Звукозапись"},
         "EditorForm": {"EditorForm.c": "Редактор тегов"},
         "ReportForm": {"ReportForm.c": "Отчёт", "OkBtn.c": "Ок"},
@@ -608,6 +649,46 @@ EDITOR_TEXTS = {
 for _file, _sections in EDITOR_TEXTS.items():
     for _name, _keys in _sections.items():
         LANGS[_file].setdefault(_name, {}).update(_keys)
+
+# The sound recorder: its status texts and controls. Merged like the above.
+RECORDER_TEXTS = {
+    "English.lng": {
+        "MSG": {
+            "60": "Input:", "61": "Output:", "62": "Skipped:", "63": "Free space:", "64": "Size on disk:",
+            "65": "Compression:", "250": "The recording device is gone; the recording was ended",
+        },
+        "RecorderForm": {
+            "StartBtn.c": "&Start recording", "PauseBtn.c": "&Pause recording", "StopBtn.c": "S&top recording",
+            "DeviceLabel.c": "&Device:", "InputLabel.c": "&Input:", "FormatLabel.c": "F&ormat:",
+            "VolumeLabel.c": "&Volume:", "FilterLabel.c": "&Noise gate:", "EncoderLabel.c": "En&coder:",
+            "SettingsLabel.c": "Settin&gs:", "ConfigBtn.c": "Configure t&he format", "DirCaption.c": "&Folder:",
+            "DirBtn.c": "Pic&k a folder...", "DirBtn.h": "Choose the folder the recordings go to",
+            "NameLabel.c": "File na&me:", "GenBtn.c": "Generate a name", "GenBtn.h": "The current time as the name",
+            "FilterBar.h": "Blocks quieter than this are not written",
+            "VolumeBar.h": "The input's recording volume",
+        },
+    },
+    "Russian.lng": {
+        "MSG": {
+            "60": "Вход:", "61": "Выход:", "62": "Пропущенно:", "63": "Свободное место:", "64": "Размер на диске:",
+            "65": "Сжатие:", "250": "Устройство записи отключено, запись остановлена",
+        },
+        "RecorderForm": {
+            "StartBtn.c": "&Начать запись", "PauseBtn.c": "&Приостановить запись",
+            "StopBtn.c": "&Остановить запись", "DeviceLabel.c": "&Устройство:", "InputLabel.c": "&Вход:",
+            "FormatLabel.c": "&Формат:", "VolumeLabel.c": "&Громкость:", "FilterLabel.c": "Порог &шума:",
+            "EncoderLabel.c": "&Кодер:", "SettingsLabel.c": "Па&раметры:", "ConfigBtn.c": "Настроить фор&мат",
+            "DirCaption.c": "Папк&а:", "DirBtn.c": "В&ыбрать папку...", "DirBtn.h": "Выбрать папку для записей",
+            "NameLabel.c": "&Имя файла:", "GenBtn.c": "&Сгенерировать имя", "GenBtn.h": "Текущее время как имя",
+            "FilterBar.h": "Блоки тише порога не записываются",
+            "VolumeBar.h": "Громкость записи входа",
+        },
+    },
+}
+for _file, _sections in RECORDER_TEXTS.items():
+    for _name, _keys in _sections.items():
+        LANGS[_file].setdefault(_name, {}).update(_keys)
+
 
 def render(sections):
     text = ""

@@ -34,14 +34,4 @@ void TMDIForm::ShowChild(QMdiArea& area)
     area.setActiveSubWindow(sub_);
 }
 
-TConverterWindow::TConverterWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("ConverterForm"), QStringLiteral("Audio Converter"), parent)
-{
-}
-
-TRecorderWindow::TRecorderWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("RecorderForm"), QStringLiteral("Sound Recorder"), parent)
-{
-}
-
 }  // namespace ruvo

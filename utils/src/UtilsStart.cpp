@@ -1,9 +1,9 @@
 #include "UtilsStart.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QPainter>
 #include <QSplashScreen>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,7 +158,7 @@ int RunUtils(int argc, char** argv)
     // commands it was given is saved and the program ends (scripts/screenshots).
     if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
         const QString file = QString::fromLocal8Bit(shot);
-        QTimer::singleShot(1500, &main, [&main, file] {
+        QTimer::singleShot(2500, &main, [&main, file] {
             main.grab().save(file);
             main.close();
         });

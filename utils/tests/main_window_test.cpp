@@ -33,26 +33,10 @@ class UtilsFrame : public testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
-        InstallLanguageHooks();
-        fs::create_directories(dir_ / "Langs");
-        fs::create_directories(dir_ / "Plugins");
-        for (const char* lang : {"English.lng", "Russian.lng"})
-            fs::copy_file(fs::path(RUVO_PROGRAM_DIR) / "Langs" / lang, dir_ / "Langs" / lang);
-        ResetConfigState();
-        SetConfigFileBaseName(u"RUVO_U.INI");
         // Each test starts from an empty configuration.
-        fs::remove(WideToUtf8(PerUserConfigFolder()) + "RUVO_U.INI");
-        SetProgramFolder(Utf8ToWide(dir_.path().string()));
-        SetLanguage(u"English.lng", false);
+        test::UseUtilsProgramFolder(dir_.path());
     }
-    void TearDown() override
-    {
-        FreeLanguage();
-        ResetConfigState();
-        SetConfigFileBaseName({});
-        SetProgramFolder({});
-    }
+    void TearDown() override { test::LeaveUtilsProgramFolder(); }
     static QString Caption(TRuvoMain& main)
     {
         main.MDICheck();
@@ -83,7 +67,7 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
         void (TRuvoMain::*open)();
         QString caption;
     };
-    const Child children[] = {{&TRuvoMain::RunConverterClick, "Audio Converter"},
+    const Child children[] = {{&TRuvoMain::RunConverterClick, "Audio Converter/CD-Grabber"},
                               {&TRuvoMain::RunRecorderClick, "Sound Recorder"},
                               {&TRuvoMain::RunTagEditClick, "Ruvo Tag Editor / File Renamer"}};
     for (const Child& c : children) {
@@ -108,6 +92,18 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
     main.close();
 }
 
+// Destroyed with children open (as when the program ends without a close),
+// the frame no longer handles the area's changes from inside its own
+// destruction.
+TEST_F(UtilsFrame, DestroyedWithChildrenOpen)
+{
+    auto main = std::make_unique<TRuvoMain>();
+    main->show();
+    main->RunConverterClick();
+    main->RunTagEditClick();
+    main.reset();
+}
+
 TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
 {
     TRuvoMain main;
@@ -126,7 +122,7 @@ TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
     EXPECT_EQ(main.ToolButton(TRuvoMain::btPlayer)->toolTip(), "Запустить плеер");
     main.RunConverterClick();
     EXPECT_TRUE(test::WaitFor([&] {
-        return Caption(main) == QString("Ruvo Classic Utilities [Аудиоконвертер]");
+        return Caption(main) == QString("Ruvo Classic Utilities [Аудиоконвертер/CD-граббер]");
     })) << (Caption(main)).toStdString();
     EXPECT_EQ(MainConfig().ReadString(u"System", u"LangFile", u""), u"Russian.lng");
 
