@@ -1,4 +1,5 @@
 // cRuvo: the player.
+#include "ruvo/player/AddonHost.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/StartUp.h"
 #include "ruvo/player/desktop/OptionsPages.h"
@@ -38,5 +39,6 @@ int main(int argc, char** argv)
             dialog.ShowPage(QStringLiteral("HotkeysPage"));
             dialog.exec();
         });
+        ruvo::StartAddons(window);
     });
 }
