@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "EditorForm.h"
+#include "ProgressForm.h"
 #include "TagPage.h"
 #include "UtilsTestApp.h"
 #include "ruvo/common/Config.h"
@@ -363,6 +364,43 @@ TEST_F(TagEditor, ClosingDuringARenameStopsItAndClosesWhenTheLoopReturns)
         renamed += fs::exists(dir / ((i < 10 ? "0" : "") + std::to_string(i) + " Song.mp3"));
     EXPECT_GT(renamed, 0);
     EXPECT_LT(renamed, 30);
+}
+
+TEST_F(TagEditor, PresetButtonsFollowThePatternAndTheLastDeleteRestoresTheDefaults)
+{
+    form->Pages->setCurrentIndex(2);
+    form->PatternBox->setEditText(QStringLiteral("%1 - %T"));
+    EXPECT_FALSE(form->AddPresetBtn->isEnabled());
+    EXPECT_TRUE(form->DeletePresetBtn->isEnabled());
+    form->PatternBox->setEditText(QStringLiteral("%Y/%A/%3 %T"));
+    EXPECT_TRUE(form->AddPresetBtn->isEnabled());
+    form->AddPresetBtn->click();
+    EXPECT_EQ(form->PatternBox->count(), 6);
+    EXPECT_FALSE(form->AddPresetBtn->isEnabled());
+    while (form->PatternBox->count() > 1) {
+        form->PatternBox->setEditText(form->PatternBox->itemText(0));
+        form->DeletePresetBtn->click();
+    }
+    form->DeletePresetBtn->click();
+    EXPECT_EQ(form->PatternBox->count(), 5);
+    EXPECT_EQ(form->PatternBox->currentText(), "%1 - %T");
+}
+
+TEST(ProgressForm, StaysHiddenAtFirstAndReportsEsc)
+{
+    test::App();
+    QWidget owner;
+    TProgressForm progress(&owner, QStringLiteral("Renaming..."), QStringLiteral("Press ESC to cancel"));
+    EXPECT_FALSE(progress.Update(10));
+    EXPECT_FALSE(progress.isVisible());  // a short run never shows it
+    EXPECT_EQ(progress.Percent(), 10);
+    QTest::keyClick(&owner, Qt::Key_Escape);
+    EXPECT_TRUE(progress.Update(20));
+    progress.close();  // only the run closes it
+    QTest::qWait(TProgressForm::kHiddenMs);
+    progress.Update(30);
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.size(), QSize(426, 50));
 }
 
 }  // namespace
