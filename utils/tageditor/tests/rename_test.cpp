@@ -136,6 +136,14 @@ TEST_F(RenameRun, ACollisionNeverReplacesAFileAndThePreviewShowsIt)
     EXPECT_EQ(ReadText(dir / "Band - Song.mp3"), "precious");
     EXPECT_TRUE(fs::exists(a));
     EXPECT_TRUE(fs::exists(b));
+
+    // A file without readable tags keeps its name, and the run says so.
+    WriteText(dir / "notes.mp3", "not audio");
+    const auto unreadable =
+        RunRename(PlanRename({W(dir / "notes.mp3")}, u"%1 - %T", cmAsIs, {}), {}, {}, journal);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].Outcome, TRenameResult::Skipped);
+    EXPECT_NE(unreadable[0].Error.find("notes.mp3: no tags could be read"), std::string::npos);
 }
 
 TEST_F(RenameRun, MoveMakesMissingFoldersAndStaysInsideTheTarget)
