@@ -91,6 +91,15 @@ TEST(RenamePresets, AddAndDeleteRulesAndTheirText)
     EXPECT_EQ(back.Items, DefaultRenamePresets());
 }
 
+TEST(RenameJournal, LinesRoundTripAndCutOrMalformedLinesAreSkipped)
+{
+    const TJournalEntry odd{"/m/tab\there\\", "/m/line\nbreak", 5, 1700000000, 999999999};
+    const std::string text = JournalLine({"/a.mp3", "/b/c.mp3", 10, 20, 30}) + "x y z\t/p\t/q\n" +
+                             "1 2\t/p\t/q\n" + JournalLine(odd) + "7 1 2\t/cut";
+    EXPECT_EQ(ParseRenameJournal(text),
+              (std::vector<TJournalEntry>{{"/a.mp3", "/b/c.mp3", 10, 20, 30}, odd}));
+}
+
 // Real MP3 files with tags, made once per test program and copied.
 class RenameRun : public ::testing::Test {
 protected:
