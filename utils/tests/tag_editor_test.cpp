@@ -197,6 +197,33 @@ TEST_P(TagEditorFormats, AReadOnlyFileIsRefusedWithTheWritersReason)
 INSTANTIATE_TEST_SUITE_P(Formats, TagEditorFormats, testing::Values("mp3", "flac", "ogg", "wma"),
                          [](const auto& info) { return std::string(info.param); });
 
+TEST_F(TagEditor, CopyFromID3v2WritesAnID3v1TagAndRemoveTagTakesItAway)
+{
+    const fs::path file = Copy("mp3", "v1.mp3");
+    Show({file});
+    Select(0);
+    TTagPage& page = *form->OnePage;
+    EXPECT_FALSE(page.Present(TTagPage::tbID3v1)->isChecked());
+    EXPECT_FALSE(page.findChild<QLineEdit*>(QStringLiteral("ID3v1TitleEdit"))->isEnabled());
+    page.findChild<QPushButton*>(QStringLiteral("ID3v1CopyBtn"))->click();
+    EXPECT_TRUE(page.Present(TTagPage::tbID3v1)->isChecked());
+    EXPECT_TRUE(page.findChild<QLineEdit*>(QStringLiteral("ID3v1TitleEdit"))->isEnabled());
+    EXPECT_EQ(page.Text(TTagPage::tbID3v1, TTagPage::fdTitle), "Song");
+    page.SaveBtn->click();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    auto bytes = test::ReadBytes(file);
+    ASSERT_GE(bytes.size(), 128u);
+    const std::string trailer(bytes.end() - 128, bytes.end());
+    EXPECT_EQ(trailer.substr(0, 7), "TAGSong");
+    EXPECT_EQ(trailer.substr(33, 4), "Band");
+    EXPECT_EQ(uint8_t(trailer[127]), 17);  // Rock
+    page.findChild<QPushButton*>(QStringLiteral("ID3v1RemoveBtn"))->click();
+    bytes = test::ReadBytes(file);
+    EXPECT_NE(std::string(bytes.end() - 128, bytes.end()).substr(0, 3), "TAG");
+    EXPECT_FALSE(page.Present(TTagPage::tbID3v1)->isChecked());
+    EXPECT_EQ(page.Text(TTagPage::tbID3v2, TTagPage::fdTitle), "Song");  // the ID3v2 tag stays
+}
+
 TEST_F(TagEditor, GroupSaveWithOnlyTheGenreChangesTheGenreOfTheSelectedFiles)
 {
     const fs::path a = Copy("mp3", "a.mp3"), b = Copy("flac", "b.flac"), c = Copy("mp3", "c.mp3");

@@ -376,6 +376,10 @@ void TTagPage::LoadFile(const WideString& file)
         if (flac.Exists()) found(tbFlac);
         for (const auto& [field, name] : kFlacNames) SetText(tbFlac, field, ToQ(flac.Field(name)));
     }
+    // A tag that is not there has its fields off until its box is ticked.
+    for (TabParts& parts : tabs_)
+        if (parts.present)
+            for (auto& [field, edit] : parts.edits) edit->setEnabled(parts.present->isChecked());
     if (keep != kTabs && shown_[keep]) tabWidget_->setCurrentWidget(tabs_[keep].page);
     bool any = false;
     for (bool s : shown_) any = any || s;
