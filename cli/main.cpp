@@ -23,6 +23,7 @@ int RunSkin(const Args& args);
 int RunCd(const Args& args);
 int RunConvert(const Args& args);
 int RunRename(const Args& args);
+int RunRecord(const Args& args);
 
 namespace {
 
@@ -157,6 +158,20 @@ const std::vector<Command>& AllCommands()
            "tag values as written (0), Each Word (1), First letter (2), UPPER (3), lower (4)"},
           {"--dry-run", "-n", nullptr, "print each file and its new name, rename nothing"},
           {"--undo", nullptr, nullptr, "put back the files of the last run that are unchanged since"}}},
+        {"record",
+         "records a device's input through the noise gate into an encoder; a sink's monitor records what "
+         "plays",
+         RunRecord,
+         "[--device N|NAME] [--list] [--input N] [--encoder E] [--setting N] [--threshold T] [--seconds S] "
+         "-o FILE",
+         {{"--device", nullptr, "N|NAME", "the device's number or name (default: the default device)"},
+          {"--list", nullptr, nullptr, "list the devices (number, name, description) and their inputs"},
+          {"--input", nullptr, "N", "the device's input (default: 0)"},
+          {"--encoder", nullptr, "E", "the encoder's name or extension: wav, mp3, ogg... (default: wav)"},
+          {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
+          {"--threshold", nullptr, "T", "the noise gate, 0..100: quieter blocks are skipped (default: 0)"},
+          {"--seconds", nullptr, "S", "stop after S seconds (default: at Ctrl+C or SIGTERM)"},
+          {"--output", "-o", "FILE", "the file to write; an existing one is never replaced"}}},
     };
     return commands;
 }

@@ -167,7 +167,16 @@ UTILS_TEXTS = {
         "RecorderForm": {"RecorderForm.c": "Sound Recorder"},
         "EditorForm": {"EditorForm.c": "Tag Editor"},
         "ReportForm": {"ReportForm.c": "Report", "OkBtn.c": "Ok"},
-        "PluginsForm": {"PluginsForm.c": "Plug-ins"},
+        "PluginsForm": {
+            "PluginsForm.c": "Plug-ins", "FilesLabel.c": "&Not loaded:", "LoadedLabel.c": "Loa&ded:",
+            "LoadBtn.c": "&Load", "LoadAllBtn.c": "Load &all", "UnloadBtn.c": "&Unload", "UnloadAllBtn.c": "Unload all",
+            "CheckBox1.c": "Input", "CheckBox3.c": "Encoder", "CheckBox8.c": "Load &every plug-in at start",
+            "CheckBox7.c": "&Hide the program's own",
+            "BusyLabel.c": "Close the converter and the recorder to unload plug-ins.",
+        },
+        "PluginsForm.FilesBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
+        "PluginsForm.LoadedBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
+        "PluginsForm.LoadedList": {"c0": "Name", "c1": "Module"},
     },
     "Russian.lng": {
         "MSG": {
@@ -638,6 +647,46 @@ EDITOR_TEXTS = {
 for _file, _sections in EDITOR_TEXTS.items():
     for _name, _keys in _sections.items():
         LANGS[_file].setdefault(_name, {}).update(_keys)
+
+# The sound recorder: its status texts and controls. Merged like the above.
+RECORDER_TEXTS = {
+    "English.lng": {
+        "MSG": {
+            "60": "Input:", "61": "Output:", "62": "Skipped:", "63": "Free space:", "64": "Size on disk:",
+            "65": "Compression:", "250": "The recording device is gone; the recording was ended",
+        },
+        "RecorderForm": {
+            "StartBtn.c": "&Start recording", "PauseBtn.c": "&Pause recording", "StopBtn.c": "S&top recording",
+            "DeviceLabel.c": "&Device:", "InputLabel.c": "&Input:", "FormatLabel.c": "F&ormat:",
+            "VolumeLabel.c": "&Volume:", "FilterLabel.c": "&Noise gate:", "EncoderLabel.c": "En&coder:",
+            "SettingsLabel.c": "Settin&gs:", "ConfigBtn.c": "Configure t&he format", "DirCaption.c": "&Folder:",
+            "DirBtn.c": "Pic&k a folder...", "DirBtn.h": "Choose the folder the recordings go to",
+            "NameLabel.c": "File na&me:", "GenBtn.c": "Generate a name", "GenBtn.h": "The current time as the name",
+            "FilterBar.h": "Blocks quieter than this are not written",
+            "VolumeBar.h": "The input's recording volume",
+        },
+    },
+    "Russian.lng": {
+        "MSG": {
+            "60": "Вход:", "61": "Выход:", "62": "Пропущенно:", "63": "Свободное место:", "64": "Размер на диске:",
+            "65": "Сжатие:", "250": "Устройство записи отключено, запись остановлена",
+        },
+        "RecorderForm": {
+            "StartBtn.c": "&Начать запись", "PauseBtn.c": "&Приостановить запись",
+            "StopBtn.c": "&Остановить запись", "DeviceLabel.c": "&Устройство:", "InputLabel.c": "&Вход:",
+            "FormatLabel.c": "&Формат:", "VolumeLabel.c": "&Громкость:", "FilterLabel.c": "Порог &шума:",
+            "EncoderLabel.c": "&Кодер:", "SettingsLabel.c": "Па&раметры:", "ConfigBtn.c": "Настроить фор&мат",
+            "DirCaption.c": "Папк&а:", "DirBtn.c": "В&ыбрать папку...", "DirBtn.h": "Выбрать папку для записей",
+            "NameLabel.c": "&Имя файла:", "GenBtn.c": "&Сгенерировать имя", "GenBtn.h": "Текущее время как имя",
+            "FilterBar.h": "Блоки тише порога не записываются",
+            "VolumeBar.h": "Громкость записи входа",
+        },
+    },
+}
+for _file, _sections in RECORDER_TEXTS.items():
+    for _name, _keys in _sections.items():
+        LANGS[_file].setdefault(_name, {}).update(_keys)
+
 
 def render(sections):
     text = ""

@@ -34,9 +34,4 @@ void TMDIForm::ShowChild(QMdiArea& area)
     area.setActiveSubWindow(sub_);
 }
 
-TRecorderWindow::TRecorderWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("RecorderForm"), QStringLiteral("Sound Recorder"), parent)
-{
-}
-
 }  // namespace ruvo

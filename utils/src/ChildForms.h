@@ -1,7 +1,6 @@
 // The child windows of the utilities frame: each is shown maximised without a
-// border inside the frame's area, at most once at a time. The recorder fills
-// itself in; here it is the empty window with what the frame's commands hand
-// it. The converter is TCNVForm, the tag editor TEditorForm.
+// border inside the frame's area, at most once at a time. The converter is
+// TCNVForm, the tag editor TEditorForm, the recorder TRecForm.
 #pragma once
 
 #include <QWidget>
@@ -34,12 +33,6 @@ public:
 private:
     QString caption_;  // the built-in one
     QMdiSubWindow* sub_ = nullptr;
-};
-
-class TRecorderWindow : public TMDIForm {
-    Q_OBJECT
-public:
-    explicit TRecorderWindow(QWidget* parent = nullptr);
 };
 
 }  // namespace ruvo

@@ -158,7 +158,7 @@ int RunUtils(int argc, char** argv)
     // commands it was given is saved and the program ends (scripts/screenshots).
     if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
         const QString file = QString::fromLocal8Bit(shot);
-        QTimer::singleShot(2000, &main, [&main, file] {
+        QTimer::singleShot(2500, &main, [&main, file] {
             main.grab().save(file);
             main.close();
         });

@@ -33,26 +33,10 @@ class UtilsFrame : public testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
-        InstallLanguageHooks();
-        fs::create_directories(dir_ / "Langs");
-        fs::create_directories(dir_ / "Plugins");
-        for (const char* lang : {"English.lng", "Russian.lng"})
-            fs::copy_file(fs::path(RUVO_PROGRAM_DIR) / "Langs" / lang, dir_ / "Langs" / lang);
-        ResetConfigState();
-        SetConfigFileBaseName(u"RUVO_U.INI");
         // Each test starts from an empty configuration.
-        fs::remove(WideToUtf8(PerUserConfigFolder()) + "RUVO_U.INI");
-        SetProgramFolder(Utf8ToWide(dir_.path().string()));
-        SetLanguage(u"English.lng", false);
+        test::UseUtilsProgramFolder(dir_.path());
     }
-    void TearDown() override
-    {
-        FreeLanguage();
-        ResetConfigState();
-        SetConfigFileBaseName({});
-        SetProgramFolder({});
-    }
+    void TearDown() override { test::LeaveUtilsProgramFolder(); }
     static QString Caption(TRuvoMain& main)
     {
         main.MDICheck();
@@ -106,6 +90,18 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
     EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow == nullptr; }));
     EXPECT_EQ(main.Area()->subWindowList().size(), 2);
     main.close();
+}
+
+// Destroyed with children open (as when the program ends without a close),
+// the frame no longer handles the area's changes from inside its own
+// destruction.
+TEST_F(UtilsFrame, DestroyedWithChildrenOpen)
+{
+    auto main = std::make_unique<TRuvoMain>();
+    main->show();
+    main->RunConverterClick();
+    main->RunTagEditClick();
+    main.reset();
 }
 
 TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
