@@ -40,7 +40,7 @@ playback::TLameSettings LameSettings(int32_t setting)
 struct TMp3Encoder {
     static constexpr const char* kName = "Ruvo MP3 Encoder";
     static constexpr const char* kEncoderName = "MP3 Encoder";
-    static constexpr const char16_t* kSection = u"MP3_ENCODER";
+    static constexpr const char16_t* kSection = kMp3Section;
     static constexpr int32_t kDefault = kMp3DefaultSetting;
     static constexpr const char16_t* kExtension = u".mp3";
     static std::string Description()
