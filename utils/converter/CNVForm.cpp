@@ -28,6 +28,7 @@
 #include "ruvo/audio/CdPath.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/audio/bass_cd.h"
+#include "ruvo/cddb/CDDB.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/IniFile.h"
 #include "ruvo/common/Lang.h"
@@ -158,6 +159,7 @@ TCNVForm::TCNVForm(const TRuvoPluginManager* manager, TRuvoIniFileW& config, QWi
 TCNVForm::~TCNVForm()
 {
     converting_ = false;
+    if (lookUp_.joinable()) lookUp_.join();
     for (TJob& job : running_) job.Worker->Wait();
     SaveSettings();
 }
@@ -408,6 +410,7 @@ void TCNVForm::TranslateHook()
 
 void TCNVForm::LoadSettings()
 {
+    ReadCDDBSettings(config_);
     const auto flag = [&](QCheckBox* box, const char16_t* key, bool def) {
         box->setChecked(config_.ReadBool(kSection, key, def));
     };
@@ -744,7 +747,66 @@ void TCNVForm::Start()
     StatusLabel->setText(ToQ(LangMessage(32, u"Converting the file...")));
     started_ = lastUpdate_ = Ticks();
     timer_->start();
-    NextJob();
+    LookUpDiscs();
+}
+
+void TCNVForm::LookUpDiscs()
+{
+    cdTags_.clear();
+    struct TAsk {
+        int Row, Drive, Track;
+    };
+    std::vector<TAsk> asks;
+    if (TagSource->isChecked() && CDDBBox->isChecked())
+        for (int row = 0; row < RowCount(); ++row) {
+            int drive = -1, track = -1;
+            if (RowChecked(row) && audio::ParseCdTrackPath(WideToUtf8(RowInfo(row).FileName), drive, track))
+                asks.push_back({row, drive, track});
+        }
+    if (asks.empty()) return NextJob();
+    StatusLabel->setText(ToQ(LangMessage(28, u"Connecting to the CD database...")));
+    lookingUp_ = true;
+    if (lookUp_.joinable()) lookUp_.join();
+    QPointer<TCNVForm> self(this);
+    lookUp_ = std::thread([self, asks] {
+        auto found = std::make_shared<std::map<int, TRuvoCodecTags>>();
+        auto failed = std::make_shared<std::vector<int>>();
+        std::vector<int> asked;
+        for (const TAsk& a : asks) {
+            // The network once per disc: its other tracks come from the
+            // cache the first look-up filled, or not at all.
+            OnlineAllowed = std::find(asked.begin(), asked.end(), a.Drive) == asked.end();
+            asked.push_back(a.Drive);
+            try {
+                TConverterEntry entry{};
+                TRuvoPlaylistEntry texts;
+                if (!LookUpTrack(a.Drive, a.Track, entry, texts)) continue;
+                TRuvoCodecTags& t = (*found)[a.Row];
+                const auto text = [](const RUVO_WCHAR* p) { return p ? WideString(p) : WideString(); };
+                t.Artist = text(entry.Artist);
+                t.Album = text(entry.Album);
+                t.Genre = text(entry.Genre);
+                t.Year = text(entry.Year);
+                t.Title = text(entry.Title);
+            } catch (...) {
+                failed->push_back(a.Track);
+            }
+        }
+        OnlineAllowed = true;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, found, failed] {
+                if (!self) return;
+                self->lookingUp_ = false;
+                if (!self->timer_->isActive()) return;  // the run has ended meanwhile
+                self->cdTags_ = *found;
+                for (int track : *failed)
+                    self->AddLog(ToQ(LangMessage(30, u"Could not connect to the CD database")),
+                                 u"AudioTrack #" + AsciiToWide(std::to_string(track + 1)));
+                self->NextJob();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TCNVForm::Stop()
@@ -799,7 +861,15 @@ bool TCNVForm::StartJob(int row)
     TRuvoCodecTags tags;
     if (TagSource->isChecked()) {
         tags = reader->Tags;
-        if (cd) tags.Track = static_cast<uint8_t>(row + 1);
+        if (const auto found = cdTags_.find(row); cd && found != cdTags_.end()) {
+            const TRuvoCodecTags& db = found->second;
+            tags.Artist = db.Artist, tags.Album = db.Album, tags.Genre = db.Genre;
+            tags.Year = db.Year, tags.Title = db.Title;
+        }
+        // A CD row carries its track number on the disc.
+        int drive = -1, track = -1;
+        if (cd && audio::ParseCdTrackPath(WideToUtf8(info.FileName), drive, track))
+            tags.Track = static_cast<uint8_t>(track + 1);
     } else if (TagUser->isChecked()) {
         tags = info.Tags;
         tags.Track = static_cast<uint8_t>(row + 1);
@@ -942,7 +1012,7 @@ void TCNVForm::UpdateDisplay()
 bool TCNVForm::CloseQuery()
 {
     if (CloseQueryHook) return CloseQueryHook();
-    if (!converting_ && running_.empty()) return true;
+    if (!converting_ && running_.empty() && !lookingUp_) return true;
     const QString question = ToQ(LangMessage(31, u"The operation is not finished. Close anyway?"));
     const bool yes = QuestionHook
                          ? QuestionHook(question)
@@ -950,6 +1020,7 @@ bool TCNVForm::CloseQuery()
                                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     if (!yes) return false;
     Stop();
+    if (lookUp_.joinable()) lookUp_.join();
     // Every worker ends at its next block; their outputs are closed and named.
     for (TJob& job : running_) job.Worker->Wait();
     for (TJob& job : running_) job.Ended = true;

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ChildForms.h"
@@ -161,6 +163,12 @@ private:
     std::vector<TEncoderObj> encoders_;
     std::atomic<bool> converting_{false};
     std::list<TJob> running_;
+    // The CD database's tags of the run's CD rows, looked up before the
+    // first job, once per disc, on a thread of their own.
+    void LookUpDiscs();
+    std::thread lookUp_;
+    std::map<int, TRuvoCodecTags> cdTags_;
+    bool lookingUp_ = false;
     int next_ = 0;         // the next row to look at
     int done_ = 0;         // rows ended in this run
     int total_ = 0;        // checked rows at the start
