@@ -191,7 +191,9 @@ int RunConvert(const Args& args)
         std::string source;
         std::unique_ptr<TEncodeThread> worker;
         std::atomic<bool> ended{false};
+        bool alone = false;  // a plug-in codec's: nothing else touches the plug-ins meanwhile
     };
+    const auto budget = std::make_shared<TFreeSpaceBudget>();
     std::list<Job> running;
     std::mutex lock;
     std::condition_variable changed;
@@ -255,6 +257,7 @@ int RunConvert(const Args& args)
     for (size_t index = 0; index < parsed.operands.size(); ++index) {
         const std::string& source = parsed.operands[index];
         while (static_cast<int>(running.size()) >= jobs) reap(false);
+        while (std::any_of(running.begin(), running.end(), [](const Job& j) { return j.alone; })) reap(true);
         if (!g_converting) break;
         auto reader = OpenSource(manager, Utf8ToWide(source));
         if (!reader) {
@@ -278,9 +281,11 @@ int RunConvert(const Args& args)
             job = &running.emplace_back();
         }
         job->source = source;
+        job->alone = RunsAlone(*reader, *encoder);
         current = fs::path(source).filename().string();
         job->worker = std::make_unique<TEncodeThread>(std::move(reader), std::move(writer),
                                                       Utf8ToWide(where.string()), g_converting);
+        job->worker->Budget = budget;
         job->worker->Start([&, job](TEncodeThread&) {
             std::lock_guard guard(lock);
             job->ended = true;

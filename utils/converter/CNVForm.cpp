@@ -119,13 +119,6 @@ public:
     TRuvoConverterTagInfo Info;
 };
 
-bool IsBuiltIn(const TEncoderObj& encoder)
-{
-    const auto records = BuiltInEncoders();
-    return encoder.Plugin &&
-           std::find(records.begin(), records.end(), encoder.Plugin->WideRecord) != records.end();
-}
-
 WideString WithSlash(WideString folder)
 {
     if (!folder.empty() && folder.back() != u'/') folder += u'/';
@@ -738,6 +731,7 @@ void TCNVForm::Start()
     next_ = 0;
     done_ = 0;
     endedDecoded_ = endedOutput_ = endedInput_ = 0;
+    budget_ = std::make_shared<TFreeSpaceBudget>();
     const QString text = FolderBox->currentText();
     if (FolderBox->findText(text) < 0) {
         FolderBox->insertItem(0, text);
@@ -904,9 +898,10 @@ bool TCNVForm::StartJob(int row)
     job.Row = row;
     job.Cd = cd;
     job.Source = info.FileName;
-    job.PlugIn = !IsBuiltIn(encoder) || (reader->ModuleName != kBuiltInModule && !cd);
+    job.PlugIn = RunsAlone(*reader, encoder);
     job.Worker = std::make_unique<TEncodeThread>(std::move(reader), std::move(writer), folder, converting_);
     job.Worker->Priority = PriorityBox->currentIndex();
+    job.Worker->Budget = budget_;
     QPointer<TCNVForm> self(this);
     TJob* posted = &job;
     job.Worker->Start([self, posted](TEncodeThread&) {

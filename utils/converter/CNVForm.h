@@ -38,6 +38,7 @@ class QTreeWidgetItem;
 namespace ruvo {
 
 class TEncodeThread;
+class TFreeSpaceBudget;
 class TRuvoIniFileW;
 class TRuvoPluginManager;
 
@@ -168,6 +169,7 @@ private:
     void LookUpDiscs();
     std::thread lookUp_;
     std::map<int, TRuvoCodecTags> cdTags_;
+    std::shared_ptr<TFreeSpaceBudget> budget_;  // the run's
     bool lookingUp_ = false;
     int next_ = 0;         // the next row to look at
     int done_ = 0;         // rows ended in this run

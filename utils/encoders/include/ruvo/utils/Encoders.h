@@ -14,6 +14,13 @@ namespace ruvo {
 
 class TRuvoIniFileW;
 
+struct TEncoderObj;
+class TRuvoReader;
+
+// Whether a job runs alone: its reader or writer is a plug-in codec, whose
+// maker need not have made it safe to run beside another.
+bool RunsAlone(const TRuvoReader& reader, const TEncoderObj& encoder);
+
 // The records in the order the encoder list shows them: MP3 (only when
 // libmp3lame loads), WAV, WMA (only when the audio library encodes it),
 // Ogg Vorbis (only when libvorbisenc loads), FLAC, Opus.
