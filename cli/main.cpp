@@ -22,6 +22,8 @@ int RunPlugins(const Args& args);
 int RunSkin(const Args& args);
 int RunCd(const Args& args);
 int RunConvert(const Args& args);
+int RunRename(const Args& args);
+int RunRecord(const Args& args);
 
 namespace {
 
@@ -41,11 +43,16 @@ const std::vector<Command>& AllCommands()
         {"tags",
          "every tag block of files, raw; --set FIELD=VALUE writes fields",
          RunTags,
-         "[--json] [-r] FILE... | --set FIELD=VALUE... FILE...",
+         "[--json] [-r] FILE... | --set FIELD=VALUE... FILE... | --replaygain [--peak sample|true] FILE...",
          {kJson,
           kRecursive,
           {"--set", nullptr, "FIELD=VALUE",
-           "write a field: title, artist, album, year, genre, comment, track"}}},
+           "write a field: title, artist, album, year, genre, comment, track"},
+          {"--replaygain", nullptr, nullptr,
+           "scan the files as one album and write REPLAYGAIN_* track and album gain and peak"},
+          {"--peak", nullptr, "sample|true",
+           "the peak --replaygain writes (default: true, as ReplayGain 2.0)"},
+          {"--jobs", "-j", "N", "files --replaygain decodes at once (default: every core)"}}},
         {"decode",
          "a file decoded to a WAV file",
          RunDecode,
@@ -137,6 +144,34 @@ const std::vector<Command>& AllCommands()
            "5 01 - Artist. Album - Title, 6 Artist. Album - Title, 7 Title, 8 Artist - Title"},
           {"--jobs", "-j", "N", "files converted at once (default: the physical cores)"},
           {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
+        {"rename",
+         "files renamed or moved by a pattern of their tags, never replacing a file; --undo puts the last "
+         "run "
+         "back",
+         RunRename,
+         "--pattern P [--move FOLDER] [--case N] [--dry-run] FILE... | --undo",
+         {{"--pattern", "-p", "P",
+           "%1 artist, %T title, %A album, %Y year, %G genre, %C comment, %3 track, %2 number in the run, %F "
+           "present name; / starts a sub-folder"},
+          {"--move", nullptr, "FOLDER", "put the files under FOLDER instead of their own folders"},
+          {"--case", nullptr, "N",
+           "tag values as written (0), Each Word (1), First letter (2), UPPER (3), lower (4)"},
+          {"--dry-run", "-n", nullptr, "print each file and its new name, rename nothing"},
+          {"--undo", nullptr, nullptr, "put back the files of the last run that are unchanged since"}}},
+        {"record",
+         "records a device's input through the noise gate into an encoder; a sink's monitor records what "
+         "plays",
+         RunRecord,
+         "[--device N|NAME] [--list] [--input N] [--encoder E] [--setting N] [--threshold T] [--seconds S] "
+         "-o FILE",
+         {{"--device", nullptr, "N|NAME", "the device's number or name (default: the default device)"},
+          {"--list", nullptr, nullptr, "list the devices (number, name, description) and their inputs"},
+          {"--input", nullptr, "N", "the device's input (default: 0)"},
+          {"--encoder", nullptr, "E", "the encoder's name or extension: wav, mp3, ogg... (default: wav)"},
+          {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
+          {"--threshold", nullptr, "T", "the noise gate, 0..100: quieter blocks are skipped (default: 0)"},
+          {"--seconds", nullptr, "S", "stop after S seconds (default: at Ctrl+C or SIGTERM)"},
+          {"--output", "-o", "FILE", "the file to write; an existing one is never replaced"}}},
     };
     return commands;
 }

@@ -30,6 +30,7 @@ qt6-svg-dev
 libxext-dev weston qt6-wayland
 libxcb-keysyms1-dev xdg-utils desktop-file-utils appstream
 audacious
+libebur128-dev loudgain
 "
 
 missing=""

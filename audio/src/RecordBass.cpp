@@ -279,6 +279,24 @@ const char* BASS_RecordGetDeviceDescription(DWORD device)
     return Ok(Intern(devices[device].description));
 }
 
+BOOL BASS_RecordGetDeviceInfo(DWORD device, BASS_DEVICEINFO* info)
+{
+    if (!info) return Fail(BASS_ERROR_ILLPARAM, FALSE);
+    int defaultIndex = 0;
+    const auto devices = ListRecordDevices(defaultIndex);
+    if (device >= devices.size()) return Fail(BASS_ERROR_DEVICE, FALSE);
+    info->name = Intern(devices[device].description);
+    info->driver = Intern(devices[device].name);
+    info->flags = BASS_DEVICE_ENABLED;
+    if (static_cast<int>(device) == defaultIndex) info->flags |= BASS_DEVICE_DEFAULT;
+    RecorderState& r = Recorder();
+    std::lock_guard lock(r.mutex);
+    if (auto it = r.open.find(static_cast<int>(device));
+        it != r.open.end() && it->second.name == devices[device].name)
+        info->flags |= BASS_DEVICE_INIT;
+    return Ok(TRUE);
+}
+
 BOOL BASS_RecordGetInfo(BASS_RECORDINFO* info)
 {
     if (!info) return Fail(BASS_ERROR_ILLPARAM, FALSE);

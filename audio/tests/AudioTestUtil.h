@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +48,25 @@ inline std::vector<float> DecodeAll(HSTREAM h)
         all.insert(all.end(), buf.begin(), buf.begin() + n / 4);
     }
     return all;
+}
+
+// The tone's frequency from the zero crossings of the first channel, over
+// the part that is clearly not silent.
+inline double ToneFrequency(const std::vector<float>& s, int rate, int chans)
+{
+    size_t first = s.size(), last = 0;
+    for (size_t i = 0; i < s.size(); i += static_cast<size_t>(chans))
+        if (std::fabs(s[i]) > 0.2f) first = std::min(first, i), last = i;
+    if (first >= last) return 0;
+    int crossings = 0;
+    size_t from = 0, to = 0;
+    for (size_t i = first + static_cast<size_t>(chans); i <= last; i += static_cast<size_t>(chans))
+        if ((s[i - static_cast<size_t>(chans)] < 0) != (s[i] < 0)) {
+            if (crossings++ == 0) from = i;
+            to = i;
+        }
+    const double seconds = static_cast<double>((to - from) / static_cast<size_t>(chans)) / rate;
+    return seconds > 0 ? (crossings - 1) / 2.0 / seconds : 0;
 }
 
 // The 16-bit stereo samples of a WAV file the WAV device wrote.

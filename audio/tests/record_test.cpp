@@ -73,25 +73,6 @@ bool WaitFor(F done)
     return done();
 }
 
-// The tone's frequency from the zero crossings of the first channel, over
-// the part that is clearly not silent.
-double Frequency(const std::vector<float>& s, int rate, int chans)
-{
-    size_t first = s.size(), last = 0;
-    for (size_t i = 0; i < s.size(); i += static_cast<size_t>(chans))
-        if (std::fabs(s[i]) > 0.2f) first = std::min(first, i), last = i;
-    if (first >= last) return 0;
-    int crossings = 0;
-    size_t from = 0, to = 0;
-    for (size_t i = first + static_cast<size_t>(chans); i <= last; i += static_cast<size_t>(chans))
-        if ((s[i - static_cast<size_t>(chans)] < 0) != (s[i] < 0)) {
-            if (crossings++ == 0) from = i;
-            to = i;
-        }
-    const double seconds = static_cast<double>((to - from) / static_cast<size_t>(chans)) / rate;
-    return seconds > 0 ? (crossings - 1) / 2.0 / seconds : 0;
-}
-
 TEST(Recording, RecordsAToneThroughTheSinksMonitor)
 {
     NEED_PULSE();
@@ -147,7 +128,7 @@ TEST(Recording, RecordsAToneThroughTheSinksMonitor)
                 if (bps == 4) std::memcpy(&samples[i], p, 4);
             }
         }
-        EXPECT_NEAR(Frequency(samples, static_cast<int>(c.rate), static_cast<int>(c.chans)), 1234, 12);
+        EXPECT_NEAR(ToneFrequency(samples, static_cast<int>(c.rate), static_cast<int>(c.chans)), 1234, 12);
     }
 }
 

@@ -34,14 +34,4 @@ void TMDIForm::ShowChild(QMdiArea& area)
     area.setActiveSubWindow(sub_);
 }
 
-TRecorderWindow::TRecorderWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("RecorderForm"), QStringLiteral("Sound Recorder"), parent)
-{
-}
-
-TEditorWindow::TEditorWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("EditorForm"), QStringLiteral("Tag Editor"), parent)
-{
-}
-
 }  // namespace ruvo

@@ -1,7 +1,6 @@
 // The child windows of the utilities frame: each is shown maximised without a
-// border inside the frame's area, at most once at a time. The recorder and
-// the tag editor fill themselves in; here they are the empty windows with
-// what the frame's commands hand them. The converter is TCNVForm.
+// border inside the frame's area, at most once at a time. The converter is
+// TCNVForm, the tag editor TEditorForm, the recorder TRecForm.
 #pragma once
 
 #include <QWidget>
@@ -34,22 +33,6 @@ public:
 private:
     QString caption_;  // the built-in one
     QMdiSubWindow* sub_ = nullptr;
-};
-
-class TRecorderWindow : public TMDIForm {
-    Q_OBJECT
-public:
-    explicit TRecorderWindow(QWidget* parent = nullptr);
-};
-
-class TEditorWindow : public TMDIForm {
-    Q_OBJECT
-public:
-    explicit TEditorWindow(QWidget* parent = nullptr);
-    void AddFile(const WideString& file) { Files.push_back(file); }
-    void ReadTags() { ++TagReads; }
-    TWideStrArr Files;
-    int TagReads = 0;
 };
 
 }  // namespace ruvo

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "EncoderDialogs.h"
+#include "PluginForm.h"
 #include "UtilsShell.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/common/FileUtils.h"
@@ -114,6 +115,9 @@ TRuvoMain::TRuvoMain(QWidget* parent) : TRuvoFormOf<QMainWindow>(parent)
 
 TRuvoMain::~TRuvoMain()
 {
+    // The area's children go after this object's own part is gone; their
+    // activation changes must not reach MDICheck.
+    disconnect(area_, nullptr, this, nullptr);
     if (host_ && host_->Started()) host_->StopCodecHost(MainConfig());
     SetEncoderConfig(nullptr);
     SetEncoderConfigure(nullptr);
@@ -131,7 +135,7 @@ void TRuvoMain::BuildToolbar()
         {"btConverter", "converter", tr("Audio Converter"), [this] { ShowConverter(); }},
         {"btRecorder", "recorder", tr("Sound Recorder"), [this] { ShowRecorder(); }},
         {"btTagEditor", "tageditor", tr("Tag Editor"), [this] { ShowEditor(); }},
-        {"btPlugins", "plugins", tr("Plug-ins"), [this] { ShowPluginList(this, host_->Manager()); }},
+        {"btPlugins", "plugins", tr("Plug-ins"), [this] { ShowPlugins(); }},
         {"btExplorer", "explorer", tr("Open the folder in the file manager"), [this] { OpenFileManager(); }},
         {"btPlayer", "player", tr("Start the player"), [this] { StartPlayer(); }},
         {"btAbout", "about", tr("About"), [this] { ShowAbout(this); }},
@@ -260,14 +264,14 @@ void TRuvoMain::ShowConverter()
 
 void TRuvoMain::ShowRecorder()
 {
-    if (!RecorderWindow) RecorderWindow = new TRecorderWindow;
+    if (!RecorderWindow) RecorderWindow = new TRecForm(host_->Manager());
     RecorderWindow->ShowChild(*area_);
     MDICheck();
 }
 
 void TRuvoMain::ShowEditor()
 {
-    if (!EditorWindow) EditorWindow = new TEditorWindow;
+    if (!EditorWindow) EditorWindow = new TEditorForm;
     EditorWindow->ShowChild(*area_);
     MDICheck();
 }
@@ -290,6 +294,15 @@ void TRuvoMain::EditorAddFile(const WideString& file)
 void TRuvoMain::EditorReadTags()
 {
     if (EditorWindow) EditorWindow->ReadTags();
+}
+
+void TRuvoMain::ShowPlugins()
+{
+    if (pluginsOpen_ || !host_->Manager()) return;
+    pluginsOpen_ = true;
+    TUtilsPluginForm form(*host_->Manager(), MainConfig(), PluginsUnloadable(), this);
+    form.exec();
+    pluginsOpen_ = false;
 }
 
 // ---- the other programs ----

@@ -12,6 +12,8 @@
 
 #include "CNVForm.h"
 #include "ChildForms.h"
+#include "EditorForm.h"
+#include "RecForm.h"
 #include "SkinControls.h"
 #include "ruvo/platform/Form.h"
 #include "ruvo/utils/CodecHost.h"
@@ -42,8 +44,8 @@ public:
     TRuvoCodecHost& CodecHost() { return *host_; }
 
     QPointer<TCNVForm> ConverterWindow;
-    QPointer<TRecorderWindow> RecorderWindow;
-    QPointer<TEditorWindow> EditorWindow;
+    QPointer<TRecForm> RecorderWindow;
+    QPointer<TEditorForm> EditorWindow;
 
     void RunConverterClick() { ShowConverter(); }
     void RunRecorderClick() { ShowRecorder(); }
@@ -70,6 +72,10 @@ public:
 
     void TranslateHook() override;
 
+    // The plug-in window, modal, one at a time; plug-ins are unloaded there
+    // only while no child window lists their encoders.
+    void ShowPlugins();
+    bool PluginsUnloadable() const { return !ConverterWindow && !RecorderWindow; }
     // Asks the player to come forward ("R "), starting it when none runs.
     void StartPlayer();
     void OpenFileManager();
@@ -95,6 +101,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QTimer* check_ = nullptr;
     bool closed_ = false;
+    bool pluginsOpen_ = false;
 };
 
 }  // namespace ruvo

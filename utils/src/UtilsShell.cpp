@@ -127,26 +127,6 @@ void ShowReport(QWidget* parent, const WideString& text)
     dialog.exec();
 }
 
-void ShowPluginList(QWidget* parent, const TRuvoPluginManager* manager)
-{
-    static bool open = false;
-    if (open || !manager) return;
-    open = true;
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("PluginsForm"));
-    dialog.setWindowTitle(ToQ(LangText(u"PluginsForm", u"PluginsForm.c", u"Plug-ins")));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
-    list->setAccessibleName(dialog.windowTitle());
-    for (int i = 0; i < manager->Count(); ++i) list->addItem(ToQ(manager->Items(i)->Name));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    dialog.exec();
-    open = false;
-}
-
 void ShowAbout(QWidget* parent)
 {
     QMessageBox::about(

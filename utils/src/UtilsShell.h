@@ -1,6 +1,6 @@
 // Small services the child windows of the utilities program share: the
 // folder shown first by their file dialogs, what a path given to the
-// converter is, the report window, and the frame's plug-in and about boxes.
+// converter is, the report window, and the frame's about box.
 #pragma once
 
 #include "ruvo/common/WideString.h"
@@ -37,8 +37,6 @@ bool SaveListAsPlaylist(QWidget* parent, const TWideStrArr& files);
 // button, after a warning beep.
 void ShowReport(QWidget* parent, const WideString& text);
 
-// The loaded plug-ins of the codec host (one such window at a time).
-void ShowPluginList(QWidget* parent, const TRuvoPluginManager* manager);
 void ShowAbout(QWidget* parent);
 
 }  // namespace ruvo

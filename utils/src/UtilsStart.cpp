@@ -155,10 +155,10 @@ int RunUtils(int argc, char** argv)
     if (splash) splash->finish(&main);
     instance.SetCommandHandler([&main](const TWideStrArr& received) { main.ExecuteLines(received); });
     // RUVO_SCREENSHOT=FILE.png: the frame as it shows after start-up and the
-    // start's command lines is saved and the program ends (scripts/screenshots).
+    // commands it was given is saved and the program ends (scripts/screenshots).
     if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
         const QString file = QString::fromLocal8Bit(shot);
-        QTimer::singleShot(2000, &main, [&main, file] {
+        QTimer::singleShot(2500, &main, [&main, file] {
             main.grab().save(file);
             main.close();
         });

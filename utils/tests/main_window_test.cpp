@@ -33,26 +33,10 @@ class UtilsFrame : public testing::Test {
 protected:
     void SetUp() override
     {
-        test::App();
-        InstallLanguageHooks();
-        fs::create_directories(dir_ / "Langs");
-        fs::create_directories(dir_ / "Plugins");
-        for (const char* lang : {"English.lng", "Russian.lng"})
-            fs::copy_file(fs::path(RUVO_PROGRAM_DIR) / "Langs" / lang, dir_ / "Langs" / lang);
-        ResetConfigState();
-        SetConfigFileBaseName(u"RUVO_U.INI");
         // Each test starts from an empty configuration.
-        fs::remove(WideToUtf8(PerUserConfigFolder()) + "RUVO_U.INI");
-        SetProgramFolder(Utf8ToWide(dir_.path().string()));
-        SetLanguage(u"English.lng", false);
+        test::UseUtilsProgramFolder(dir_.path());
     }
-    void TearDown() override
-    {
-        FreeLanguage();
-        ResetConfigState();
-        SetConfigFileBaseName({});
-        SetProgramFolder({});
-    }
+    void TearDown() override { test::LeaveUtilsProgramFolder(); }
     static QString Caption(TRuvoMain& main)
     {
         main.MDICheck();
@@ -85,7 +69,7 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
     };
     const Child children[] = {{&TRuvoMain::RunConverterClick, "Audio Converter/CD-Grabber"},
                               {&TRuvoMain::RunRecorderClick, "Sound Recorder"},
-                              {&TRuvoMain::RunTagEditClick, "Tag Editor"}};
+                              {&TRuvoMain::RunTagEditClick, "Ruvo Tag Editor / File Renamer"}};
     for (const Child& c : children) {
         (main.*c.open)();
         (main.*c.open)();  // at most once
@@ -106,6 +90,18 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
     EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow == nullptr; }));
     EXPECT_EQ(main.Area()->subWindowList().size(), 2);
     main.close();
+}
+
+// Destroyed with children open (as when the program ends without a close),
+// the frame no longer handles the area's changes from inside its own
+// destruction.
+TEST_F(UtilsFrame, DestroyedWithChildrenOpen)
+{
+    auto main = std::make_unique<TRuvoMain>();
+    main->show();
+    main->RunConverterClick();
+    main->RunTagEditClick();
+    main.reset();
 }
 
 TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
@@ -268,18 +264,18 @@ TEST_F(UtilsFrame, CommandsArriveOverTheInstanceSocket)
     EXPECT_TRUE(test::WaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow != nullptr; }));
-    EXPECT_EQ(main.EditorWindow->Files, (TWideStrArr{u"/music/a.mp3", u"/music/b.mp3", u"/music/c.mp3"}));
-    EXPECT_EQ(main.EditorWindow->TagReads, 1);
+    EXPECT_EQ(main.EditorWindow->UserList, (TWideStrArr{u"/music/a.mp3", u"/music/b.mp3", u"/music/c.mp3"}));
+    EXPECT_EQ(main.EditorWindow->Refreshes, 1);
 
     // The player's TagEditor command: an execute for service ruvo_utils.
     TSendResult sent = TSendResult::NoPeer;
     std::thread player([&] {
         sent = ExecuteInstanceCommand(TRuvoMain::kApplicationTitle, u"ruvo_utils", u"T /music/d.mp3");
     });
-    EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow->Files.size() == size_t(4); }));
+    EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow->UserList.size() == size_t(4); }));
     player.join();
     EXPECT_EQ(sent, TSendResult::Accepted);
-    EXPECT_EQ(main.EditorWindow->TagReads, 2);
+    EXPECT_EQ(main.EditorWindow->Refreshes, 2);
 
     // A plain second start hands nothing over and ends.
     QProcess plain;

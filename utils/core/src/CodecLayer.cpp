@@ -141,17 +141,6 @@ TTempFile MakeTempName(const WideString& outputName, const WideString& ext)
     return MakeTempFile(folder, base, NativePath(ext));
 }
 
-// Renames without replacing; where the file system cannot say so in one
-// step, a hard link does the same.
-bool RenameNoReplace(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
-}
-
 }  // namespace
 
 int ReadDecodeChannel(uint32_t channel, void* buffer, int32_t size, int32_t& count)

@@ -45,6 +45,18 @@ typedef struct {
     DWORD freq;    /* the device's own rate */
 } BASS_RECORDINFO;
 
+/* A recording device: its description, the name the sound server (or ALSA)
+ * knows it by, which stays the same when other devices come and go, and
+ * BASS_DEVICE_ flags. */
+typedef struct {
+    const char* name;
+    const char* driver;
+    DWORD flags;
+} BASS_DEVICEINFO;
+#define BASS_DEVICE_ENABLED 1
+#define BASS_DEVICE_DEFAULT 2
+#define BASS_DEVICE_INIT 4
+
 /* Called on the recording thread with each block of recorded PCM (in the
  * format BASS_RecordStart asked for); FALSE ends the recording. Once
  * BASS_ChannelStop, BASS_RecordFree or a free returns, it is not running and
@@ -59,6 +71,7 @@ BOOL BASS_RecordSetDevice(DWORD device);
 DWORD BASS_RecordGetDevice(void);
 /* The texts stay valid while the process runs. */
 const char* BASS_RecordGetDeviceDescription(DWORD device);
+BOOL BASS_RecordGetDeviceInfo(DWORD device, BASS_DEVICEINFO* info);
 BOOL BASS_RecordGetInfo(BASS_RECORDINFO* info);
 /* input -1 is the device's own (master) level. */
 const char* BASS_RecordGetInputName(int input);
