@@ -20,6 +20,7 @@
 #include "ruvo/common/Unicode.h"
 #include "ruvo/plugins/PluginItem.h"
 #include "ruvo/plugins/PluginManager.h"
+#include "ruvo/tags/Pictures.h"
 
 namespace ruvo {
 
@@ -248,6 +249,13 @@ bool TRuvoWriter::Close()
     // The encoder's close may lock the file itself (tags written in place).
     Unlock();
     CloseEncoder();
+    if (!PicturesFrom.empty()) {
+        std::vector<tags::TPicture> pictures;
+        // A target that holds no pictures, or a source without any, keeps none.
+        if (tags::ReadPictures(PicturesFrom, pictures))
+            for (const tags::TPicture& p : pictures)
+                if (!tags::AddPicture(TempName, p)) break;
+    }
     const WideString ext = AsciiToWide(Extension);
     WideString stem = FileName;
     if (stem.size() >= ext.size() && stem.compare(stem.size() - ext.size(), ext.size(), ext) == 0)
