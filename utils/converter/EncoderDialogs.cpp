@@ -53,6 +53,24 @@ void Fill(QComboBox* box, const std::vector<int>& values, const QString& suffix 
     for (int v : values) box->addItem(QString::number(v) + suffix, v);
 }
 
+// The rates of the list, showing rate (else the first).
+QComboBox* RateBox(TEncoderDialog& d, const std::vector<int>& rates, int rate)
+{
+    auto* box = Combo(&d, "RateBox");
+    Fill(box, rates);
+    box->setCurrentIndex(IndexOf(rates, rate));
+    return box;
+}
+
+// Mono and Stereo, showing the channels.
+QComboBox* ChannelBox(TEncoderDialog& d, int channels)
+{
+    auto* box = Combo(&d, "ChannelBox");
+    box->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
+    box->setCurrentIndex(std::clamp(channels, 1, 2) - 1);
+    return box;
+}
+
 QFormLayout* Form(TEncoderDialog& d)
 {
     auto* layout = new QVBoxLayout(&d);
@@ -159,12 +177,8 @@ void BuildOgg(TEncoderDialog& d, int32_t setting)
 {
     const TOggSetting s = UnpackOgg(setting);
     QFormLayout* form = Form(d);
-    auto* rate = Combo(&d, "RateBox");
-    Fill(rate, OggRates());
-    rate->setCurrentIndex(IndexOf(OggRates(), s.Rate));
-    auto* channels = Combo(&d, "ChannelBox");
-    channels->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
-    channels->setCurrentIndex(s.Channels - 1);
+    auto* rate = RateBox(d, OggRates(), s.Rate);
+    auto* channels = ChannelBox(d, s.Channels);
     auto* bitrate = Combo(&d, "BitrateBox");
     Fill(bitrate, OggBitrates());
     bitrate->setCurrentIndex(IndexOf(OggBitrates(), s.Kbps));
@@ -183,12 +197,8 @@ void BuildWma(TEncoderDialog& d, int32_t setting)
 {
     const TWmaSetting s = UnpackWma(setting);
     QFormLayout* form = Form(d);
-    auto* rate = Combo(&d, "RateBox");
-    Fill(rate, WmaRates());
-    rate->setCurrentIndex(IndexOf(WmaRates(), s.Rate));
-    auto* channels = Combo(&d, "ChannelBox");
-    channels->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
-    channels->setCurrentIndex(std::clamp(s.Channels, 1, 2) - 1);
+    auto* rate = RateBox(d, WmaRates(), s.Rate);
+    auto* channels = ChannelBox(d, s.Channels);
     auto* vbr = new QCheckBox(Msg(36, u"Use VBR"), &d);
     vbr->setObjectName(QStringLiteral("VbrBox"));
     vbr->setChecked(s.Vbr && setting != 0);
@@ -252,9 +262,7 @@ void BuildOpus(TEncoderDialog& d, int32_t setting)
 {
     const TOpusSetting s = UnpackOpus(setting);
     QFormLayout* form = Form(d);
-    auto* channels = Combo(&d, "ChannelBox");
-    channels->addItems({QStringLiteral("Mono"), QStringLiteral("Stereo")});
-    channels->setCurrentIndex(s.Channels - 1);
+    auto* channels = ChannelBox(d, s.Channels);
     auto* bitrate = new QSpinBox(&d);
     bitrate->setObjectName(QStringLiteral("BitrateSpin"));
     bitrate->setRange(6, 510);
