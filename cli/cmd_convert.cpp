@@ -56,9 +56,10 @@ const char* EncoderName(const std::string& key)
 }
 
 // --bitrate K and --quality Q (-1 when not given): MP3 at 44100 Hz (48000 Hz
-// for rates only it offers), stereo, at a constant bit rate, or with Q as VBR
-// of that quality at most K (320 without K); Ogg Vorbis at 44100 Hz, stereo,
-// a mean rate; WMA at a constant rate; Opus stereo VBR; FLAC's Q is its level.
+// for rates only it offers), joint stereo as lame makes it, at a constant bit
+// rate, or with Q as VBR of that quality at most K (320 without K); Ogg
+// Vorbis at 44100 Hz, stereo, a mean rate; WMA at a constant rate; Opus
+// stereo VBR; FLAC's Q is its level.
 bool Setting(const std::string& encoder, int kbps, int quality, int32_t& setting)
 {
     if (encoder == "flac") {
@@ -92,7 +93,7 @@ bool Setting(const std::string& encoder, int kbps, int quality, int32_t& setting
         const auto& list = Mp3Bitrates(rate);
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i] == kbps) {
-                setting = PackMp3({mode, std::max(quality, 0), rate, static_cast<int>(i), 0});
+                setting = PackMp3({mode, std::max(quality, 0), rate, static_cast<int>(i), 1});
                 return true;
             }
     }
