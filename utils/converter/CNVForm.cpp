@@ -1,9 +1,12 @@
 #include "CNVForm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -14,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -230,6 +234,15 @@ void TCNVForm::BuildControls()
     FileList->setMinimumSize(200, 80);
     MarkListView(FileList);
     FileList->installEventFilter(this);
+    // Check or uncheck the selected rows; the menu key opens it too.
+    FileList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (bool on : {true, false}) {
+        auto* action = new QAction(ToQ(LangOnOff(on)), FileList);
+        action->setObjectName(on ? QStringLiteral("CheckAction") : QStringLiteral("UncheckAction"));
+        connect(action, &QAction::triggered, this, [this, on] { CheckSelected(on); });
+        FileList->addAction(action);
+    }
+    setAcceptDrops(true);
     connect(FileList, &QTreeWidget::itemSelectionChanged, this, &TCNVForm::ShowRowTags);
     connect(FileList, &QTreeWidget::itemChanged, this, [this] { RefreshHeader(); });
     middle->addWidget(FileList, 1);
@@ -628,6 +641,29 @@ void TCNVForm::AddFiles()
     const WideString first = FromQ(files.front());
     SetLastDir(first.substr(0, first.rfind(u'/') + 1));
     for (const QString& f : files) AddFile(FromQ(f));
+}
+
+void TCNVForm::CheckSelected(bool on)
+{
+    if (converting_) return;
+    {
+        const QSignalBlocker block(FileList);
+        for (QTreeWidgetItem* item : FileList->selectedItems())
+            item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    RefreshHeader();
+}
+
+void TCNVForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!converting_ && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TCNVForm::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) AddPath(FromQ(url.toLocalFile()));
+    event->acceptProposedAction();
 }
 
 void TCNVForm::RemoveSelected()

@@ -129,12 +129,17 @@ public:
     void ApplyTags();
     // The display of the running jobs (the timer calls it twice a second).
     void UpdateDisplay();
+    // Checks or unchecks the selected rows (the list's menu).
+    void CheckSelected(bool on);
 
 signals:
     void Finished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Dropped files, folders and playlists are added as AddPath adds them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct TJob;

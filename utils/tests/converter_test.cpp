@@ -3,7 +3,12 @@
 // question, the tag panel's apply rule, the keyboard and the settings.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,6 +269,25 @@ TEST_F(Converter, WorksByKeyboard)
     QTest::keyClick(form->FileList, Qt::Key_Delete);
     ASSERT_EQ(form->RowCount(), 1);
     EXPECT_EQ(form->RowInfo(0).FileName, W(dir_ / "b.flac"));
+    // The list's menu checks and unchecks the selected rows.
+    form->FileList->topLevelItem(0)->setSelected(true);
+    form->findChild<QAction*>(QStringLiteral("UncheckAction"))->trigger();
+    EXPECT_FALSE(form->RowChecked(0));
+    EXPECT_TRUE(form->FileList->headerItem()->text(0).endsWith(QStringLiteral(" [0/1]")));
+    form->findChild<QAction*>(QStringLiteral("CheckAction"))->trigger();
+    EXPECT_TRUE(form->RowChecked(0));
+    // A folder dropped on the window adds its files.
+    fs::create_directories(dir_ / "dropped");
+    Source("dropped/c.wav", 0.2);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(ToQ(W(dir_ / "dropped")))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(form.get(), &drop);
+    ASSERT_EQ(form->RowCount(), 2);
+    EXPECT_EQ(form->RowInfo(1).FileName, W(dir_ / "dropped" / "c.wav"));
     // The labels lead to their controls.
     QTest::keyClick(form.get(), Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(form->PatternBox->hasFocus());
