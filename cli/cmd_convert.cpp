@@ -276,7 +276,7 @@ int RunConvert(const Args& args)
             status = FileError(source, "the encoder could not open its output");
             continue;
         }
-        writer->PicturesFrom = Utf8ToWide(source);  // the source's tags are carried, pictures too
+        writer->CarryFrom = Utf8ToWide(source);  // the source's tags are carried, pictures too
         Job* job = nullptr;
         {
             std::lock_guard guard(lock);

@@ -137,16 +137,18 @@ TEST(CliConvert, FlacAndOpusNamedByPattern)
         EXPECT_EQ(RunRuvo(std::string("convert ") + refused + " x.wav").status, 2) << refused;
 }
 
-// The source's pictures go with its tags, into every target that holds them.
-TEST(CliConvert, PicturesGoWithTheTags)
+// The source's comment and pictures go with its tags, into every target that
+// holds them.
+TEST(CliConvert, CommentAndPicturesGoWithTheTags)
 {
     TempDir dir;
     const fs::path cover = dir / "cover.png", source = dir / "art.flac";
-    ASSERT_EQ(test::Run("ffmpeg -v quiet -f lavfi -i color=red:s=16x16 -frames:v 1 " +
-                        ShellQuote(cover.string()) + " && ffmpeg -v quiet -f lavfi -i sine=duration=1 " +
-                        ShellQuote(source.string()) + " && metaflac --import-picture-from=" +
-                        ShellQuote("3||Cover||" + cover.string()) + " " + ShellQuote(source.string())),
-              0);
+    ASSERT_EQ(
+        test::Run("ffmpeg -v quiet -f lavfi -i color=red:s=16x16 -frames:v 1 " + ShellQuote(cover.string()) +
+                  " && ffmpeg -v quiet -f lavfi -i sine=duration=1 " + ShellQuote(source.string()) +
+                  " && metaflac " + ShellQuote("--set-tag=COMMENT=Live, 1999") + " --import-picture-from=" +
+                  ShellQuote("3||Cover||" + cover.string()) + " " + ShellQuote(source.string())),
+        0);
     const fs::path out = dir / "out";
     const std::string check =
         "import sys, base64, mutagen, mutagen.mp3\n"
@@ -168,6 +170,13 @@ TEST(CliConvert, PicturesGoWithTheTags)
                       ShellQuote(cover.string()),
                   &got);
         EXPECT_EQ(got, "1 3 True\n");
+        std::string comment;
+        test::Run(
+            "ffprobe -v quiet -show_entries format_tags:stream_tags -of "
+            "default=noprint_wrappers=1:nokey=1 " +
+                ShellQuote((out / (std::string("art.") + encoder)).string()),
+            &comment);
+        EXPECT_NE(comment.find("Live, 1999"), std::string::npos) << comment;
     }
 }
 

@@ -928,7 +928,7 @@ bool TCNVForm::StartJob(int row)
         Row(row)->setCheckState(0, Qt::Unchecked);
         return false;
     }
-    if (TagSource->isChecked() && !cd) writer->PicturesFrom = info.FileName;
+    if (TagSource->isChecked() && !cd) writer->CarryFrom = info.FileName;
     FileLabel->setText(ToQ(writer->FileName));
     SetRowState(row, rsConverting);
     TJob& job = running_.emplace_back();
