@@ -128,6 +128,8 @@ UTILS_TEXTS = {
             "56": "There is not enough space on the disk!", "57": "Not every setting is filled in!",
             "58": "Recording...", "59": "Paused", "69": "Save", "89": "Original:", "90": "Result",
             "91": "Tag not found - the file will not be renamed", "92": "Press ESC to cancel",
+            "33": "Use as default", "34": "Sample rate:", "35": "Channels:", "36": "Use VBR", "37": "Bitrate:",
+            "38": "Mode:", "39": "Quality:", "40": "Min", "41": "Max", "42": "Format:",
         },
         "RuvoMain": {
             "mnUtilities.c": "&Utilities", "miConverter.c": "Audio Converter", "miRecorder.c": "Sound Recorder",
@@ -186,6 +188,8 @@ UTILS_TEXTS = {
             "56": "На диске не хватает места!", "57": "Не все параметры заполнены!",
             "58": "Запись...", "59": "Пауза", "69": "Сохранить", "89": "Оригинал:", "90": "Результат",
             "91": "Тег не найден - файл не будет переименован", "92": "Нажмите ESC для отмены",
+            "33": "Использовать по умолчанию", "34": "Частота:", "35": "Кол-во каналов:", "36": "Использовать VBR",
+            "37": "Битрейт:", "38": "Режим:", "39": "Качество:", "40": "Мин", "41": "Макс", "42": "Формат:",
         },
         "RuvoMain": {
             "mnUtilities.c": "&Утилиты", "miConverter.c": "Аудиоконвертер", "miRecorder.c": "Звукозапись",

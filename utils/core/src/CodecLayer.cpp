@@ -20,6 +20,9 @@
 #include "ruvo/common/Unicode.h"
 #include "ruvo/plugins/PluginItem.h"
 #include "ruvo/plugins/PluginManager.h"
+#include "ruvo/tags/FileInfo.h"
+#include "ruvo/tags/Pictures.h"
+#include "ruvo/tags/TagSet.h"
 
 namespace ruvo {
 
@@ -248,6 +251,22 @@ bool TRuvoWriter::Close()
     // The encoder's close may lock the file itself (tags written in place).
     Unlock();
     CloseEncoder();
+    if (!CarryFrom.empty()) {
+        // The encoders write the five common texts and the track; the
+        // comment and the pictures go in here.
+        TFullInfo info;
+        if (tags::ReadFileInfo(CarryFrom, info) && !info.Comment.empty()) {
+            tags::TSetInfo set;
+            set.Comment = info.Comment;
+            set.SetComment = true;
+            tags::WriteTagSet(TempName, set);
+        }
+        std::vector<tags::TPicture> pictures;
+        // A target that holds no pictures, or a source without any, keeps none.
+        if (tags::ReadPictures(CarryFrom, pictures))
+            for (const tags::TPicture& p : pictures)
+                if (!tags::AddPicture(TempName, p)) break;
+    }
     const WideString ext = AsciiToWide(Extension);
     WideString stem = FileName;
     if (stem.size() >= ext.size() && stem.compare(stem.size() - ext.size(), ext.size(), ext) == 0)
