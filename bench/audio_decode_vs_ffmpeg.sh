@@ -1,7 +1,10 @@
 #!/bin/sh
 # Decoding a 10-minute file to WAV: `ruvo decode` (a decode-only stream of the
-# audio library) side by side with `ffmpeg -i FILE out.wav`, for MP3, Ogg
-# Vorbis and FLAC, in one hyperfine run per format. Aim: within 5 %.
+# audio library, written on a thread beside the decoding) side by side with
+# `ffmpeg -i FILE out.wav`, for MP3, Ogg Vorbis and FLAC, in one hyperfine run
+# per format: to a new file, and to a pipe. Aim: within 5 %. A file from
+# `ruvo decode` is on the disk when it returns (flushed before it replaces the
+# target); ffmpeg's output is not, which the pipe figures leave out.
 #   bench/audio_decode_vs_ffmpeg.sh [path/to/ruvo]
 set -eu
 RUVO=${1:-build/release/bin/ruvo}
@@ -15,7 +18,9 @@ lame --quiet -V2 "$WORK/src.wav" "$WORK/ten.mp3"
 oggenc -Q -q 5 -o "$WORK/ten.ogg" "$WORK/src.wav"
 flac -s -f -o "$WORK/ten.flac" "$WORK/src.wav"
 for f in mp3 ogg flac; do
-    hyperfine --warmup 1 --runs 5 -N \
+    hyperfine --warmup 1 --runs 5 --prepare "rm -f $WORK/ruvo.wav $WORK/ffmpeg.wav" \
         -n "ruvo decode $f" "$RUVO decode $WORK/ten.$f -o $WORK/ruvo.wav" \
-        -n "ffmpeg $f" "ffmpeg -v quiet -y -i $WORK/ten.$f $WORK/ffmpeg.wav"
+        -n "ffmpeg $f" "ffmpeg -v quiet -y -i $WORK/ten.$f $WORK/ffmpeg.wav" \
+        -n "ruvo decode $f, pipe" "$RUVO decode $WORK/ten.$f -o - >/dev/null" \
+        -n "ffmpeg $f, pipe" "ffmpeg -v quiet -i $WORK/ten.$f -f wav - >/dev/null"
 done

@@ -2,8 +2,9 @@
 # Batch conversion to MP3 at 192 kbit/s: three three-minute WAV files per
 # physical core, converted by `ruvo convert` with its default jobs, by `lame`
 # on one file after another, and by `xargs -P` running `lame` on every core,
-# in one hyperfine run. Aims: ruvo at least 0.8 x the physical cores faster
-# than one after another, and no slower than xargs -P lame.
+# in one hyperfine run; then the same to FLAC (level 5) against `flac`, which
+# has no jobs option of its own. Aims: ruvo at least 0.8 x the physical cores
+# faster than one after another, and no slower than xargs -P.
 #   bench/convert_vs_lame.sh [path/to/ruvo]
 set -eu
 RUVO=${1:-build/release/bin/ruvo}
@@ -27,3 +28,8 @@ hyperfine --warmup 1 --runs 3 \
     -n "ruvo convert" "$RUVO convert --bitrate 192 -o $WORK/out $WORK/src/*.wav >/dev/null" \
     -n "lame one after another" "for f in $WORK/src/*.wav; do lame --quiet -b 192 \"\$f\" $WORK/out/\$(basename \"\$f\" .wav).mp3; done" \
     -n "xargs -P lame" "ls $WORK/src/*.wav | xargs -P $(nproc) -I{} sh -c 'lame --quiet -b 192 \"{}\" $WORK/out/\$(basename \"{}\" .wav).mp3'"
+hyperfine --warmup 1 --runs 3 \
+    --prepare "rm -rf $WORK/out && mkdir -p $WORK/out" \
+    -n "ruvo convert flac" "$RUVO convert --encoder flac -o $WORK/out $WORK/src/*.wav >/dev/null" \
+    -n "flac one after another" "for f in $WORK/src/*.wav; do flac -s -5 -o $WORK/out/\$(basename \"\$f\" .wav).flac \"\$f\"; done" \
+    -n "xargs -P flac" "ls $WORK/src/*.wav | xargs -P $(nproc) -I{} sh -c 'flac -s -5 -o $WORK/out/\$(basename \"{}\" .wav).flac \"{}\"'"

@@ -1,6 +1,6 @@
 // ruvo convert: files (or CD track paths) converted by the utilities
-// program's encoders, one job after another, each named after its source and
-// never replacing a file.
+// program's encoders, several jobs at once, each named by a naming pattern
+// and never replacing a file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "ruvo/utils/CodecLayer.h"
 #include "ruvo/utils/EncodeThread.h"
 #include "ruvo/utils/Encoders.h"
+#include "ruvo/utils/OutputNames.h"
 
 namespace ruvo::cli {
 
@@ -49,32 +50,49 @@ const char* EncoderName(const std::string& key)
     if (key == "mp3") return "MP3 Encoder";
     if (key == "ogg") return "OGG Encoder";
     if (key == "wma") return "WMA Encoder";
+    if (key == "flac") return "FLAC Encoder";
+    if (key == "opus") return "Opus Encoder";
     return nullptr;
 }
 
-// --bitrate K: MP3 at a constant bit rate at 44100 Hz (48000 Hz for rates
-// only it offers), Ogg Vorbis at 44100 Hz, both in stereo.
-bool Bitrate(const std::string& encoder, int kbps, int32_t& setting)
+// --bitrate K and --quality Q (-1 when not given): MP3 at 44100 Hz (48000 Hz
+// for rates only it offers), stereo, at a constant bit rate, or with Q as VBR
+// of that quality at most K (320 without K); Ogg Vorbis at 44100 Hz, stereo,
+// a mean rate; WMA at a constant rate; Opus stereo VBR; FLAC's Q is its level.
+bool Setting(const std::string& encoder, int kbps, int quality, int32_t& setting)
 {
+    if (encoder == "flac") {
+        if (kbps >= 0 || quality < 0 || quality > 8) return false;
+        setting = quality;
+        return true;
+    }
+    if (encoder == "opus") {
+        if (quality >= 0 || kbps < 6 || kbps > 510) return false;
+        setting = PackOpus({kbps, 2, false});
+        return true;
+    }
     if (encoder == "wma") {
-        if (kbps < 1 || kbps > 0xFFFF) return false;
+        if (quality >= 0 || kbps < 1 || kbps > 0xFFFF) return false;
         setting = PackWma(1, 2, false, kbps);  // the encoder refuses rates it does not offer
         return true;
     }
     if (encoder == "ogg") {
         const auto& list = OggBitrates();
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i] == kbps) {
+            if (quality < 0 && list[i] == kbps) {
                 setting = PackOgg(44100, 2, static_cast<int>(i));
                 return true;
             }
         return false;
     }
+    if (encoder != "mp3" || quality > 9) return false;
+    const int mode = quality >= 0 ? 2 : 0;
+    if (kbps < 0) kbps = 320;
     for (int rate : {4, 5}) {
         const auto& list = Mp3Bitrates(rate);
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i] == kbps) {
-                setting = PackMp3({0, 0, rate, static_cast<int>(i), 0});
+                setting = PackMp3({mode, std::max(quality, 0), rate, static_cast<int>(i), 0});
                 return true;
             }
     }
@@ -89,11 +107,6 @@ bool Number(const std::string& text, int32_t& value)
     return true;
 }
 
-std::string Stem(const std::string& source)
-{
-    return fs::path(source).stem().string();
-}
-
 }  // namespace
 
 int RunConvert(const Args& args)
@@ -105,17 +118,30 @@ int RunConvert(const Args& args)
     Choice choice;
     if (parsed.Has("--encoder")) choice.encoder = parsed.Value("--encoder");
     if (!EncoderName(choice.encoder))
-        return UsageError("convert", "unknown encoder " + choice.encoder + " (wav, mp3, ogg, wma)");
-    if (parsed.Has("--setting") && parsed.Has("--bitrate"))
-        return UsageError("convert", "--setting and --bitrate exclude each other");
+        return UsageError("convert",
+                          "unknown encoder " + choice.encoder + " (wav, mp3, ogg, wma, flac, opus)");
+    const bool byRate = parsed.Has("--bitrate") || parsed.Has("--quality");
+    if (parsed.Has("--setting") && byRate)
+        return UsageError("convert", "--setting excludes --bitrate and --quality");
     if (parsed.Has("--setting") && !Number(parsed.Value("--setting"), choice.setting))
         return UsageError("convert", "--setting takes a number");
-    if (parsed.Has("--bitrate")) {
-        int32_t kbps = 0;
-        if (choice.encoder == "wav") return UsageError("convert", "--bitrate is for mp3, ogg and wma");
-        if (!Number(parsed.Value("--bitrate"), kbps) || !Bitrate(choice.encoder, kbps, choice.setting))
-            return UsageError("convert", "no " + choice.encoder + " bit rate " + parsed.Value("--bitrate"));
+    if (byRate) {
+        int32_t kbps = -1, quality = -1;
+        if ((parsed.Has("--bitrate") && (!Number(parsed.Value("--bitrate"), kbps) || kbps < 0)) ||
+            (parsed.Has("--quality") && (!Number(parsed.Value("--quality"), quality) || quality < 0)) ||
+            !Setting(choice.encoder, kbps, quality, choice.setting)) {
+            std::string asked;
+            if (parsed.Has("--bitrate")) asked += " bit rate " + parsed.Value("--bitrate");
+            if (parsed.Has("--quality")) asked += " quality " + parsed.Value("--quality");
+            return UsageError("convert",
+                              "no " + choice.encoder + asked +
+                                  " (--bitrate: mp3, ogg, wma, opus; --quality: mp3 0..9, flac 0..8)");
+        }
     }
+    int32_t pattern = 0;
+    if (parsed.Has("--pattern") &&
+        (!Number(parsed.Value("--pattern"), pattern) || pattern < 0 || pattern >= kOutputPatternCount))
+        return UsageError("convert", "--pattern takes a number from 0 to 8");
     if (parsed.operands.empty()) return UsageError("convert", "SOURCE...");
     const std::string folder = parsed.Value("--output");
     if (!folder.empty()) {
@@ -221,7 +247,8 @@ int RunConvert(const Args& args)
             it = running.erase(it);
         }
     };
-    for (const std::string& source : parsed.operands) {
+    for (size_t index = 0; index < parsed.operands.size(); ++index) {
+        const std::string& source = parsed.operands[index];
         while (static_cast<int>(running.size()) >= jobs) reap(false);
         if (!g_converting) break;
         auto reader = OpenSource(manager, Utf8ToWide(source));
@@ -233,7 +260,9 @@ int RunConvert(const Args& args)
         const fs::path where = outFolder.empty() ? fs::path(".") : fs::path(outFolder);
         TStreamFormat format = reader->Format;
         format.Setting = setting;
-        auto writer = OpenTarget(*encoder, reader->Tags, format, Utf8ToWide((where / Stem(source)).string()));
+        const WideString name =
+            OutputPatternName(pattern, static_cast<int>(index + 1), reader->Tags, Utf8ToWide(source));
+        auto writer = OpenTarget(*encoder, reader->Tags, format, Utf8ToWide(where.string()) + u"/" + name);
         if (!writer) {
             status = FileError(source, "the encoder could not open its output");
             continue;

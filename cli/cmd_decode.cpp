@@ -6,8 +6,12 @@
 // output file.
 #include <unistd.h>
 
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Commands.h"
@@ -69,6 +73,70 @@ public:
     bool SetSize(int64_t) override { return false; }
 };
 
+// Writes blocks on a thread of its own, so that decoding the next block
+// overlaps writing this one: two buffers change hands. A failed write keeps
+// its errno for the caller and refuses every later block.
+class BlockWriter {
+public:
+    static constexpr size_t kBlock = 1 << 20;
+
+    explicit BlockWriter(TRuvoStream& out) : out_(out), thread_([this] { Run(); }) {}
+    ~BlockWriter() { Finish(); }
+
+    // The buffer to fill next; its size is what gets written.
+    std::vector<uint8_t>& Next() { return spare_; }
+    // Hands the filled buffer over once the one before is written; false
+    // when a write failed (errno set).
+    bool Submit()
+    {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return !busy_; });
+        if (error_) return errno = error_, false;
+        std::swap(spare_, writing_);
+        busy_ = true;
+        cv_.notify_all();
+        return true;
+    }
+    // Waits for the last block; false when a write failed (errno set).
+    bool Finish()
+    {
+        {
+            std::unique_lock lock(m_);
+            cv_.wait(lock, [&] { return !busy_; });
+            done_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return error_ ? (errno = error_, false) : true;
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(m_);
+        for (;;) {
+            cv_.wait(lock, [&] { return busy_ || done_; });
+            if (!busy_) return;
+            lock.unlock();
+            const auto n = static_cast<int64_t>(writing_.size());
+            const bool ok = out_.Write(writing_.data(), n) == n;
+            const int why = errno;
+            lock.lock();
+            if (!ok) error_ = why ? why : EIO;
+            busy_ = false;
+            cv_.notify_all();
+        }
+    }
+
+    TRuvoStream& out_;
+    std::vector<uint8_t> spare_, writing_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool busy_ = false, done_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
 // Writes the channel's PCM as a WAV file; false when a write failed (errno
 // tells why).
 bool WriteWav(HSTREAM channel, TRuvoStream& out)
@@ -81,12 +149,29 @@ bool WriteWav(HSTREAM channel, TRuvoStream& out)
     const bool seekable = out.Seek(0, SeekOrigin::Current) >= 0;
     WavHeader(header, info.freq, chans, seekable ? 0 : UINT64_MAX);
     if (out.Write(header, sizeof header) != sizeof header) return false;
-    std::vector<uint8_t> buf(65536);
     uint64_t total = 0;
-    // -1 is the end.
-    for (DWORD n; (n = BASS_ChannelGetData(channel, buf.data(), static_cast<DWORD>(buf.size()))) != DWORD(-1);
-         total += n)
-        if (out.Write(buf.data(), static_cast<int64_t>(n)) != static_cast<int64_t>(n)) return false;
+    {
+        BlockWriter writer(out);
+        for (bool more = true; more;) {
+            // The library decodes straight into the block; -1 is the end.
+            std::vector<uint8_t>& block = writer.Next();
+            block.resize(BlockWriter::kBlock);
+            size_t filled = 0;
+            while (filled < block.size()) {
+                const DWORD n = BASS_ChannelGetData(channel, block.data() + filled,
+                                                    static_cast<DWORD>(block.size() - filled));
+                if (n == DWORD(-1)) {
+                    more = false;
+                    break;
+                }
+                filled += n;
+            }
+            block.resize(filled);
+            total += filled;
+            if (filled > 0 && !writer.Submit()) return false;
+        }
+        if (!writer.Finish()) return false;
+    }
     if (!seekable) return true;
     WavHeader(header, info.freq, chans, total);
     return out.Seek(0, SeekOrigin::Begin) == 0 && out.Write(header, sizeof header) == sizeof header;

@@ -1,5 +1,6 @@
 // ruvo tags [--json] FILE...            every tag block of each file, raw
 // ruvo tags --set FIELD=VALUE... FILE... writes the common fields
+// ruvo tags --replaygain FILE...         ReplayGain of the files as one album
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "ruvo/tags/OggVorbis.h"
 #include "ruvo/tags/TagSet.h"
 #include "ruvo/tags/WmaFile.h"
+#include "ruvo/tageditor/ReplayGain.h"
 
 namespace ruvo::cli {
 
@@ -134,11 +136,41 @@ bool SetFile(const std::string& file, const tags::TSetInfo& set)
     return ok;
 }
 
+// Scans the files as one album and writes the fields; one line per track
+// and one for the album on standard output, saying which peak was written.
+bool ReplayGainFiles(const std::vector<std::string>& files, TPeakKind peak, unsigned jobs)
+{
+    bool allOk = true;
+    std::vector<WideString> names;
+    for (const std::string& f : files) {
+        if (const std::string problem = InputProblem(f); !problem.empty())
+            allOk = !FileError(f, problem) && allOk;
+        else
+            names.push_back(PathFromNative(f));
+    }
+    if (names.empty()) return allOk;
+    const TAlbumGain album = ScanReplayGain(names, peak, jobs);
+    for (const std::string& e : WriteReplayGain(album)) PrintError(e), allOk = false;
+    char line[64];
+    for (const TTrackGain& t : album.Tracks) {
+        if (!t.Ok) continue;
+        std::snprintf(line, sizeof line, "%.2f dB, %s %.6f", t.Gain, PeakKindName(peak), t.Peak);
+        std::printf("%s: track gain %s\n", NativePath(t.File).c_str(), line);
+    }
+    if (album.Ok) {
+        std::snprintf(line, sizeof line, "%.2f dB, %s %.6f", album.Gain, PeakKindName(peak), album.Peak);
+        std::printf("album gain %s\n", line);
+    }
+    return allOk;
+}
+
 }  // namespace
 
 int RunTags(const Args& args)
 {
-    bool json = false, set = false, recursive = false;
+    bool json = false, set = false, recursive = false, replaygain = false;
+    TPeakKind peak = TPeakKind::True;
+    unsigned jobs = 0;
     Fields fields;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -154,6 +186,20 @@ int RunTags(const Args& args)
                     return UsageError("tags", "unknown field " +
                                                   args[i + 1].substr(0, args[i + 1].find('=')) +
                                                   " (title, artist, album, year, genre, comment, track)");
+        } else if (a == "--replaygain") {
+            replaygain = true;
+        } else if (a == "--peak" || a.starts_with("--peak=")) {
+            const std::string v = a == "--peak" ? (i + 1 < args.size() ? args[++i] : "") : a.substr(7);
+            if (v != "sample" && v != "true") return UsageError("tags", "--peak is sample or true");
+            peak = v == "sample" ? TPeakKind::Sample : TPeakKind::True;
+        } else if (a == "--jobs" || a == "-j" || a.starts_with("--jobs=")) {
+            const std::string v =
+                a.starts_with("--jobs=") ? a.substr(7) : (i + 1 < args.size() ? args[++i] : "");
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 1 || n > 1024)
+                return UsageError("tags", "--jobs is a number from 1");
+            jobs = unsigned(n);
         } else if (a == "--") {
             files.insert(files.end(), args.begin() + i + 1, args.end());
             break;
@@ -164,9 +210,18 @@ int RunTags(const Args& args)
             files.push_back(a);
         }
     }
-    if (files.empty() || (set && fields.empty()) || (set && json)) {
-        PrintError("usage: ruvo tags [--json] FILE... | ruvo tags --set FIELD=VALUE... FILE...");
+    if (files.empty() || (set && fields.empty()) || (set && json) || (replaygain && (set || json))) {
+        PrintError(
+            "usage: ruvo tags [--json] FILE... | ruvo tags --set FIELD=VALUE... FILE... | ruvo tags "
+            "--replaygain "
+            "FILE...");
         return kExitUsage;
+    }
+    if (replaygain) {
+        if (std::find(files.begin(), files.end(), "-") != files.end())
+            return UsageError("tags", "--replaygain writes files, not standard input");
+        const auto all = ExpandFolders(files, recursive, recursive ? ReadableMasks() : WideString());
+        return ReplayGainFiles(all, peak, jobs) ? kExitOk : kExitFileFailed;
     }
     tags::TSetInfo tagSet;
     if (set && !ToTagSet(fields, tagSet)) {

@@ -22,6 +22,7 @@ int RunPlugins(const Args& args);
 int RunSkin(const Args& args);
 int RunCd(const Args& args);
 int RunConvert(const Args& args);
+int RunRename(const Args& args);
 int RunRecord(const Args& args);
 
 namespace {
@@ -42,11 +43,16 @@ const std::vector<Command>& AllCommands()
         {"tags",
          "every tag block of files, raw; --set FIELD=VALUE writes fields",
          RunTags,
-         "[--json] [-r] FILE... | --set FIELD=VALUE... FILE...",
+         "[--json] [-r] FILE... | --set FIELD=VALUE... FILE... | --replaygain [--peak sample|true] FILE...",
          {kJson,
           kRecursive,
           {"--set", nullptr, "FIELD=VALUE",
-           "write a field: title, artist, album, year, genre, comment, track"}}},
+           "write a field: title, artist, album, year, genre, comment, track"},
+          {"--replaygain", nullptr, nullptr,
+           "scan the files as one album and write REPLAYGAIN_* track and album gain and peak"},
+          {"--peak", nullptr, "sample|true",
+           "the peak --replaygain writes (default: true, as ReplayGain 2.0)"},
+          {"--jobs", "-j", "N", "files --replaygain decodes at once (default: every core)"}}},
         {"decode",
          "a file decoded to a WAV file",
          RunDecode,
@@ -125,13 +131,33 @@ const std::vector<Command>& AllCommands()
         {"convert",
          "files or CD tracks converted by an encoder, never replacing a file",
          RunConvert,
-         "[--encoder wav|mp3|ogg|wma] [--setting N | --bitrate K] [--jobs N] [-o FOLDER] SOURCE...",
-         {{"--encoder", nullptr, "NAME", "wav, mp3, ogg or wma (default: mp3)"},
+         "[--encoder wav|mp3|ogg|wma|flac|opus] [--setting N | --bitrate K --quality Q] [--pattern N] "
+         "[--jobs N] [-o FOLDER] SOURCE...",
+         {{"--encoder", nullptr, "NAME", "wav, mp3, ogg, wma, flac or opus (default: mp3)"},
           {"--setting", nullptr, "N", "the encoder's packed setting value (default: its own default)"},
           {"--bitrate", nullptr, "K",
-           "MP3 or WMA at a constant bit rate or Ogg Vorbis at a mean one, in kbit/s, stereo, 44100 Hz"},
+           "MP3 or WMA at a constant bit rate, Ogg Vorbis at a mean one, Opus VBR, in kbit/s, stereo"},
+          {"--quality", nullptr, "Q", "MP3 VBR quality 0 (best) to 9, at most K; FLAC level 0 to 8"},
+          {"--pattern", nullptr, "N",
+           "output names: 0 source name, 1 Track 01, 2 01. Title, 3 Artist - 01. Title, 4 01 - Artist. "
+           "Title, "
+           "5 01 - Artist. Album - Title, 6 Artist. Album - Title, 7 Title, 8 Artist - Title"},
           {"--jobs", "-j", "N", "files converted at once (default: the physical cores)"},
           {"--output", "-o", "FOLDER", "where the outputs go (default: beside each source)"}}},
+        {"rename",
+         "files renamed or moved by a pattern of their tags, never replacing a file; --undo puts the last "
+         "run "
+         "back",
+         RunRename,
+         "--pattern P [--move FOLDER] [--case N] [--dry-run] FILE... | --undo",
+         {{"--pattern", "-p", "P",
+           "%1 artist, %T title, %A album, %Y year, %G genre, %C comment, %3 track, %2 number in the run, %F "
+           "present name; / starts a sub-folder"},
+          {"--move", nullptr, "FOLDER", "put the files under FOLDER instead of their own folders"},
+          {"--case", nullptr, "N",
+           "tag values as written (0), Each Word (1), First letter (2), UPPER (3), lower (4)"},
+          {"--dry-run", "-n", nullptr, "print each file and its new name, rename nothing"},
+          {"--undo", nullptr, nullptr, "put back the files of the last run that are unchanged since"}}},
         {"record",
          "records a device's input through the noise gate into an encoder; a sink's monitor records what "
          "plays",

@@ -3,7 +3,8 @@
 // the body, de-interleaved and handed to FFmpeg through the same read
 // callback a transfer gives. Whatever arrives, the decoder opens or refuses
 // with an error code, decodes a bounded amount, and its samples are whole
-// frames of the channel count it reported.
+// frames of the channel count it reported; chained Ogg streams' comments
+// give titles.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "UrlDecoder.h"
 #include "UrlIcy.h"
+#include "ruvo/audio/IcyMeta.h"
 
 using namespace ruvo::audio;
 
@@ -45,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 256 && pcm.size() < (size_t{1} << 22); ++i) {
         const bool more = dec.Decode(pcm);
         if (pcm.size() % static_cast<size_t>(dec.Channels()) != 0) std::abort();
-        dec.TakeMetadataChange();
+        // A chained Ogg stream's comments are what owners take titles from.
+        if (dec.TakeMetadataChange()) OggStreamTitleOf(dec.Comments().c_str());
         if (!more) break;
     }
     const std::string comments = dec.Comments();

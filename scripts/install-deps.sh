@@ -13,6 +13,7 @@ xvfb xauth x11-utils xdotool fonts-dejavu-core
 dbus playerctl
 libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
 libvorbis-dev libogg-dev libflac-dev libmp3lame-dev zlib1g-dev
+libopusenc-dev opus-tools
 libopenmpt-dev libfluidsynth-dev timgm6mb-soundfont
 libjack-jackd2-dev
 libcdio-dev libcdio-paranoia-dev libdiscid-dev libcdio-utils cd-paranoia
@@ -29,6 +30,7 @@ qt6-svg-dev
 libxext-dev weston qt6-wayland
 libxcb-keysyms1-dev xdg-utils desktop-file-utils appstream
 audacious
+libebur128-dev loudgain
 "
 
 missing=""

@@ -49,6 +49,9 @@ void SetUpTestHome()
     unsetenv("https_proxy");
     unsetenv("HTTP_PROXY");
     unsetenv("HTTPS_PROXY");
+    // The desktop services chosen by session type are the same wherever
+    // the tests run.
+    unsetenv("XDG_SESSION_TYPE");
 }
 
 }  // namespace ruvo::test

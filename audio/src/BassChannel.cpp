@@ -221,7 +221,7 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC proc, 
     if (ch->Freed()) return Fail(BASS_ERROR_HANDLE, HSYNC{0});
     const DWORD base = type & 0x00FFFFFF;
     if (base != BASS_SYNC_POS && base != BASS_SYNC_END && base != BASS_SYNC_META && base != BASS_SYNC_SLIDE &&
-        base != BASS_SYNC_DEV_FAIL)
+        base != BASS_SYNC_DEV_FAIL && base != BASS_SYNC_OGG_CHANGE)
         return Fail(BASS_ERROR_ILLTYPE, HSYNC{0});
     SetError(BASS_OK);
     if (!UserStreamAllowsSync(ch->GetSource(), base, param)) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "Device.h"
 
@@ -20,8 +23,24 @@ void FloatToFormat(const float* in, size_t samples, int bytesPerSample, void* ou
         std::memcpy(out, in, samples * 4);
     } else if (bytesPerSample == 2) {
         auto* o = static_cast<int16_t*>(out);
-        for (size_t i = 0; i < samples; ++i)
-            o[i] = static_cast<int16_t>(std::clamp(std::nearbyint(in[i] * 32768.0f), -32768.0f, 32767.0f));
+        size_t i = 0;
+#ifdef __SSE2__
+        // Eight at a time (decoding to 16 bits spends most of its own time
+        // here): NaN made silence, clamped, then rounded to nearest even by
+        // the current rounding mode, as nearbyint does.
+        const __m128 scale = _mm_set1_ps(32768.0f), lo = _mm_set1_ps(-32768.0f), hi = _mm_set1_ps(32767.0f);
+        const auto convert = [&](const float* p) {
+            const __m128 v = _mm_mul_ps(_mm_loadu_ps(p), scale);
+            return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(_mm_and_ps(v, _mm_cmpord_ps(v, v)), lo), hi));
+        };
+        for (; i + 8 <= samples; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
+                             _mm_packs_epi32(convert(in + i), convert(in + i + 4)));
+#endif
+        for (; i < samples; ++i) {
+            const float v = in[i] * 32768.0f;
+            o[i] = v == v ? static_cast<int16_t>(std::nearbyint(std::clamp(v, -32768.0f, 32767.0f))) : 0;
+        }
     } else {
         auto* o = static_cast<uint8_t*>(out);
         for (size_t i = 0; i < samples; ++i)
@@ -54,8 +73,12 @@ Channel::Channel(SourcePtr source, DWORD flags, bool music, HPLUGIN plugin)
     bytesPerSample_ = (flags & BASS_SAMPLE_FLOAT) ? 4 : (flags & BASS_SAMPLE_8BITS) ? 1 : 2;
     freq_ = rate_;
     SizeAhead(0);
-    source_->SetEventSink(
-        [this](SourceEvent e) { QueueSync(e == SourceEvent::Loop ? BASS_SYNC_END : BASS_SYNC_META, 0); });
+    source_->SetEventSink([this](SourceEvent e) {
+        QueueSync(e == SourceEvent::Loop        ? BASS_SYNC_END
+                  : e == SourceEvent::MetaTitle ? BASS_SYNC_META
+                                                : BASS_SYNC_OGG_CHANGE,
+                  0);
+    });
 }
 
 Channel::~Channel()

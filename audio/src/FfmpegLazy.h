@@ -18,6 +18,7 @@
 #define av_channel_layout_default RUVO_FFMPEG(av_channel_layout_default)
 #define av_channel_layout_from_mask RUVO_FFMPEG(av_channel_layout_from_mask)
 #define av_channel_layout_uninit RUVO_FFMPEG(av_channel_layout_uninit)
+#define av_dict_free RUVO_FFMPEG(av_dict_free)
 #define av_dict_get RUVO_FFMPEG(av_dict_get)
 #define av_find_best_stream RUVO_FFMPEG(av_find_best_stream)
 #define av_frame_alloc RUVO_FFMPEG(av_frame_alloc)

@@ -12,8 +12,9 @@ namespace ruvo::audio {
 // Things a source reports to its channel while it is read (on the reading
 // thread); the channel turns them into syncs.
 enum class SourceEvent {
-    Loop,      // a module jumped back to loop (the end sync fires at each loop)
-    MetaTitle  // a new stream title arrived (the META sync)
+    Loop,       // a module jumped back to loop (the end sync fires at each loop)
+    MetaTitle,  // a new stream title arrived (the META sync)
+    OggChange   // a chained Ogg stream began a new logical stream (its comments)
 };
 
 class Source {

@@ -80,6 +80,7 @@ public:
         frame_ = av_frame_alloc();
         if (!packet_ || !frame_) return BASS_ERROR_MEM;
         if (!Fill()) return BASS_ERROR_FILEFORM;  // nothing decodable: not sound
+        TakeComments();
         return BASS_OK;
     }
 
@@ -129,21 +130,7 @@ public:
 
     // The stream's comments (Vorbis comments of an Ogg station) as
     // "KEY=value" texts, each NUL-ended, then an empty one; empty when none.
-    std::string Comments() const
-    {
-        std::string out;
-        for (AVDictionary* d : {fmt_->streams[index_]->metadata, fmt_->metadata}) {
-            const AVDictionaryEntry* e = nullptr;
-            while ((e = av_dict_get(d, "", e, AV_DICT_IGNORE_SUFFIX))) {
-                out += e->key;
-                out += '=';
-                out += e->value;
-                out += '\0';
-            }
-        }
-        if (!out.empty()) out += '\0';
-        return out;
-    }
+    const std::string& Comments() const { return comments_; }
 
     // True once after the demuxer read new comments (a chained Ogg stream).
     bool TakeMetadataChange()
@@ -151,8 +138,7 @@ public:
         AVStream* st = fmt_->streams[index_];
         const bool changed = (st->event_flags & AVSTREAM_EVENT_FLAG_METADATA_UPDATED) ||
                              (fmt_->event_flags & AVFMT_EVENT_FLAG_METADATA_UPDATED);
-        st->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
-        fmt_->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
+        if (changed) TakeComments();
         return changed;
     }
 
@@ -166,6 +152,28 @@ public:
     }
 
 private:
+    // Moves the demuxer's comments into comments_ and empties its
+    // dictionaries: the Ogg demuxer adds the next chained stream's comments
+    // to what is there (an Opus title would read "Song 1;Song 2").
+    void TakeComments()
+    {
+        AVStream* st = fmt_->streams[index_];
+        comments_.clear();
+        for (AVDictionary** d : {&st->metadata, &fmt_->metadata}) {
+            const AVDictionaryEntry* e = nullptr;
+            while ((e = av_dict_get(*d, "", e, AV_DICT_IGNORE_SUFFIX))) {
+                comments_ += e->key;
+                comments_ += '=';
+                comments_ += e->value;
+                comments_ += '\0';
+            }
+            av_dict_free(d);
+        }
+        if (!comments_.empty()) comments_ += '\0';
+        st->event_flags &= ~AVSTREAM_EVENT_FLAG_METADATA_UPDATED;
+        fmt_->event_flags &= ~AVFMT_EVENT_FLAG_METADATA_UPDATED;
+    }
+
     static int ReadPacket(void* opaque, uint8_t* buf, int size)
     {
         const int n = static_cast<FfmpegStream*>(opaque)->read_(buf, size);
@@ -237,6 +245,7 @@ private:
     int64_t startTime_ = 0, length_ = -1, target_ = -1;
     DecodeEnd end_;
     std::vector<float> pending_;
+    std::string comments_;
 };
 
 StreamDecoder::StreamDecoder() : impl_(std::make_unique<FfmpegStream>()) {}

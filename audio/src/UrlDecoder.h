@@ -39,9 +39,10 @@ public:
     // Appends the samples of the next frames; false at the end.
     bool Decode(std::vector<float>& out);
     // The stream's comments as "KEY=value" texts, each NUL-ended, then an
-    // empty one; empty when none.
+    // empty one; empty when none. Those of the logical stream read last.
     std::string Comments() const;
-    // True once after new comments arrived (a chained Ogg stream).
+    // True once after new comments arrived (the next logical stream of a
+    // chained Ogg stream); Comments() are then the new ones alone.
     bool TakeMetadataChange();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "ruvo/audio/IcyMeta.h"
 
@@ -172,6 +173,21 @@ std::optional<std::string> StreamTitleOf(std::string_view meta)
     if (!rest.empty() && rest.back() == ';') rest.remove_suffix(1);
     if (!rest.empty() && rest.back() == '\'') rest.remove_suffix(1);
     return std::string(rest);
+}
+
+std::optional<std::string> OggStreamTitleOf(const char* comments)
+{
+    std::optional<std::string> artist, title;
+    for (const char* p = comments; p && *p; p += std::strlen(p) + 1) {
+        const std::string_view c(p);
+        const auto is = [&](std::string_view key) {
+            return c.size() > key.size() && c[key.size()] == '=' && StartsNoCase(c, key);
+        };
+        if (is("ARTIST") && !artist) artist = std::string(c.substr(7));
+        if (is("TITLE") && !title) title = std::string(c.substr(6));
+    }
+    if (!title) return std::nullopt;
+    return artist && !artist->empty() ? *artist + " - " + *title : *title;
 }
 
 }  // namespace ruvo::audio

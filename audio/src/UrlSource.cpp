@@ -132,7 +132,7 @@ public:
         if (!seekable_ || frame < 0) return false;
         std::unique_lock lock(m_);
         seekTo_ = frame;
-        pcm_.clear();
+        DropPcm();
         cv_.notify_all();
         if (!cv_.wait_for(lock, timeout_ * 2 + std::chrono::seconds(1),
                           [&] { return stopping_ || seekTo_ < 0; }))
@@ -145,6 +145,7 @@ public:
     int64_t Read(float* out, int64_t frames) override
     {
         int metas = 0;
+        bool oggChange = false;
         int64_t n = 0;
         {
             std::lock_guard lock(m_);
@@ -154,10 +155,18 @@ public:
             const auto count = static_cast<size_t>(n * ch);
             std::copy_n(pcm_.begin(), count, out);
             pcm_.erase(pcm_.begin(), pcm_.begin() + static_cast<long>(count));
+            pcmTaken_ += count;
+            // A chained stream's comments count from its first sample read.
+            while (!oggChanges_.empty() && oggChanges_.front().first < pcmTaken_) {
+                oggTags_ = std::move(oggChanges_.front().second);
+                oggChanges_.pop_front();
+                oggChange = true;
+            }
             stalled_ = n == 0 && !decodeEnded_;
         }
         if (n > 0) cv_.notify_all();
         for (int i = 0; i < metas; ++i) Emit(SourceEvent::MetaTitle);
+        if (oggChange) Emit(SourceEvent::OggChange);
         return n;
     }
 
@@ -526,6 +535,14 @@ private:
         }
     }
 
+    // Decoded sound that will not be read (under m_); comments that came
+    // with it are the stream's at the next read.
+    void DropPcm()
+    {
+        pcm_.clear();
+        pcmTaken_ = pcmPushed_;
+    }
+
     // --- the decoding thread ---
     void DecodeLoop()
     {
@@ -544,7 +561,7 @@ private:
             if (seek >= 0) {
                 const bool ok = decoder_->SeekFrame(seek);
                 std::lock_guard lock(m_);
-                pcm_.clear();
+                DropPcm();
                 if (ok) decodeEnded_ = false;
                 seekOk_ = ok;
                 if (seekTo_ == seek) seekTo_ = -1;
@@ -557,9 +574,10 @@ private:
             const bool newComments = decoder_->TakeMetadataChange();
             if (newComments) comments = decoder_->Comments();
             std::lock_guard lock(m_);
-            if (newComments) oggTags_ = std::move(comments);
+            if (newComments) oggChanges_.emplace_back(pcmPushed_, std::move(comments));
             if (seekTo_ >= 0) continue;  // decoded from the old place
             pcm_.insert(pcm_.end(), block.begin(), block.end());
+            pcmPushed_ += block.size();
             if (!more) decodeEnded_ = true;
         }
     }
@@ -588,6 +606,9 @@ private:
     uint64_t downloaded_ = 0, decoded_ = 0;
     std::deque<float> pcm_;
     size_t pcmCap_ = 0;
+    uint64_t pcmPushed_ = 0, pcmTaken_ = 0;  // samples put into and taken from pcm_
+    // Comments of chained streams, each from the sample it starts at.
+    std::deque<std::pair<uint64_t, std::string>> oggChanges_;
     bool decodeEnded_ = false;
     std::atomic<bool> stalled_{false};
     std::string oggTags_;

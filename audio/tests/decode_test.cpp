@@ -307,6 +307,38 @@ TEST(DecodeInput, MemoryAndFilePartsDecodeAlike)
     BASS_StreamFree(c);
 }
 
+// Float sound asked for as 16 bits: rounded to the nearest (even at a
+// half), held at full scale beyond it, NaN as silence; the same in the
+// blocks of eight and in the tail after them.
+TEST(DecodeInput, FloatTo16BitsRoundsAndSaturates)
+{
+    const float nan = std::nanf(""), inf = INFINITY, lsb = 1.0f / 32768;
+    const std::vector<std::pair<float, int16_t>> cases = {
+        {0, 0},          {0.5f * lsb, 0}, {1.5f * lsb, 2},      {2.5f * lsb, 2}, {-1.5f * lsb, -2},
+        {0.5f, 16384},   {-0.5f, -16384}, {1.0f, 32767},        {-1.0f, -32768}, {1.5f, 32767},
+        {-3.0f, -32768}, {inf, 32767},    {-inf, -32768},       {nan, 0},        {0.75f, 24576},
+        {-lsb, -1},      {1.5f * lsb, 2}, {40000 * lsb, 32767}, {nan, 0}};
+    // A mono 32-bit float WAV of those samples.
+    std::vector<uint8_t> wav(44 + cases.size() * 4);
+    const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&wav[at], &v, 4); };
+    std::memcpy(wav.data(), "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x03\0\x01\0", 24);
+    put32(4, static_cast<uint32_t>(wav.size() - 8));
+    put32(24, 44100);
+    put32(28, 44100 * 4);
+    put32(32, 4 | 32 << 16);
+    std::memcpy(&wav[36], "data", 4);
+    put32(40, static_cast<uint32_t>(cases.size() * 4));
+    for (size_t i = 0; i < cases.size(); ++i) std::memcpy(&wav[44 + 4 * i], &cases[i].first, 4);
+    const HSTREAM h = BASS_StreamCreateFile(TRUE, wav.data(), 0, wav.size(), BASS_STREAM_DECODE);
+    ASSERT_NE(h, 0u) << BASS_ErrorGetCode();
+    std::vector<int16_t> got(cases.size() + 8);
+    const DWORD n = BASS_ChannelGetData(h, got.data(), static_cast<DWORD>(got.size() * 2));
+    ASSERT_EQ(n, cases.size() * 2);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(got[i], cases[i].second) << i << ": " << cases[i].first;
+    BASS_StreamFree(h);
+}
+
 // Bad input gives 0 and an error code, and never hangs.
 TEST(DecodeInput, BadInputIsRefused)
 {

@@ -63,6 +63,25 @@ void Stop(pid_t& pid)
     pid = -1;
 }
 
+// An Icecast source client over HTTP PUT that loops a file at a byte rate.
+constexpr const char* kFileSource = R"(
+import base64, socket, sys, time
+port, mount, path, rate = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
+data = open(path, "rb").read()
+s = socket.create_connection(("127.0.0.1", int(port)))
+auth = base64.b64encode(b"source:srcpw").decode()
+s.sendall(("PUT %s HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic %s\r\n"
+           "Content-Type: application/ogg\r\nice-name: Chained\r\n\r\n" % (mount, auth)).encode())
+start, sent = time.monotonic(), 0
+while True:
+    for i in range(0, len(data), 2048):
+        s.sendall(data[i:i + 2048])
+        sent += len(data[i:i + 2048])
+        ahead = sent / rate - (time.monotonic() - start)
+        if ahead > 0:
+            time.sleep(ahead)
+)";
+
 }  // namespace
 
 IcecastServer::~IcecastServer()
@@ -161,6 +180,43 @@ bool IcecastServer::StartSource(const std::string& mount, const std::string& nam
     if (p <= 0) return false;
     sources_.push_back(p);
     return WaitFor(Url(mount));
+}
+
+bool IcecastServer::StartOggFileSource(const std::string& mount, const std::string& file, double seconds)
+{
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(file, ec);
+    if (ec || seconds <= 0) return false;
+    const pid_t p = Spawn({"/usr/bin/python3", "-c", kFileSource, std::to_string(port_), mount, file,
+                           std::to_string(static_cast<double>(bytes) / seconds)},
+                          dir_ + "/source.out");
+    if (p <= 0) return false;
+    sources_.push_back(p);
+    return WaitFor(Url(mount));
+}
+
+std::string IcecastServer::MakeChainedOgg(const std::string& folder, const std::string& codec,
+                                          const std::vector<std::string>& titles)
+{
+    using ruvo::test::ShellQuote;
+    const std::string chain = folder + "/chain." + codec;
+    std::string parts;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const std::string part = folder + "/part" + std::to_string(i) + "." + codec;
+        const std::string tone = "sine=frequency=" + std::to_string(330 + 110 * i) +
+                                 ":sample_rate=48000:duration=" + std::to_string(kChainedPartSeconds);
+        const std::string cmd =
+            codec == "opus" ? "ffmpeg -nostdin -loglevel error -y -f lavfi -i " + tone +
+                                  " -ac 2 -c:a libopus -b:a 64k -metadata artist=Band -metadata title=" +
+                                  ShellQuote(titles[i]) + " " + ShellQuote(part)
+                            : "ffmpeg -nostdin -loglevel error -f lavfi -i " + tone +
+                                  " -ac 2 -fflags +bitexact -f wav - | oggenc -Q -a Band -t " +
+                                  ShellQuote(titles[i]) + " -o " + ShellQuote(part) + " -";
+        if (ruvo::test::Run(cmd) != 0) return {};
+        parts += " " + ShellQuote(part);
+    }
+    if (ruvo::test::Run("cat" + parts + " > " + ShellQuote(chain)) != 0) return {};
+    return chain;
 }
 
 bool IcecastServer::SetTitle(const std::string& mount, const std::string& title)

@@ -29,6 +29,15 @@ public:
     // carrying that title, and waits until the server lists it.
     bool StartSource(const std::string& mount, const std::string& name, const std::string& genre,
                      const std::string& oggTitle = "");
+    // Sends an Ogg file to the mount again and again at the pace of its
+    // sound (seconds long), as a station that chains streams does.
+    bool StartOggFileSource(const std::string& mount, const std::string& file, double seconds);
+    // A chained Ogg file of 1 s tones, one logical stream per title (artist
+    // "Band"), encoded by oggenc ("vorbis") or ffmpeg's libopus ("opus"); its
+    // path, empty when an encoder failed.
+    static std::string MakeChainedOgg(const std::string& folder, const std::string& codec,
+                                      const std::vector<std::string>& titles);
+    static constexpr double kChainedPartSeconds = 1.0;
     bool SetTitle(const std::string& mount, const std::string& title);
     std::string Url(const std::string& mount) const;
 

@@ -3,6 +3,7 @@
 // server going away mid-stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -156,6 +157,79 @@ TEST(UrlIcecast, OggStationGivesItsCommentsAsOggTags)
     EXPECT_NE(std::find(icy.begin(), icy.end(), "icy-name:Ogg radio"), icy.end());
     EXPECT_EQ(BASS_ChannelGetTags(h, BASS_TAG_META), nullptr);  // no in-band metadata in Ogg
     BASS_StreamFree(h);
+}
+
+void OnOggChange(HSYNC, DWORD channel, DWORD, void* user)
+{
+    auto* t = static_cast<Titles*>(user);
+    const auto title = OggStreamTitleOf(BASS_ChannelGetTags(channel, BASS_TAG_OGG));
+    std::lock_guard lock(t->m);
+    t->seen.push_back(title.value_or("(none)"));
+}
+
+// Vorbis and Opus stations that chain a logical stream per song: each new
+// stream's comments are the title, from the moment its sound is read.
+TEST(UrlIcecast, ChainedOggStationsGiveEachStreamsTitle)
+{
+    IcecastServer ice;
+    if (const std::string why = IcecastServer::Missing(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(ice.Start(), "");
+    ruvo::test::TempDir dir;
+    const std::vector<std::string> songs = {"Song 1", "Song 2", "Song 3", "Song 4"};
+    struct Station {
+        std::string codec;
+        DWORD ctype;
+        HSTREAM h = 0;
+        Titles titles;
+        std::string first;
+    };
+    std::vector<std::unique_ptr<Station>> stations;
+    for (const auto& [codec, ctype] :
+         {std::pair<std::string, DWORD>{"vorbis", BASS_CTYPE_STREAM_OGG}, {"opus", BASS_CTYPE_STREAM_OPUS}}) {
+        const std::string folder = (dir / codec).string();
+        std::filesystem::create_directory(folder);
+        const std::string chain = IcecastServer::MakeChainedOgg(folder, codec, songs);
+        ASSERT_FALSE(chain.empty()) << codec;
+        ASSERT_TRUE(ice.StartOggFileSource("/" + codec + ".ogg", chain,
+                                           IcecastServer::kChainedPartSeconds * songs.size()));
+        stations.push_back(std::make_unique<Station>());
+        stations.back()->codec = codec;
+        stations.back()->ctype = ctype;
+    }
+    NetSettings net(5000, 1000, 25);
+    WavDevice dev;
+    ASSERT_TRUE(dev.ok());
+    for (auto& st : stations) {
+        st->h = BASS_StreamCreateURL(ice.Url("/" + st->codec + ".ogg").c_str(), 0, 0, nullptr, nullptr);
+        ASSERT_NE(st->h, 0u) << st->codec << " " << BASS_ErrorGetCode();
+        BASS_CHANNELINFO info{};
+        ASSERT_TRUE(BASS_ChannelGetInfo(st->h, &info));
+        EXPECT_EQ(info.ctype, st->ctype) << st->codec;
+        st->first = OggStreamTitleOf(BASS_ChannelGetTags(st->h, BASS_TAG_OGG)).value_or("(none)");
+        ASSERT_NE(BASS_ChannelSetSync(st->h, BASS_SYNC_OGG_CHANGE, 0, &OnOggChange, &st->titles), 0u);
+        ASSERT_TRUE(BASS_ChannelPlay(st->h, FALSE));
+    }
+    // Three changes: the station goes round its songs, one after another.
+    ASSERT_TRUE(PlayUntil(dev, [&] {
+        return std::all_of(stations.begin(), stations.end(),
+                           [](auto& st) { return st->titles.Count() >= 3; });
+    }));
+    for (auto& st : stations) {
+        std::lock_guard lock(st->titles.m);
+        std::vector<std::string> seen = {st->first};
+        seen.insert(seen.end(), st->titles.seen.begin(), st->titles.seen.end());
+        std::vector<size_t> order;
+        for (const std::string& t : seen) {
+            ASSERT_EQ(t.rfind("Band - ", 0), 0u) << st->codec << ": " << t;
+            const auto at = std::find(songs.begin(), songs.end(), t.substr(7));
+            ASSERT_NE(at, songs.end()) << st->codec << ": " << t;
+            order.push_back(static_cast<size_t>(at - songs.begin()));
+        }
+        for (size_t i = 1; i < order.size(); ++i)
+            EXPECT_EQ(order[i], (order[i - 1] + 1) % songs.size())
+                << st->codec << ": " << ::testing::PrintToString(seen);
+        BASS_StreamFree(st->h);
+    }
 }
 
 TEST(UrlIcecast, ServerGoneMidStreamStallsThenTheStreamEnds)

@@ -251,6 +251,10 @@ TEST(CliConventions, UsageErrorsNameTheirCause)
     ASSERT_EQ(piped.out.size(), file.size());
     // The sizes in a pipe's header are "to the end"; the samples are the same.
     EXPECT_EQ(piped.out.substr(44), std::string(file.begin() + 44, file.end()));
+    // Writing goes on beside decoding; a write that fails still says why.
+    const Result full = RunRuvo("decode " + w + " -o - >/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("standard output: no space left on the device"), std::string::npos) << full.err;
 }
 
 // Ctrl-C while a station is still connecting: the connection is given up at

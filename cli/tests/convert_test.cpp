@@ -41,7 +41,9 @@ TEST(CliConvert, EncodesEachSourceWithoutReplacingAFile)
                        ShellQuote((dir / "missing.wav").string()));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ruvo: " + (dir / "missing.wav").string() + ": no such file\n");
-    EXPECT_EQ(r.out, (out / "a.mp3").string() + "\n" + (out / "b.mp3").string() + "\n");
+    // One line per output as each job ends, so in either order.
+    const std::string a = (out / "a.mp3").string() + "\n", b = (out / "b.mp3").string() + "\n";
+    EXPECT_TRUE(r.out == a + b || r.out == b + a) << r.out;
     for (const char* name : {"a.mp3", "b.mp3"}) {
         EXPECT_EQ(Probe(out / name, "stream=codec_name,sample_rate,channels,bit_rate"),
                   "mp3,44100,2,192000\n");
@@ -93,9 +95,46 @@ TEST(CliConvert, EncodesEachSourceWithoutReplacingAFile)
     }
     EXPECT_EQ(oggs, 3);
     EXPECT_EQ(RunRuvo("convert --jobs 0 x.wav").status, 2);
-    EXPECT_EQ(RunRuvo("convert --encoder opus x.wav").status, 2);
-    EXPECT_EQ(RunRuvo("convert --encoder wav --bitrate 128 x.wav").status, 2);
-    EXPECT_EQ(RunRuvo("convert --bitrate 100 x.wav").status, 2);
+}
+
+// FLAC and Opus, the quality and naming pattern options, and what they refuse.
+TEST(CliConvert, FlacAndOpusNamedByPattern)
+{
+    TempDir dir;
+    ASSERT_EQ(
+        test::Run("ffmpeg -v quiet -f lavfi -i sine=duration=1 -ac 2 -ar 44100 -metadata artist=A/B "
+                  "-metadata title=Song " +
+                  ShellQuote((dir / "a.flac").string()) + " && ffmpeg -v quiet -f lavfi -i sine=duration=1 " +
+                  ShellQuote((dir / "b.wav").string())),
+        0);
+    const fs::path out = dir / "out";
+    const std::string sources =
+        ShellQuote((dir / "a.flac").string()) + " " + ShellQuote((dir / "b.wav").string());
+    Result r = RunRuvo("convert --jobs 1 --encoder flac --quality 8 --pattern 3 -o " +
+                       ShellQuote(out.string()) + " " + sources);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // b.wav has no tags: no artist, and its name as the title.
+    EXPECT_EQ(r.out, (out / "AB - 01. Song.flac").string() + "\n" + (out / " - 02. b.flac").string() + "\n");
+    EXPECT_EQ(Pcm(out / "AB - 01. Song.flac"), Pcm(dir / "a.flac"));
+    EXPECT_EQ(test::Run("flac -s -t " + ShellQuote((out / "AB - 01. Song.flac").string()) + " 2>&1"), 0);
+
+    r = RunRuvo("convert --encoder opus --bitrate 96 --pattern 1 -o " + ShellQuote(out.string()) + " " +
+                ShellQuote((dir / "a.flac").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (out / "Track 01.opus").string() + "\n");
+    EXPECT_EQ(Probe(out / "Track 01.opus", "stream=codec_name,sample_rate,channels"), "opus,48000,2\n");
+
+    r = RunRuvo("convert --quality 2 --bitrate 256 -o " + ShellQuote(out.string()) + " " +
+                ShellQuote((dir / "b.wav").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string kbps = Probe(out / "b.mp3", "format=bit_rate");
+    EXPECT_LE(std::stoi(kbps), 256000) << kbps;
+
+    for (const char* refused : {"--encoder aac", "--jobs 0", "--encoder wav --bitrate 128", "--bitrate 100",
+                                "--encoder flac --quality 9", "--encoder flac --bitrate 128", "--quality 10",
+                                "--encoder opus --bitrate 5", "--encoder ogg --quality 3", "--pattern 9",
+                                "--setting 5 --quality 3"})
+        EXPECT_EQ(RunRuvo(std::string("convert ") + refused + " x.wav").status, 2) << refused;
 }
 
 }  // namespace

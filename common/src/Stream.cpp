@@ -353,6 +353,14 @@ int64_t TRuvoAtomicFileW::Write(const void* buffer, int64_t count)
         failed_ = true;
         if (error_.empty()) error_ = n < 0 ? std::strerror(errno) : "short write (disk full?)";
     }
+    // A large file starts going to the disk while it is written, so the
+    // flush of Commit does not wait for all of it at the end.
+    if (n > 0 && (unflushed_ += n) >= kWritebackStep) {
+        const int saved = errno;
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        errno = saved;
+        unflushed_ = 0;
+    }
     return n;
 }
 

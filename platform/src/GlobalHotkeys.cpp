@@ -34,7 +34,12 @@ TRuvoGlobalHotkeys::TRuvoGlobalHotkeys(std::unique_ptr<THotkeyBackend> backend, 
     Notice = [](const WideString& text, const WideString& caption) {
         ShowMessage(text, caption, MessageKind::Warning);
     };
-    if (backend_) backend_->OnActivated = [this](int slot) { Activate(slot); };
+    if (!backend_) return;
+    backend_->OnActivated = [this](int slot) { Activate(slot); };
+    // What the desktop granted is what the slot holds (and the file keeps).
+    backend_->OnCodesChanged = [this] {
+        for (int slot : registered_) file_.Slots[size_t(slot)] = backend_->Code(slot);
+    };
 }
 
 TRuvoGlobalHotkeys::~TRuvoGlobalHotkeys()
@@ -52,6 +57,10 @@ bool TRuvoGlobalHotkeys::RegisterSlot(int slot)
 {
     const uint32_t code = file_.Slots[size_t(slot)];
     if (code == 0 || IsDesktopSlot(slot)) return true;
+    // One key runs one action: a key another slot holds is busy, as the
+    // desktop's own grabs would let both slots have it.
+    for (int other : registered_)
+        if (other != slot && file_.Slots[size_t(other)] == code) return false;
     if (!backend_ || !backend_->Register(slot, code)) return false;
     registered_.insert(slot);
     if (backend_->DesktopChoosesKeys()) file_.Slots[size_t(slot)] = backend_->Code(slot);
@@ -78,13 +87,11 @@ void TRuvoGlobalHotkeys::RegisterGlobalHotkeys()
         return;
     }
     if (file_.Suspended && !backend_->KeepsBindingsWhileSuspended()) return;
+    // A key someone else holds now is not lost: the slot keeps its code (in
+    // the file too) and only stays off for this run.
     bool failed = false;
-    for (int slot = 0; slot < kGlobalSlotCount; ++slot) {
-        if (!RegisterSlot(slot)) {
-            file_.Slots[size_t(slot)] = 0;
-            failed = true;
-        }
-    }
+    for (int slot = 0; slot < kGlobalSlotCount; ++slot)
+        if (!RegisterSlot(slot)) failed = true;
     if (failed) Notice(u"Can't initialize one of global hotkeys!", u"Ruvo Hotkey System");
 }
 
@@ -115,14 +122,25 @@ void TRuvoGlobalHotkeys::SuspendGlobalHotkeys(bool suspend)
 
 bool TRuvoGlobalHotkeys::SaveGlobalHotkeys()
 {
-    const bool saved = SaveHotkeyFile(path_, file_);
+    const bool saved = WriteFile();
     UnregisterAll();
     return saved;
+}
+
+bool TRuvoGlobalHotkeys::WriteFile() const
+{
+    return SaveHotkeyFile(path_, file_);
 }
 
 void TRuvoGlobalHotkeys::BindGlobalAction(int slot, std::function<void()> action)
 {
     actions_[slot] = std::move(action);
+}
+
+bool TRuvoGlobalHotkeys::Busy(int slot) const
+{
+    return backend_ && !file_.Suspended && Code(slot) != 0 && !registered_.count(slot) &&
+           !IsDesktopSlot(slot);
 }
 
 uint32_t TRuvoGlobalHotkeys::Code(int slot) const

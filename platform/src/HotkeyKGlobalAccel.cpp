@@ -131,7 +131,8 @@ THotkeySession CurrentHotkeySession(const QDBusConnection& bus)
     THotkeySession s{env("XDG_SESSION_TYPE"), env("WAYLAND_DISPLAY"), env("DISPLAY"), false, false, false};
     if (QDBusConnectionInterface* names = bus.isConnected() ? bus.interface() : nullptr) {
         s.KGlobalAccel = names->isServiceRegistered(kService);
-        s.Portal = names->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"));
+        s.Portal = names->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")) &&
+                   PortalOffersGlobalShortcuts(bus);
         s.DesktopMediaKeys = s.KGlobalAccel ||
                              names->isServiceRegistered(QStringLiteral("org.gnome.SettingsDaemon.MediaKeys"));
     }
@@ -145,7 +146,8 @@ std::unique_ptr<THotkeyBackend> CreateHotkeyBackend(const QDBusConnection& bus)
             return CreateKGlobalAccelBackend(bus);
         case THotkeyBackendKind::X11:
             return CreateX11HotkeyBackend();
-        case THotkeyBackendKind::Portal:  // not built yet: the local shortcuts serve
+        case THotkeyBackendKind::Portal:
+            return CreatePortalHotkeyBackend(bus);
         case THotkeyBackendKind::None:
             break;
     }

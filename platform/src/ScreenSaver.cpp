@@ -1,8 +1,11 @@
 #include "ruvo/platform/ScreenSaver.h"
 
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
+#include <QVariantMap>
 
 namespace ruvo {
 
@@ -15,10 +18,19 @@ QDBusMessage Call(const char* method)
         QStringLiteral("org.freedesktop.ScreenSaver"), QString::fromLatin1(method));
 }
 
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+
 }  // namespace
 
-TScreenSaverInhibitor::TScreenSaverInhibitor(QDBusConnection bus, QObject* parent)
-    : QObject(parent), bus_(bus)
+TScreenSaverInhibitor::TService TScreenSaverInhibitor::ForSession()
+{
+    const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland")) ||
+                         qEnvironmentVariable("XDG_SESSION_TYPE") == QStringLiteral("wayland");
+    return wayland ? TService::Portal : TService::ScreenSaver;
+}
+
+TScreenSaverInhibitor::TScreenSaverInhibitor(QDBusConnection bus, QObject* parent, TService service)
+    : QObject(parent), bus_(bus), service_(service)
 {
 }
 
@@ -29,6 +41,10 @@ TScreenSaverInhibitor::~TScreenSaverInhibitor()
 
 void TScreenSaverInhibitor::Release()
 {
+    if (!request_.isEmpty() && bus_.isConnected())
+        bus_.send(QDBusMessage::createMethodCall(
+            kPortal, request_, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close")));
+    request_.clear();
     if (cookie_ && bus_.isConnected()) {
         QDBusMessage call = Call("UnInhibit");
         call << cookie_;
@@ -46,6 +62,22 @@ void TScreenSaverInhibitor::SetInhibited(bool on)
         return;
     }
     if (!bus_.isConnected()) return;
+    if (service_ == TService::Portal) {
+        // Flag 8: idle, which is what blanks the screen.
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
+        call << QString() << 8u << QVariantMap{{QStringLiteral("reason"), QStringLiteral("Playing music")}};
+        auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            QDBusPendingReply<QDBusObjectPath> reply = *w;
+            w->deleteLater();
+            if (reply.isError()) return;
+            request_ = reply.value().path();
+            if (!wanted_) Release();
+        });
+        return;
+    }
     QDBusMessage call = Call("Inhibit");
     call << QStringLiteral("Ruvo Classic") << QStringLiteral("Playing music");
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);

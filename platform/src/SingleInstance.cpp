@@ -36,13 +36,6 @@ bool IsPrivate(const struct stat& st, mode_t type)
     return (st.st_mode & S_IFMT) == type && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
-bool PeerIsUs(int fd)
-{
-    struct ucred cred {};
-    socklen_t len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
-}
-
 int RemainingMs(Clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -75,6 +68,13 @@ const std::vector<uint8_t>& AckBytes(bool accepted)
 
 }  // namespace
 
+bool PeerIsSameUser(int fd)
+{
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+}
+
 std::string InstanceFolder(std::string* error)
 {
     const WideString runtime = XdgRuntimeDir();
@@ -105,8 +105,8 @@ std::string InstanceSocketPath(const WideString& title, std::string* error)
     return path;
 }
 
-TSendResult SendInstanceFrame(const std::string& socketPath, const TInstanceFrame& frame, int timeoutMs,
-                              std::string* error)
+TSendResult ExchangeOnUserSocket(const std::string& socketPath, const std::vector<uint8_t>& request,
+                                 int timeoutMs, const TAnswerCheck& answered, std::string* error)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     auto fail = [&](TSendResult result, const std::string& why) {
@@ -126,18 +126,18 @@ TSendResult SendInstanceFrame(const std::string& socketPath, const TInstanceFram
     if (connect(s.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 && errno != EINPROGRESS &&
         errno != EAGAIN)
         return fail(TSendResult::NoPeer, std::strerror(errno));
-    if (!PeerIsUs(s.fd)) return fail(TSendResult::Unsafe, "the program listening belongs to another user");
+    if (!PeerIsSameUser(s.fd))
+        return fail(TSendResult::Unsafe, "the program listening belongs to another user");
 
-    const std::vector<uint8_t> bytes = EncodeInstanceFrame(frame);
     size_t sent = 0;
     std::vector<uint8_t> answer;
     while (true) {
-        pollfd p{s.fd, static_cast<short>(sent < bytes.size() ? POLLOUT : POLLIN), 0};
+        pollfd p{s.fd, static_cast<short>(sent < request.size() ? POLLOUT : POLLIN), 0};
         const int ready = poll(&p, 1, RemainingMs(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) return fail(TSendResult::TimedOut, "the running program did not answer in time");
-        if (sent < bytes.size()) {
-            const ssize_t n = send(s.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (sent < request.size()) {
+            const ssize_t n = send(s.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
             if (n < 0 && errno != EAGAIN && errno != EINTR)
                 return fail(TSendResult::NoPeer, std::strerror(errno));
             if (n > 0) sent += static_cast<size_t>(n);
@@ -148,18 +148,31 @@ TSendResult SendInstanceFrame(const std::string& socketPath, const TInstanceFram
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) return fail(TSendResult::NoPeer, "the running program closed the connection");
         answer.insert(answer.end(), buffer, buffer + n);
-        TInstanceFrame reply;
-        size_t used = 0;
-        switch (DecodeInstanceFrame(answer.data(), answer.size(), reply, used)) {
+        switch (answered(answer)) {
             case TFrameParse::Incomplete:
                 continue;
             case TFrameParse::Invalid:
                 return fail(TSendResult::Refused, "unreadable answer");
             case TFrameParse::Complete:
-                if (reply.Kind == TInstanceFrameKind::Ack) return TSendResult::Accepted;
-                return fail(TSendResult::Refused, "the running program refused the command");
+                return TSendResult::Accepted;
         }
     }
+}
+
+TSendResult SendInstanceFrame(const std::string& socketPath, const TInstanceFrame& frame, int timeoutMs,
+                              std::string* error)
+{
+    TInstanceFrame reply;
+    const TSendResult result = ExchangeOnUserSocket(
+        socketPath, EncodeInstanceFrame(frame), timeoutMs,
+        [&reply](const std::vector<uint8_t>& answer) {
+            size_t used = 0;
+            return DecodeInstanceFrame(answer.data(), answer.size(), reply, used);
+        },
+        error);
+    if (result != TSendResult::Accepted || reply.Kind == TInstanceFrameKind::Ack) return result;
+    if (error) *error = socketPath + ": the running program refused the command";
+    return TSendResult::Refused;
 }
 
 TSendResult ExecuteInstanceCommand(const WideString& title, const WideString& service, const WideString& text,
@@ -255,7 +268,7 @@ void TRuvoSingleInstance::OnConnection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsUs(static_cast<int>(socket->socketDescriptor()))) {
+        if (!PeerIsSameUser(static_cast<int>(socket->socketDescriptor()))) {
             socket->abort();
             continue;
         }

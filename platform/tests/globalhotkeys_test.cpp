@@ -147,7 +147,10 @@ TEST_F(XServer, SlotsRegisterFromTheFileAndFollowTheRules)
     hotkeys.SetBlockedCheck([&] { return modal; });
     hotkeys.RegisterGlobalHotkeys();
     EXPECT_EQ(messages, TWideStrArr{u"Can't initialize one of global hotkeys!"});
-    EXPECT_EQ(hotkeys.Code(2), 0u);
+    // The busy key is kept for later runs, only off in this one.
+    EXPECT_EQ(hotkeys.Code(2), 0xC000u | 'O');
+    EXPECT_TRUE(hotkeys.Busy(2));
+    EXPECT_FALSE(hotkeys.Busy(3));
     EXPECT_EQ(hotkeys.Code(4), 179u);
 
     Key("ctrl+alt+k");
@@ -168,6 +171,11 @@ TEST_F(XServer, SlotsRegisterFromTheFileAndFollowTheRules)
 
     EXPECT_FALSE(hotkeys.SetGlobalHotkey(1, 0xC000 | 'O'));  // "Hotkey is busy!"
     EXPECT_EQ(hotkeys.Code(1), 0u);
+    // Our own slot 3 holds Ctrl+Alt+K: a second slot cannot have it too.
+    EXPECT_FALSE(hotkeys.SetGlobalHotkey(13, 0xC000 | 'K'));
+    EXPECT_EQ(hotkeys.Code(13), 0u);
+    Key("ctrl+alt+k");
+    ASSERT_TRUE(Until([&] { return added == 3; }));
     EXPECT_TRUE(hotkeys.SetGlobalHotkey(2, 0x8000 | 'O'));
     Key("alt+o");
     ASSERT_TRUE(Until([&] { return opened == 1; }));

@@ -151,28 +151,32 @@ TRuvoConnectResult TRuvoRadio::Connect(const WideString& url)
     player_.StreamInfo = job->Info;
     // Read now, not by the thread: a title that changed since then would be
     // lost, as its sync found the stream not yet the engine's.
-    ParseStreamTitle(BASS_ChannelGetTags(job->Stream, BASS_TAG_META));
+    if (const auto title = StationTitle(job->Stream)) SetStreamTitle(*title);
     Notice(rnConnected);
     return {job->Code, job->Stream};
 }
 
 void TRuvoRadio::ParseStreamTitle(const char* meta)
 {
-    const auto title = meta ? audio::StreamTitleOf(meta) : std::nullopt;
-    if (!title) return;
-    player_.StreamInfo.SetText(slTitle, AnsiToWide(*title));
+    if (const auto title = meta ? audio::StreamTitleOf(meta) : std::nullopt)
+        SetStreamTitle(AnsiToWide(*title));
+}
+
+void TRuvoRadio::SetStreamTitle(const WideString& title)
+{
+    player_.StreamInfo.SetText(slTitle, title);
     Notice(rnTitle, WideToUtf8(player_.StreamInfo.GetText(slTitle)));
 }
 
-void RadioMetaChanged(uintptr_t sinkId, HCHANNEL channel, const std::string& meta)
+void RadioTitleChanged(uintptr_t sinkId, HCHANNEL channel, const WideString& title)
 {
-    PostToRadio(FindRadio(sinkId), [channel, meta](TRuvoRadio& radio) { radio.MetaOf(channel, meta); });
+    PostToRadio(FindRadio(sinkId), [channel, title](TRuvoRadio& radio) { radio.TitleOf(channel, title); });
 }
 
-void TRuvoRadio::MetaOf(HCHANNEL channel, const std::string& meta)
+void TRuvoRadio::TitleOf(HCHANNEL channel, const WideString& title)
 {
     // Titles of a stream the engine no longer plays are old news.
-    if (player_.Channel == channel && player_.SourceKind == 2) ParseStreamTitle(meta.c_str());
+    if (player_.Channel == channel && player_.SourceKind == 2) SetStreamTitle(title);
 }
 
 bool TRuvoRadio::StartCapture()

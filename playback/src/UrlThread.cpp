@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "ruvo/audio/IcyMeta.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/playback/Radio.h"
@@ -28,10 +29,10 @@ void OnDownload(const void* buffer, DWORD length, void* user)
     RadioStatusText(reinterpret_cast<uintptr_t>(user), static_cast<const char*>(buffer));
 }
 
-void OnMeta(HSYNC, DWORD channel, DWORD, void* user)
+void OnTitle(HSYNC, DWORD channel, DWORD, void* user)
 {
-    const char* meta = BASS_ChannelGetTags(channel, BASS_TAG_META);
-    RadioMetaChanged(reinterpret_cast<uintptr_t>(user), channel, meta ? meta : "");
+    if (const auto title = StationTitle(channel))
+        RadioTitleChanged(reinterpret_cast<uintptr_t>(user), channel, *title);
 }
 
 // The extension for the temporary file: the address's own when it is a
@@ -149,7 +150,8 @@ void Execute(TURLJob& job)
         job.Info.Numbers.Channels = static_cast<uint8_t>(ci.chans);
     }
     job.Info.SetText(slFileName, Utf8ToWide(job.URL));
-    BASS_ChannelSetSync(job.Stream, BASS_SYNC_META, 0, &OnMeta, sink);
+    BASS_ChannelSetSync(job.Stream, BASS_SYNC_META, 0, &OnTitle, sink);
+    BASS_ChannelSetSync(job.Stream, BASS_SYNC_OGG_CHANGE, 0, &OnTitle, sink);
     if (job.Abort) {
         BASS_StreamFree(job.Stream);
         job.Stream = 0;
@@ -157,6 +159,17 @@ void Execute(TURLJob& job)
 }
 
 }  // namespace
+
+std::optional<WideString> StationTitle(HCHANNEL channel)
+{
+    // In-band titles are in the station's own 8-bit charset; Vorbis
+    // comments are UTF-8.
+    const char* meta = BASS_ChannelGetTags(channel, BASS_TAG_META);
+    if (const auto title = meta ? audio::StreamTitleOf(meta) : std::nullopt) return AnsiToWide(*title);
+    if (const auto title = audio::OggStreamTitleOf(BASS_ChannelGetTags(channel, BASS_TAG_OGG)))
+        return Utf8ToWide(*title);
+    return std::nullopt;
+}
 
 void ApplyNetworkSettings(const TRuvoStreamingSettings& settings)
 {

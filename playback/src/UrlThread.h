@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ruvo/audio/bass.h"
@@ -54,9 +55,12 @@ void RunURLThread(TURLJob& job);
 bool DownloadToFile(const std::string& url, int fd, const TRuvoStreamingSettings& settings,
                     const TAbortFlag& abort, size_t maxBytes);
 
-// The library's download status callback and the META sync find the radio
+// The library's download status callback and the title syncs find the radio
 // through this id (the callbacks may outlive it).
 void RadioStatusText(uintptr_t sinkId, const std::string& text);
-void RadioMetaChanged(uintptr_t sinkId, HCHANNEL channel, const std::string& meta);
+void RadioTitleChanged(uintptr_t sinkId, HCHANNEL channel, const WideString& title);
+// The title a stream has now: the in-band StreamTitle, else the artist and
+// title of an Ogg station's comments; none when it has neither.
+std::optional<WideString> StationTitle(HCHANNEL channel);
 
 }  // namespace ruvo::playback

@@ -46,6 +46,12 @@ TWAVStream::TWAVStream(const WideString& fileName, int rate, int bits, int chann
 
 TWAVStream::~TWAVStream()
 {
+    // What the converter still holds is sound of the end of the file.
+    if (converter_.Active() && Valid()) {
+        size_t n = 0;
+        const uint8_t* rest = converter_.Flush(n);
+        Put(rest, n);
+    }
     WriteSizes();
 }
 
@@ -55,9 +61,15 @@ int64_t TWAVStream::Write(const void* buffer, int64_t count)
     size_t n = static_cast<size_t>(count);
     const uint8_t* pcm =
         converter_.Active() ? converter_.Convert(buffer, n) : static_cast<const uint8_t*>(buffer);
+    return Put(pcm, n) ? count : 0;
+}
+
+bool TWAVStream::Put(const uint8_t* pcm, size_t n)
+{
     // A block that would carry the sizes past 32 bits is refused: the file
     // is finished as it is.
-    if (data_ + n > max_) return 0;
+    if (data_ + n > max_) return false;
+    if (!n) return true;
     const int64_t written = TRuvoFileStreamW::Write(pcm, static_cast<int64_t>(n));
     if (written > 0) {
         data_ += static_cast<uint64_t>(written);
@@ -67,7 +79,7 @@ int64_t TWAVStream::Write(const void* buffer, int64_t count)
         sinceSizes_ = 0;
         WriteSizes();
     }
-    return written == static_cast<int64_t>(n) ? count : 0;
+    return written == static_cast<int64_t>(n);
 }
 
 void TWAVStream::WriteSizes()

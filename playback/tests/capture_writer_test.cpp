@@ -1,6 +1,7 @@
 // The WAV capture writer and the names of capture files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -79,6 +80,25 @@ TEST(CaptureWav, HeaderAndSizesOfEachFormat)
                   &out);
         EXPECT_EQ(out, "44100,2\n");
     }
+}
+
+// Float sound in blocks of odd sizes: every whole frame reaches the file,
+// what the converter holds at the end included.
+TEST(CaptureWav, FloatSoundIsWrittenToItsLastFrame)
+{
+    test::TempDir dir;
+    const auto path = dir / "float.wav";
+    std::vector<float> pcm(2 * 1000);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<float>(i % 200) / 400.0f;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pcm.data());
+    {
+        TWAVStream w(Utf8ToWide(path.string()), 44100, audio::TWaveProcessor::kFloatBits, 2);
+        for (size_t at = 0; at < pcm.size() * 4; at += 1001)
+            w.Write(bytes + at, static_cast<int64_t>(std::min<size_t>(1001, pcm.size() * 4 - at)));
+    }
+    const auto b = test::ReadBytes(path);
+    EXPECT_EQ(b.size(), 44u + 1000 * 4);
+    EXPECT_EQ(U32(b, 40), b.size() - 44);
 }
 
 TEST(CaptureWav, RefusesBlocksThatWouldPassTheSizeLimit)

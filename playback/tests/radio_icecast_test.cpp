@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -206,6 +207,34 @@ TEST_F(RadioIcecast, StationHeadersAndEveryTitleChange)
         EXPECT_EQ(player_.StreamInfo.GetText(slTitle), Utf8ToWide(title));
     }
     EXPECT_FALSE(radio_->Connecting());
+}
+
+// An Ogg Opus station that chains a logical stream per song: the engine
+// takes each one's artist and title (UTF-8) as the station title.
+TEST_F(RadioIcecast, ChainedOggStationTitlesReachTheEngine)
+{
+    const std::vector<std::string> songs = {"Caf\u00e9 Nuit", "Song 2", "Song 3"};
+    const std::string chain = IcecastServer::MakeChainedOgg(dir_.path().string(), "opus", songs);
+    ASSERT_FALSE(chain.empty());
+    ASSERT_TRUE(
+        ice_.StartOggFileSource("/chain.opus", chain, IcecastServer::kChainedPartSeconds * songs.size()));
+    const TRuvoPlaylistEntry entry = Address(ice_.Url("/chain.opus"));
+    ASSERT_EQ(player_.Open(&entry), 0);
+    const auto known = [&](const std::string& title) {
+        return std::any_of(songs.begin(), songs.end(),
+                           [&](const std::string& s) { return title == "Band - " + s; });
+    };
+    EXPECT_TRUE(known(WideToUtf8(player_.StreamInfo.GetText(slTitle))))
+        << WideToUtf8(player_.StreamInfo.GetText(slTitle));
+    // Round the songs: every one is announced, the one with an accent too.
+    for (const std::string& song : songs)
+        ASSERT_TRUE(Until([&] { return Noticed(rnTitle, "Band - " + song); })) << song;
+    for (const auto& [n, text] : notices_) {
+        if (n == rnTitle) {
+            EXPECT_TRUE(known(text)) << text;
+        }
+    }
+    EXPECT_TRUE(known(WideToUtf8(player_.StreamInfo.GetText(slTitle))));
 }
 
 TEST_F(RadioIcecast, CaptureToWavAndToMp3)

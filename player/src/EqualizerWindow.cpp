@@ -251,6 +251,8 @@ bool TEqualizerWindow::ApplySkin(skins::TRSKNFile& skin)
     const TSkinSource source{desc, bmp};
     const TEqualizerLayout l = BindEqualizer(source.Context());
     if (l.Main.Background.isEmpty()) return false;
+    // The curve display may sit on the old skin's panel: it outlives it.
+    if (skinned_ && curve_->parentWidget() == skinned_) curve_->setParent(plain_);
     delete skinned_;
     auto* main = new TSkinPanel(this, QString::fromLatin1(vocab::kEqMain));
     skinned_ = main;

@@ -1,6 +1,7 @@
 #include "ruvo/player/StartUp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QTimer>
 #include <QGuiApplication>
@@ -29,12 +30,16 @@
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Shutdown.h"
 #include "ruvo/playback/Player.h"
+#include "ruvo/playlist/Formatting.h"
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/Guard.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/Wizard.h"
 #include "ruvo/player/desktop/Mpris.h"
+#include "ruvo/player/desktop/Tray.h"
+#include "ruvo/player/SkinLayout.h"
+#include "ruvo/platform/Notifications.h"
 
 namespace ruvo {
 
@@ -113,6 +118,7 @@ void TLogoWindow::Progress(const QString& text)
 namespace {
 
 std::atomic<bool> g_endRequested{false};
+TRuvoGlobalHotkeys* g_hotkeys = nullptr;
 
 void OnEndSignal(int)
 {
@@ -121,11 +127,20 @@ void OnEndSignal(int)
 
 // The global hotkey slots and the commands they run.
 constexpr std::pair<int, const char*> kSlotCommands[] = {
-    {0, "ToTrayAct"},     {2, "OpenFiles"},     {3, "AddFiles"},   {4, "Play_Pause"},  {5, "Stop"},
-    {6, "VolumeDown"},    {7, "VolumeUp"},      {11, "RepeatAct"}, {12, "ShuffleAct"}, {13, "CurFileInfo"},
-    {14, "Prev_"},        {15, "Next_"},        {16, "LeftPos"},   {17, "RightPos"},   {18, "FindFull"},
-    {22, "NextPlaylist"}, {23, "PrevPlaylist"},
+    {0, "ToTrayAct"},   {2, "OpenFiles"}, {3, "AddFiles"},      {4, "Play_Pause"},    {5, "Stop"},
+    {6, "VolumeDown"},  {7, "VolumeUp"},  {11, "RepeatAct"},    {12, "ShuffleAct"},   {13, "CurFileInfo"},
+    {14, "Prev_"},      {15, "Next_"},    {16, "LeftPos"},      {17, "RightPos"},     {18, "FindFull"},
+    {19, "VolumeMute"}, {20, "AddBkAct"}, {22, "NextPlaylist"}, {23, "PrevPlaylist"},
 };
+
+// The playing track's information through the clipboard template.
+void CopyTrackInfo(TRuvo_Classic& window)
+{
+    TRuvoPlaylistEntry info = window.Engine().CurrentInfo();
+    if (info.TextEmpty(slFileName)) return;
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdU16String(FormatEntry(window.Settings().FmtStrings.FmtClipBrd, info)));
+}
 
 std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
 {
@@ -136,6 +151,7 @@ std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
         hotkeys->BindGlobalAction(
             slot, [&window, name = QString::fromLatin1(command)] { window.RunCommand(name); });
     hotkeys->BindGlobalAction(1, [&window] { window.close(); });
+    hotkeys->BindGlobalAction(21, [&window] { CopyTrackInfo(window); });
     hotkeys->SetBlockedCheck([] { return QApplication::activeModalWidget() != nullptr; });
     // Shown once the window runs, and not modal: the start never waits for it.
     hotkeys->Notice = [&window](const WideString& text, const WideString& caption) {
@@ -151,9 +167,40 @@ std::unique_ptr<TRuvoGlobalHotkeys> StartGlobalHotkeys(TRuvo_Classic& window)
     return hotkeys;
 }
 
+void StartTray(TRuvoTray& tray, TRuvo_Classic& window)
+{
+    TRuvoSettings& s = window.Settings();
+    tray.UseControl = !s.System.TrayCotnrol;
+    tray.Control().KeepInfo = s.System.TC_NHFI;
+    tray.Control().SetStayOnTop(s.System.TC_SOT);
+    if (s.System.Tray_X && s.System.Tray_Y) tray.SavedPos = QPoint(*s.System.Tray_X, *s.System.Tray_Y);
+    tray.SkinName = [&s] { return s.Skins.DefaultSkin; };
+    tray.LoadSkin = [](const WideString& name) { return TSkinLayout::Load(name); };
+    tray.WindowClosing = [&window] { return window.Closing(); };
+    tray.Control().Drop = [&window](const QStringList& files) { window.FilesDrop(files); };
+    tray.Control().Wheel = [&window](int steps) {
+        for (int i = 0; i < std::abs(steps); ++i)
+            window.RunCommand(steps > 0 ? QStringLiteral("VolumeUp") : QStringLiteral("VolumeDown"));
+    };
+    tray.Control().Moved = [&s](const QPoint& at) {
+        s.System.Tray_X = at.x();
+        s.System.Tray_Y = at.y();
+    };
+    window.TrayAvailable = [&tray] { return tray.CanHide(); };
+    // The track hint: the tray's balloon where there is one.
+    window.Notify = [&tray](const QString& summary, const QString& body) {
+        return tray.ShowMessage(summary, body) || ShowNotification(summary, body);
+    };
+}
+
 }  // namespace
 
-int RunPlayer(int argc, char** argv)
+TRuvoGlobalHotkeys* RunningGlobalHotkeys()
+{
+    return g_hotkeys;
+}
+
+int RunPlayer(int argc, char** argv, const std::function<void(TRuvo_Classic&)>& setUp)
 {
     ChoosePlatform();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -200,6 +247,7 @@ int RunPlayer(int argc, char** argv)
     TMainWindowOptions options;
     options.ComposedGroup = ComposedWindows();
     auto window = std::make_unique<TRuvo_Classic>(options);
+    if (setUp) setUp(*window);
     if (logo) logo->Progress(QStringLiteral("Loading configs"));
     QStringList lines;
     for (int i = 1; i < argc; ++i) lines << QString::fromLocal8Bit(argv[i]);
@@ -213,12 +261,16 @@ int RunPlayer(int argc, char** argv)
     // The program may have moved since the types were registered.
     RunAssociationHook(AssociationAction::Reapply);
 
+    // The notification area: the tray icon with the main menu, and the tray
+    // control while the window is hidden.
+    TMainWindowRemote remote(*window);
+    auto tray = std::make_unique<TRuvoTray>(remote, window.get(), window->MainMenu());
+    StartTray(*tray, *window);
+
     const TRuvoSettings& s = window->Settings();
     if (s.System.HideNado || s.Events.Hide2tray) {
-        if (window->TrayAvailable && window->TrayAvailable())
-            window->hide();
-        else
-            window->showMinimized();
+        window->hide();
+        tray->HiddenStart();
     } else {
         window->show();
         window->raise();
@@ -229,7 +281,6 @@ int RunPlayer(int argc, char** argv)
     window->Engine().FadeIn();
 
     // Media keys, panel applets and playerctl reach the window's commands.
-    TMainWindowRemote remote(*window);
     auto mpris = std::make_unique<TRuvoMpris>(remote, QDBusConnection::sessionBus());
 
     // The update server is a setting with no default: no check until one is set.
@@ -241,6 +292,7 @@ int RunPlayer(int argc, char** argv)
 
     // Keys that work from any program, each running one of the window's commands.
     auto hotkeys = StartGlobalHotkeys(*window);
+    g_hotkeys = hotkeys.get();
 
     // What arrived while the window was being made is handled now.
     instance.SetCommandHandler([&window](const TWideStrArr& lines) {
@@ -283,8 +335,13 @@ int RunPlayer(int argc, char** argv)
     const int status = app.exec();
     const bool shutdown = window->ShutdownAfterExit();
     hotkeys->SaveGlobalHotkeys();
+    g_hotkeys = nullptr;
     hotkeys.reset();
     mpris.reset();
+    // Before the window: the tray watches it, and hooks into it.
+    tray.reset();
+    window->TrayAvailable = {};
+    window->Notify = {};
     instance.SetCommandHandler({});
     window.reset();
     if (shutdown) ShutdownSystem(ShutdownKind());

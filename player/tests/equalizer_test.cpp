@@ -57,6 +57,21 @@ TEST(Equalizer, SlidersPresetsAndTheDefault)
     eq->PresetMenu()->hide();
 }
 
+// A skin change rebuilds the skinned panel; the curve display on the old
+// one was freed with it, and the next drawing used it.
+TEST(Equalizer, ASecondSkinKeepsTheCurveDisplay)
+{
+    test::PlayerWindow w;
+    ASSERT_TRUE(w->LoadSkin({}));
+    ASSERT_TRUE(w->LoadSkin({}));
+    TEqCurve* curve = nullptr;
+    for (QWidget* child : w->Equalizer()->findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<TEqCurve*>(child)) curve = c;
+    ASSERT_NE(curve, nullptr);
+    w->Equalizer()->Band(1)->setValue(90);
+    EXPECT_FALSE(curve->grab().isNull());
+}
+
 TEST(Equalizer, DocksAtEitherSideAndFollowsTheMainWindow)
 {
     test::PlayerWindow w;

@@ -8,6 +8,7 @@
 
 #include "../tests/PlayerTest.h"
 #include "XServer.h"
+#include "ruvo/common/Config.h"
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/MainWindow.h"
 #include "ruvo/player/PlaylistView.h"
@@ -127,6 +128,23 @@ TEST_F(OnX, TheWindowHasTheShapeOfTheSkinsMask)
     EXPECT_LT(w->height(), 200);
     EXPECT_EQ(w->mask(),
               skins::MaskRegion(skins::ComposeMask(mask, spec, w->height()), spec, mask.depth() == 1));
+}
+
+// HideTask keeps the window off the taskbar: its _NET_WM_STATE, as the X
+// server has it once the window shows, says so.
+TEST(OnXServer, HideTaskKeepsTheWindowOffTheTaskbar)
+{
+    test::XApp();
+    MainConfig().WriteBool(u"System", u"HideTask", true);
+    test::PlayerWindow w;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    std::string out;
+    ASSERT_EQ(test::Run("DISPLAY=" + test::XDisplay() + " xprop -id " + std::to_string(w->winId()) +
+                            " _NET_WM_STATE",
+                        &out),
+              0);
+    EXPECT_NE(out.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -35,24 +35,29 @@ bool TRuvoBookmarks::Save() const
     }
 }
 
-bool TRuvoBookmarks::Prune()
+bool TRuvoBookmarks::Shown(int index) const
 {
-    const size_t before = Lines.size();
-    std::erase_if(Lines, [](const WideString& line) {
-        const size_t bar = line.find(u'|');
-        if (bar == WideString::npos) return true;
-        const WideString path = line.substr(0, bar);
-        return path.empty() || (!WideFileExists(path) && !WideDirectoryExists(path));
-    });
-    return Lines.size() != before;
+    if (index < 0 || index >= Count()) return false;
+    const WideString& line = Lines[static_cast<size_t>(index)];
+    const size_t bar = line.find(u'|');
+    if (bar == WideString::npos || bar == 0) return false;
+    const WideString path = line.substr(0, bar);
+    return WideFileExists(path) || WideDirectoryExists(path);
+}
+
+std::vector<int> TRuvoBookmarks::ShownLines() const
+{
+    std::vector<int> out;
+    for (int i = 0; i < Count(); ++i)
+        if (Shown(i)) out.push_back(i);
+    return out;
 }
 
 std::vector<TBookmark> TRuvoBookmarks::ValidBookmarks()
 {
     Load();
-    if (Prune()) Save();
     std::vector<TBookmark> items;
-    for (int i = 0; i < Count(); ++i) items.push_back(At(i));
+    for (int i : ShownLines()) items.push_back(At(i));
     return items;
 }
 

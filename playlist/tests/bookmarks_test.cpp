@@ -33,17 +33,23 @@ protected:
     TempDir dir;
 };
 
-TEST_F(Bookmarks, InvalidLinesAreDroppedAndTheFileWrittenBack)
+// A bookmark on a drive that is not mounted is hidden, not lost.
+TEST_F(Bookmarks, MissingPathsAreHiddenAndKeptInTheFile)
 {
     WriteLines({P("a.wav") + u"|Song", u"no bar here", P("gone.wav") + u"|Gone", P("album") + u"|Альбом",
                 u"|empty path"});
+    const auto before = ReadBytes(dir / "Bookmarks.ini");
     TRuvoBookmarks b(File());
     const std::vector<TBookmark> valid = b.ValidBookmarks();
     ASSERT_EQ(valid.size(), 2u);
     EXPECT_EQ(valid[0].Path, P("a.wav"));
     EXPECT_EQ(valid[0].Title, u"Song");
     EXPECT_EQ(valid[1].Title, u"Альбом");
-    // Written back as UTF-16 with its mark.
+    EXPECT_EQ(b.ShownLines(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(b.Count(), 5);
+    EXPECT_EQ(ReadBytes(dir / "Bookmarks.ini"), before);
+    // Saved as UTF-16 with its mark, every line kept.
+    ASSERT_TRUE(b.Save());
     const auto bytes = ReadBytes(dir / "Bookmarks.ini");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "TagKind.h"
 #include "WriteGuard.h"
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/tags/OggVorbis.h"
 
@@ -93,6 +95,25 @@ const char* FileFormatName(TFileFormat format)
 bool ContentIsOther(TFileFormat expected, TFileFormat found)
 {
     return found != TFileFormat::Unknown && found != expected;
+}
+
+TTagKind TagKindOf(const WideString& fileName, const std::string& file)
+{
+    switch (DetectFileFormat(file)) {
+        case TFileFormat::Mpeg:
+            return TTagKind::Id3;
+        case TFileFormat::Flac:
+            return TTagKind::Flac;
+        case TFileFormat::OggVorbis:
+            return TTagKind::Vorbis;
+        case TFileFormat::Asf:
+            return TTagKind::Wma;
+        case TFileFormat::Unknown:
+            // MPEG audio after junk is not recognised by content; its name says what it is.
+            return FileInMaskList(fileName, u"*.mp3;*.mp2;*.mp1;") ? TTagKind::Id3 : TTagKind::None;
+        default:
+            return TTagKind::None;
+    }
 }
 
 }  // namespace ruvo::tags

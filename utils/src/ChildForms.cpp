@@ -34,14 +34,4 @@ void TMDIForm::ShowChild(QMdiArea& area)
     area.setActiveSubWindow(sub_);
 }
 
-TConverterWindow::TConverterWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("ConverterForm"), QStringLiteral("Audio Converter"), parent)
-{
-}
-
-TEditorWindow::TEditorWindow(QWidget* parent)
-    : TMDIForm(QStringLiteral("EditorForm"), QStringLiteral("Tag Editor"), parent)
-{
-}
-
 }  // namespace ruvo

@@ -1,7 +1,6 @@
 // The child windows of the utilities frame: each is shown maximised without a
-// border inside the frame's area, at most once at a time. The converter and
-// the tag editor fill themselves in; here they are the empty windows with
-// what the frame's commands hand them. The recorder is TRecForm.
+// border inside the frame's area, at most once at a time. The converter is
+// TCNVForm, the tag editor TEditorForm, the recorder TRecForm.
 #pragma once
 
 #include <QWidget>
@@ -34,26 +33,6 @@ public:
 private:
     QString caption_;  // the built-in one
     QMdiSubWindow* sub_ = nullptr;
-};
-
-class TConverterWindow : public TMDIForm {
-    Q_OBJECT
-public:
-    explicit TConverterWindow(QWidget* parent = nullptr);
-    void AddPath(const WideString& path) { Paths.push_back(path); }
-    void SelectCDDrive(int drive) { Drive = drive; }
-    TWideStrArr Paths;
-    int Drive = -1;
-};
-
-class TEditorWindow : public TMDIForm {
-    Q_OBJECT
-public:
-    explicit TEditorWindow(QWidget* parent = nullptr);
-    void AddFile(const WideString& file) { Files.push_back(file); }
-    void ReadTags() { ++TagReads; }
-    TWideStrArr Files;
-    int TagReads = 0;
 };
 
 }  // namespace ruvo

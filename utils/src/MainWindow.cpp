@@ -252,7 +252,7 @@ bool TRuvoMain::eventFilter(QObject* watched, QEvent* event)
 
 void TRuvoMain::ShowConverter()
 {
-    if (!ConverterWindow) ConverterWindow = new TConverterWindow;
+    if (!ConverterWindow) ConverterWindow = new TCNVForm(host_->Manager(), MainConfig());
     ConverterWindow->ShowChild(*area_);
     MDICheck();
 }
@@ -266,7 +266,7 @@ void TRuvoMain::ShowRecorder()
 
 void TRuvoMain::ShowEditor()
 {
-    if (!EditorWindow) EditorWindow = new TEditorWindow;
+    if (!EditorWindow) EditorWindow = new TEditorForm;
     EditorWindow->ShowChild(*area_);
     MDICheck();
 }

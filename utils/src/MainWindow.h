@@ -10,7 +10,9 @@
 #include <array>
 #include <memory>
 
+#include "CNVForm.h"
 #include "ChildForms.h"
+#include "EditorForm.h"
 #include "RecForm.h"
 #include "SkinControls.h"
 #include "ruvo/platform/Form.h"
@@ -41,9 +43,9 @@ public:
     QMdiArea* Area() const { return area_; }
     TRuvoCodecHost& CodecHost() { return *host_; }
 
-    QPointer<TConverterWindow> ConverterWindow;
+    QPointer<TCNVForm> ConverterWindow;
     QPointer<TRecForm> RecorderWindow;
-    QPointer<TEditorWindow> EditorWindow;
+    QPointer<TEditorForm> EditorWindow;
 
     void RunConverterClick() { ShowConverter(); }
     void RunRecorderClick() { ShowRecorder(); }

@@ -154,8 +154,8 @@ int RunUtils(int argc, char** argv)
     main.show();
     if (splash) splash->finish(&main);
     instance.SetCommandHandler([&main](const TWideStrArr& received) { main.ExecuteLines(received); });
-    // RUVO_SCREENSHOT=FILE.png: the frame as it shows once the commands have
-    // run is saved and the program ends (scripts/screenshots).
+    // RUVO_SCREENSHOT=FILE.png: the frame as it shows after start-up and the
+    // commands it was given is saved and the program ends (scripts/screenshots).
     if (const char* shot = std::getenv("RUVO_SCREENSHOT"); shot && *shot) {
         const QString file = QString::fromLocal8Bit(shot);
         QTimer::singleShot(2500, &main, [&main, file] {

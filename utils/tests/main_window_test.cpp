@@ -67,9 +67,9 @@ TEST_F(UtilsFrame, StartsWithItsToolbarAndOpensEmptyChildren)
         void (TRuvoMain::*open)();
         QString caption;
     };
-    const Child children[] = {{&TRuvoMain::RunConverterClick, "Audio Converter"},
+    const Child children[] = {{&TRuvoMain::RunConverterClick, "Audio Converter/CD-Grabber"},
                               {&TRuvoMain::RunRecorderClick, "Sound Recorder"},
-                              {&TRuvoMain::RunTagEditClick, "Tag Editor"}};
+                              {&TRuvoMain::RunTagEditClick, "Ruvo Tag Editor / File Renamer"}};
     for (const Child& c : children) {
         (main.*c.open)();
         (main.*c.open)();  // at most once
@@ -122,7 +122,7 @@ TEST_F(UtilsFrame, LanguageMenuListsTheLanguagesAndSwitchesTheCaptions)
     EXPECT_EQ(main.ToolButton(TRuvoMain::btPlayer)->toolTip(), "Запустить плеер");
     main.RunConverterClick();
     EXPECT_TRUE(test::WaitFor([&] {
-        return Caption(main) == QString("Ruvo Classic Utilities [Аудиоконвертер]");
+        return Caption(main) == QString("Ruvo Classic Utilities [Аудиоконвертер/CD-граббер]");
     })) << (Caption(main)).toStdString();
     EXPECT_EQ(MainConfig().ReadString(u"System", u"LangFile", u""), u"Russian.lng");
 
@@ -264,18 +264,18 @@ TEST_F(UtilsFrame, CommandsArriveOverTheInstanceSocket)
     EXPECT_TRUE(test::WaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow != nullptr; }));
-    EXPECT_EQ(main.EditorWindow->Files, (TWideStrArr{u"/music/a.mp3", u"/music/b.mp3", u"/music/c.mp3"}));
-    EXPECT_EQ(main.EditorWindow->TagReads, 1);
+    EXPECT_EQ(main.EditorWindow->UserList, (TWideStrArr{u"/music/a.mp3", u"/music/b.mp3", u"/music/c.mp3"}));
+    EXPECT_EQ(main.EditorWindow->Refreshes, 1);
 
     // The player's TagEditor command: an execute for service ruvo_utils.
     TSendResult sent = TSendResult::NoPeer;
     std::thread player([&] {
         sent = ExecuteInstanceCommand(TRuvoMain::kApplicationTitle, u"ruvo_utils", u"T /music/d.mp3");
     });
-    EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow->Files.size() == size_t(4); }));
+    EXPECT_TRUE(test::WaitFor([&] { return main.EditorWindow->UserList.size() == size_t(4); }));
     player.join();
     EXPECT_EQ(sent, TSendResult::Accepted);
-    EXPECT_EQ(main.EditorWindow->TagReads, 2);
+    EXPECT_EQ(main.EditorWindow->Refreshes, 2);
 
     // A plain second start hands nothing over and ends.
     QProcess plain;

@@ -8,14 +8,11 @@ import sys
 import dbus
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+from fake_service import log, serve
 
 TAKEN = {int(k) for k in sys.argv[1:]}
 COMPONENT = "/component/org_ruvoclassic_Player"
-
-
-def log(text):
-    print(text, flush=True)
 
 
 class Component(dbus.service.Object):
@@ -47,20 +44,7 @@ def main():
     KGlobalAccel(bus, "/kglobalaccel")
     component = Component(bus, COMPONENT)
 
-    def on_input(source, condition):
-        line = sys.stdin.readline()
-        if not line:
-            loop.quit()
-            return False
-        words = line.split()
-        if len(words) == 2 and words[0] == "press":
-            component.globalShortcutPressed("org.ruvoclassic.Player", words[1], 1)
-        return True
-
-    loop = GLib.MainLoop()
-    GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)
-    log("ready " + name.get_name())
-    loop.run()
+    serve(name, lambda action: component.globalShortcutPressed("org.ruvoclassic.Player", action, 1))
 
 
 main()

@@ -10,6 +10,7 @@
 #include "ruvo/skins/Vocabulary.h"
 #include "ruvo/skinwidgets/SkinControls.h"
 #include "ruvo/skinwidgets/SkinPreview.h"
+#include "ruvo/skinwidgets/TrayControls.h"
 
 namespace ruvo::skins {
 
@@ -395,52 +396,19 @@ std::unique_ptr<TSkinWindow> BuildTray(TRSKNFile& skin, double dpr)
 {
     auto window = std::make_unique<TSkinWindow>();
     window->setWindowTitle(QStringLiteral("Ruvo Classic tray control"));
-    TSkinProject* desc = skin.Tray();
-    const TSkinBitmap bmp = skin.TrayBitmap(dpr);
-    const TSkinBitmap raw = skin.TrayBitmap(1.0);
-    const TSkinSource source{desc, bmp};
-    const TTrayLayout l = BindTray(source.Context(), raw.Image);
-    window->resize(l.WindowSize);
-    auto* info = new TSkinPanel(window.get(), Q(kTrayInfo));
-    info->KeepBounds = true;
-    info->SetLook(l.Info, bmp);
-    info->setGeometry(l.InfoPos);
-    auto* ctrl = new TSkinPanel(window.get(), Q(kTrayCtrl));
-    ctrl->KeepBounds = true;
-    ctrl->SetLook(l.Control, bmp);
-    ctrl->setGeometry(l.ControlPos);
-
-    struct TrayControl {
-        const char* name;
-        MainControl::Kind kind;
-        int tag;
-    };
-    static const TrayControl controls[] = {
-        {kTrayPrev, MainControl::Button, 1},   {kTrayPlay, MainControl::Button, 1},
-        {kTrayPause, MainControl::Button, 1},  {kTrayStop, MainControl::Button, 1},
-        {kTrayNext, MainControl::Button, 1},   {kTrayClose, MainControl::Button, 1},
-        {kTrayRepeat, MainControl::Switch, 1}, {kTrayShuffle, MainControl::Switch, 1},
-        {kTrayVol, MainControl::Slider, 1},    {kTraySeek, MainControl::Slider, 2},
-        {kTrayTime, MainControl::Digits, 2},   {kTrayStatus, MainControl::Status, 2},
-        {kTrayTitle, MainControl::Running, 2},
-    };
-    for (const TrayControl& c : controls) {
-        const bool onInfo = TrayPanelOf(skin.TrayParent(), c.name, c.tag) == kPanelTrayInfo;
-        QWidget* w = MakeControl(onInfo ? info : ctrl, c.name, c.kind);
-        if (auto* b = dynamic_cast<ISkinBindable*>(w)) b->BindSkin(source);
-        if (c.kind == MainControl::Running) static_cast<TSkinRunningText*>(w)->SetLook(l.Title, bmp);
-        if (desc->Obj(c.name).isEmpty()) w->hide();
+    const TTrayControls t = BuildTrayControls(window.get(), skin, dpr);
+    window->resize(t.Layout.WindowSize);
+    for (const auto& [name, w] : t.Widgets) {
+        if (auto* s = qobject_cast<TSkinSwitch*>(w)) s->setChecked(SampleChecked(name));
+        if (auto* s = qobject_cast<TSkinSlider*>(w)) s->setValue(SampleValue(name));
+        if (auto* d = qobject_cast<TSkinDigits*>(w)) d->SetText(SampleText(name));
+        if (auto* s = qobject_cast<TSkinStatus*>(w)) s->SetState(1);
     }
-    for (const char* g : {kTrayLeftGauge, kTrayRightGauge}) {
-        const bool onInfo = TrayPanelOf(skin.TrayParent(), g, 2) == kPanelTrayInfo;
-        auto* gauge = new TSkinGauge(onInfo ? info : ctrl, Q(g));
-        gauge->BindSkin(source);
-        gauge->SetLevel(g == std::string_view(kTrayLeftGauge) ? 68 : 61);
-    }
+    t.Get<TSkinGauge>(kTrayLeftGauge)->SetLevel(68);
+    t.Get<TSkinGauge>(kTrayRightGauge)->SetLevel(61);
     SetRunningTexts(window.get());
-    QRegion shape = OpaqueRegion(raw.Image, l.Info.Background).translated(l.InfoPos.topLeft());
-    shape += OpaqueRegion(raw.Image, l.Control.Background).translated(l.ControlPos.topLeft());
-    window->SetShapeRegion(shape);
+    window->SetShapeRegion(t.InfoShape.translated(t.Layout.InfoPos.topLeft()) +
+                           t.ControlShape.translated(t.Layout.ControlPos.topLeft()));
     return window;
 }
 

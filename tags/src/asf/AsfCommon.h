@@ -130,4 +130,16 @@ inline TAsfAttribute DwordAttribute(const WideString& name, uint32_t value)
     return a;
 }
 
+inline TAsfAttribute BytesAttribute(const WideString& name, const std::vector<uint8_t>& value)
+{
+    TAsfAttribute a{name, 1, {}};
+    auto n = Utf16Bytes(name);
+    PutU16(a.raw, uint16_t(n.size()));
+    a.raw.insert(a.raw.end(), n.begin(), n.end());
+    PutU16(a.raw, 1);
+    PutU16(a.raw, uint16_t(value.size()));
+    a.raw.insert(a.raw.end(), value.begin(), value.end());
+    return a;
+}
+
 }  // namespace ruvo::asf

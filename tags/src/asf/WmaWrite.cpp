@@ -61,8 +61,8 @@ bool TWMAFile::BuildHeader(std::vector<uint8_t>& out, int64_t& newFileSize)
 
     bool contentChanged =
         changed[sTitle] || changed[sArtist] || changed[sCopyright] || changed[sComment] || changed[sRating];
-    std::vector<TAsfAttribute> attrs = attributes_;
-    bool extendedChanged = false;
+    std::vector<TAsfAttribute> attrs = newAttributes_ ? *newAttributes_ : attributes_;
+    bool extendedChanged = newAttributes_.has_value();
     static const std::pair<Slot, const char*> written[] = {
         {sAlbum, "WM/AlbumTitle"}, {sYear, "WM/Year"},   {sLink, "WM/PromotionURL"},
         {sGenreId, "WM/GenreID"},  {sGenre, "WM/Genre"}, {sTrack, "WM/TrackNumber"},
@@ -192,9 +192,10 @@ bool TWMAFile::WriteTag(const std::string& utf8FileName)
         const WideString v = tags::TrimControl(*from[i]);
         any = any || (v != base[i] && v != tags::TrimControl(*to[i]));
     }
-    if (!any) return true;
+    if (!any && !newAttributes_) return true;
     for (size_t i = 0; i < from.size(); ++i) *to[i] = *from[i];
     current.read_ = base;
+    current.newAttributes_ = newAttributes_;
     bool ok = ReplaceGuardedFile(
         guard, [&](TRuvoStream& out) { return current.WriteTo(guard.File(), out); }, &error_);
     if (!ok && !current.error_.empty() && error_.find(current.error_) == std::string::npos)
@@ -204,6 +205,17 @@ bool TWMAFile::WriteTag(const std::string& utf8FileName)
         for (WideString* f : FieldSlots()) read_.push_back(tags::TrimControl(*f));
     }
     return ok;
+}
+
+bool TWMAFile::WriteAttributes(const std::string& utf8FileName, const std::vector<TAsfAttribute>& attributes)
+{
+    TWMAFile writer;
+    writer.newAttributes_ = attributes;
+    if (!writer.WriteTag(utf8FileName)) {
+        error_ = writer.error_;
+        return false;
+    }
+    return ReadTag(utf8FileName);
 }
 
 bool TWMAFile::RemoveTag(const std::string& utf8FileName)

@@ -16,7 +16,7 @@ using ogg::ReadAt;
 
 namespace {
 
-constexpr uint8_t kStreamInfo = 0, kPadding = 1, kVorbisComment = 4, kInvalid = 127;
+constexpr uint8_t kStreamInfo = 0, kPadding = 1, kVorbisComment = 4, kPicture = 6, kInvalid = 127;
 constexpr uint32_t kMaxBlockSize = 0xFFFFFF;
 constexpr uint32_t kNewPadding = 4096;
 
@@ -180,6 +180,7 @@ int TFLACfile::BitRate() const
 
 bool TFLACfile::CommentsChanged(bool basic) const
 {
+    if (newComments_ || newPictures_) return true;
     size_t n = basic ? kBasicFieldCount : FieldNames().size();
     for (size_t i = 0; i < n; ++i)
         if (tags::TrimControl(fields_[i]) != tags::TrimControl(readFields_[i])) return true;
@@ -188,9 +189,9 @@ bool TFLACfile::CommentsChanged(bool basic) const
 
 TVorbisComments TFLACfile::UpdatedComments(bool basic) const
 {
-    TVorbisComments c = comments_;
+    TVorbisComments c = newComments_ ? *newComments_ : comments_;
     size_t n = basic ? kBasicFieldCount : FieldNames().size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && !newComments_; ++i) {
         if (tags::TrimControl(fields_[i]) == tags::TrimControl(readFields_[i])) continue;
         const std::string& name = FieldNames()[i];
         c.Set(name, fields_[i], c.Find(name));
@@ -207,9 +208,30 @@ bool TFLACfile::BuildMetadata(TRuvoStream& src, bool basic, std::vector<uint8_t>
         return false;
     }
     out.clear();
+    bool picturesPlaced = !newPictures_;
+    auto placePictures = [&] {
+        for (const std::vector<uint8_t>& p : *newPictures_) {
+            AppendBlockHeader(out, kPicture, false, uint32_t(p.size()));
+            out.insert(out.end(), p.begin(), p.end());
+        }
+        picturesPlaced = true;
+    };
+    if (newPictures_) {
+        for (const std::vector<uint8_t>& p : *newPictures_) {
+            if (p.size() > kMaxBlockSize) {
+                error_ = "a picture does not fit in a FLAC metadata block";
+                return false;
+            }
+        }
+    }
     for (size_t i = 0; i < blocks_.size(); ++i) {
         const TFlacBlockInfo& b = blocks_[i];
         if (b.type == kPadding) continue;
+        if (b.type == kPicture && newPictures_) {
+            // The new list takes the place of the first picture.
+            if (!picturesPlaced) placePictures();
+            continue;
+        }
         if (int(i) == commentBlock_) {
             AppendBlockHeader(out, kVorbisComment, false, uint32_t(body.size()));
             out.insert(out.end(), body.begin(), body.end());
@@ -227,6 +249,7 @@ bool TFLACfile::BuildMetadata(TRuvoStream& src, bool basic, std::vector<uint8_t>
             out.insert(out.end(), body.begin(), body.end());
         }
     }
+    if (!picturesPlaced) placePictures();
     SetLastFlags(out, false);
     return true;
 }
@@ -265,6 +288,8 @@ bool TFLACfile::WriteTag(const std::string& utf8FileName, bool basic)
     if (fields_.empty()) fields_.resize(FieldNames().size()), readFields_.resize(FieldNames().size());
     current.fields_ = fields_;
     current.readFields_ = readFields_;
+    current.newComments_ = newComments_;
+    current.newPictures_ = newPictures_;
     if (!current.CommentsChanged(basic)) return true;
 
     std::vector<uint8_t> meta;
@@ -314,6 +339,19 @@ bool TFLACfile::WriteTag(const std::string& utf8FileName, bool basic)
         readFields_ = fields_;
     }
     return ok;
+}
+
+bool TFLACfile::WriteMetadata(const std::string& utf8FileName, const TVorbisComments* comments,
+                              const std::vector<std::vector<uint8_t>>* pictures)
+{
+    TFLACfile writer;
+    if (comments) writer.newComments_ = *comments;
+    if (pictures) writer.newPictures_ = *pictures;
+    if (!writer.WriteTag(utf8FileName)) {
+        error_ = writer.error_;
+        return false;
+    }
+    return ReadTag(utf8FileName);
 }
 
 bool TFLACfile::RemoveTag(const std::string& utf8FileName)

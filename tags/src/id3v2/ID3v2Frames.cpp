@@ -323,6 +323,28 @@ std::vector<uint8_t> LinkFrameBody(WideStringView url)
     return out;
 }
 
+std::vector<uint8_t> PictureFrameBody(std::string_view mimeType, uint8_t type, WideStringView description,
+                                      std::span<const uint8_t> data)
+{
+    const uint8_t encoding = FitsLatin1(description) ? 0 : 1;
+    std::vector<uint8_t> out{encoding};
+    out.insert(out.end(), mimeType.begin(), mimeType.end());
+    out.push_back(0);
+    out.push_back(type);
+    AppendText(out, encoding, description, true);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+std::vector<uint8_t> UserTextFrameBody(WideStringView description, WideStringView value)
+{
+    const uint8_t encoding = FitsLatin1(description) && FitsLatin1(value) ? 0 : 1;
+    std::vector<uint8_t> out{encoding};
+    AppendText(out, encoding, description, true);
+    AppendText(out, encoding, value, false);
+    return out;
+}
+
 size_t RenderedSize(const std::vector<TFrame>& frames)
 {
     size_t n = kHeaderSize;

@@ -58,6 +58,11 @@ std::span<const uint8_t> SplitDescription(uint8_t encoding, std::span<const uint
 std::vector<uint8_t> TextFrameBody(WideStringView text);
 std::vector<uint8_t> CommentFrameBody(const std::string& language, WideStringView text);
 std::vector<uint8_t> LinkFrameBody(WideStringView url);
+// APIC: encoding, MIME type (ISO-8859-1), picture type, description, data.
+std::vector<uint8_t> PictureFrameBody(std::string_view mimeType, uint8_t type, WideStringView description,
+                                      std::span<const uint8_t> data);
+// TXXX: encoding, description, value.
+std::vector<uint8_t> UserTextFrameBody(WideStringView description, WideStringView value);
 
 // The whole tag: header (version 3 or 4, no flags), frames, padding zeros.
 std::vector<uint8_t> RenderTag(uint8_t version, const std::vector<TFrame>& frames, size_t padding);

@@ -3,6 +3,7 @@
 #include "../TagFileWriter.h"
 #include "../TagText.h"
 #include "../WriteGuard.h"
+#include "ID3v2Edit.h"
 #include "ID3v2Frames.h"
 #include "ruvo/common/Stream.h"
 #include "ruvo/common/Unicode.h"
@@ -170,7 +171,61 @@ void ReplaceText(std::vector<TFrame>& frames, const std::string& id, std::vector
     ReplaceAt(frames, first, id, std::move(body));
 }
 
+bool CheckRewritable(const TTag& tag, const std::string& fileName, std::string& error)
+{
+    if (tag.Exists && tag.Truncated) {
+        error = fileName + ": the ID3v2 tag is larger than the file; not written";
+        return false;
+    }
+    if (tag.Exists && (tag.Version < 2 || tag.Version > 4 || (tag.Version == 2 && (tag.Flags & 0x40)))) {
+        error = fileName + ": an ID3v2 tag of a kind we cannot rewrite (version 2." +
+                std::to_string(tag.Version) + "); not written";
+        return false;
+    }
+    return true;
+}
+
+void RenderUpdate(const TTag& tag, uint8_t version, const std::vector<TFrame>& frames, TID3v2Update& update)
+{
+    const size_t needed = RenderedSize(frames);
+    update.OldSize = tag.Exists ? tag.Size : 0;
+    // Fits the old tag's room: the audio stays where it is.
+    update.InPlace = tag.Exists && int64_t(needed) <= update.OldSize;
+    const size_t padding = update.InPlace         ? size_t(update.OldSize) - needed
+                           : needed < kNewTagSize ? kNewTagSize - needed
+                                                  : kGrowPadding;
+    update.Bytes = RenderTag(version, frames, padding);
+}
+
+bool WriteUpdate(TTagFileWriter& file, const TID3v2Update& update)
+{
+    return update.InPlace ? file.WriteInPlace(0, update.Bytes)
+                          : file.Rebuild(update.Bytes, update.OldSize, -1, {});
+}
+
 }  // namespace
+
+bool id3v2::EditFrames(const std::string& fileName,
+                       const std::function<bool(uint8_t, std::vector<TFrame>&)>& edit, std::string* error)
+{
+    std::string why;
+    TTagFileWriter file(fileName);
+    bool ok = file.Open();
+    if (!ok) why = file.Error();
+    const TTag tag = ok ? ParseTag(file.Stream()) : TTag();
+    ok = ok && CheckRewritable(tag, fileName, why);
+    if (ok) {
+        const uint8_t version = tag.Exists && tag.Version == 4 ? 4 : 3;
+        std::vector<TFrame> frames = tag.Exists ? tag.Frames : std::vector<TFrame>();
+        if (!edit(tag.Exists ? tag.Version : version, frames)) return true;
+        TID3v2Update update;
+        RenderUpdate(tag, version, frames, update);
+        ok = WriteUpdate(file, update);
+        if (!ok) why = file.Error();
+    }
+    if (!ok && error) *error = why;
+    return ok;
+}
 
 void TID3v2::Clear()
 {
@@ -205,15 +260,7 @@ bool TID3v2::PrepareWrite(TRuvoStream& stream, const std::string& fileName, TID3
 {
     error_.clear();
     const TTag tag = ParseTag(stream);
-    if (tag.Exists && tag.Truncated) {
-        error_ = fileName + ": the ID3v2 tag is larger than the file; not written";
-        return false;
-    }
-    if (tag.Exists && (tag.Version < 2 || tag.Version > 4 || (tag.Version == 2 && (tag.Flags & 0x40)))) {
-        error_ = fileName + ": an ID3v2 tag of a kind we cannot rewrite (version 2." +
-                 std::to_string(tag.Version) + "); not written";
-        return false;
-    }
+    if (!CheckRewritable(tag, fileName, error_)) return false;
     const uint8_t version = tag.Exists && tag.Version == 4 ? 4 : 3;
     std::vector<TFrame> frames = tag.Exists ? tag.Frames : std::vector<TFrame>();
     // Bodies of kept frames still follow the old layout (2.2 ones are the
@@ -270,14 +317,7 @@ bool TID3v2::PrepareWrite(TRuvoStream& stream, const std::string& fileName, TID3
     else if (Track != base.Track && Track != old.Track)
         putText("TRCK", Track ? AsciiToWide(std::to_string(Track)) : WideString());
 
-    const size_t needed = RenderedSize(frames);
-    update.OldSize = tag.Exists ? tag.Size : 0;
-    // Fits the old tag's room: the audio stays where it is.
-    update.InPlace = tag.Exists && int64_t(needed) <= update.OldSize;
-    const size_t padding = update.InPlace         ? size_t(update.OldSize) - needed
-                           : needed < kNewTagSize ? kNewTagSize - needed
-                                                  : kGrowPadding;
-    update.Bytes = RenderTag(version, frames, padding);
+    RenderUpdate(tag, version, frames, update);
     return true;
 }
 
@@ -297,9 +337,7 @@ bool TID3v2::WriteTag(const std::string& fileName)
     }
     TID3v2Update update;
     if (!PrepareWrite(file.Stream(), fileName, update)) return false;
-    const bool ok = update.InPlace ? file.WriteInPlace(0, update.Bytes)
-                                   : file.Rebuild(update.Bytes, update.OldSize, -1, {});
-    if (!ok) {
+    if (!WriteUpdate(file, update)) {
         error_ = file.Error();
         return false;
     }

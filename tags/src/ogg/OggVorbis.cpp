@@ -171,6 +171,7 @@ void TOggVorbis::FillFields()
 
 TVorbisComments TOggVorbis::UpdatedComments() const
 {
+    if (replacement_) return *replacement_;
     TVorbisComments c = comments_;
     // A new value replaces every comment of the name, so no reader still
     // shows an old one of several.
@@ -270,6 +271,7 @@ bool TOggVorbis::WriteTag(const std::string& utf8FileName)
     current.readTitle_ = readTitle_, current.readArtist_ = readArtist_, current.readAlbum_ = readAlbum_;
     current.readDate_ = readDate_, current.readGenre_ = readGenre_, current.readComment_ = readComment_;
     current.readTrack_ = readTrack_, current.readTrackText_ = readTrackText_;
+    current.replacement_ = replacement_;
     // Nothing to change: the file (and its hard links) stays as it is.
     if (current.UpdatedComments().Items == current.comments_.Items) return true;
     bool ok = ReplaceGuardedFile(
@@ -283,6 +285,17 @@ bool TOggVorbis::WriteTag(const std::string& utf8FileName)
         error_ = current.error_;
     }
     return ok;
+}
+
+bool TOggVorbis::WriteComments(const std::string& utf8FileName, const TVorbisComments& comments)
+{
+    TOggVorbis writer;
+    writer.replacement_ = comments;
+    if (!writer.WriteTag(utf8FileName)) {
+        error_ = writer.error_;
+        return false;
+    }
+    return ReadTag(utf8FileName);
 }
 
 bool TOggVorbis::RemoveTag(const std::string& utf8FileName)

@@ -1,6 +1,7 @@
 #include "ruvo/utils/CodecHost.h"
 
 #include "ruvo/plugins/PluginManager.h"
+#include "ruvo/tags/FileInfo.h"
 #include "ruvo/utils/BassDecoder.h"
 
 namespace ruvo {
@@ -18,6 +19,8 @@ TRuvoCodecHost::~TRuvoCodecHost()
 void TRuvoCodecHost::StartCodecHost(TRuvoIniFileW& config)
 {
     if (manager_) return;
+    // The built-in decoder gives each source's tags through the readers.
+    tags::RegisterStandardInfoReaders();
     manager_ = std::make_unique<TRuvoPluginManager>(TRuvoPluginVariant::Utilities, folder_, programName_);
     manager_->ShellIniFile = ShellIniFile;
     std::vector<const TRuvoCodecRecordW*> builtIns = encoders_;

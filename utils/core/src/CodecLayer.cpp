@@ -1,13 +1,18 @@
 #include "ruvo/utils/CodecLayer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/audio/bass_cd.h"
@@ -49,31 +54,81 @@ WideString FreeOutputName(const WideString& outputName, const WideString& ext)
 }
 
 // A hidden file of our own beside the output, ending in the extension (some
-// encoders choose their container by it).
-WideString MakeTempName(const WideString& outputName, const WideString& ext)
+// encoders choose their container by it). Its writer holds it locked for its
+// whole life, so a file left by a killed job (the kernel drops the lock with
+// the process) is told from one being written.
+struct TTempFile {
+    WideString Name;
+    int LockFd = -1;
+};
+
+TTempFile MakeTempFile(const std::string& folder, const std::string& base, const std::string& suffix)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string name = folder + "/.~" + base + ".XXXXXX" + suffix;
+        const int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+        if (fd < 0) return {};
+        // A sweep may take the file between mkstemps and the lock; then it
+        // is gone and another name is made.
+        struct stat st {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            ::fchmod(fd, 0644);
+            return {PathFromNative(name), fd};
+        }
+        ::close(fd);
+    }
+    return {};
+}
+
+// mkstemps' six letters and digits before the extension.
+bool IsTempName(const std::string& name)
+{
+    if (!name.starts_with(".~")) return false;
+    const size_t ext = name.rfind('.');
+    if (ext == std::string::npos || ext < 9 || name[ext - 7] != '.') return false;
+    return std::all_of(name.begin() + static_cast<long>(ext - 6), name.begin() + static_cast<long>(ext),
+                       [](unsigned char c) { return std::isalnum(c); });
+}
+
+// Removes our temporary files that no writer holds and that nobody wrote
+// to for a minute (a writer lets go of its lock while its encoder closes the
+// file): those of jobs that were killed. Once per folder in a run, at its
+// first target.
+void SweepKilledTemps(const std::string& folder)
+{
+    static std::mutex lock;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard guard(lock);
+        if (!swept.insert(folder).second) return;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!IsTempName(e->d_name)) continue;
+        const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            held.st_uid == ::geteuid() && held.st_mtime < std::time(nullptr) - 60 &&
+            ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
+            ::unlinkat(dirFd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+TTempFile MakeTempName(const WideString& outputName, const WideString& ext)
 {
     const std::string native = NativePath(outputName);
     const size_t slash = native.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : native.substr(0, slash);
     const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
-    const std::string suffix = NativePath(ext);
-    std::string name = folder + "/.~" + base + ".XXXXXX" + suffix;
-    const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) return {};
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    return PathFromNative(name);
-}
-
-// Renames without replacing; where the file system cannot say so in one
-// step, a hard link does the same.
-bool RenameNoReplace(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
+    SweepKilledTemps(folder);
+    return MakeTempFile(folder, base, NativePath(ext));
 }
 
 }  // namespace
@@ -180,6 +235,8 @@ void TRuvoWriter::CloseEncoder()
 bool TRuvoWriter::Close()
 {
     if (!Handle) return false;
+    // The encoder's close may lock the file itself (tags written in place).
+    Unlock();
     CloseEncoder();
     const WideString ext = AsciiToWide(Extension);
     WideString stem = FileName;
@@ -191,20 +248,30 @@ bool TRuvoWriter::Close()
         if (RenameNoReplace(from, NativePath(name))) {
             FileName = name;
             TempName.clear();
+            Unlock();
             return true;
         }
         if (errno != EEXIST) break;
     }
     ::unlink(from.c_str());
     TempName.clear();
+    Unlock();
     return false;
 }
 
 void TRuvoWriter::Discard()
 {
+    Unlock();
     CloseEncoder();
     if (!TempName.empty()) ::unlink(NativePath(TempName).c_str());
     TempName.clear();
+    Unlock();
+}
+
+void TRuvoWriter::Unlock()
+{
+    if (LockFd >= 0) ::close(LockFd);
+    LockFd = -1;
 }
 
 // ---- Opening ----
@@ -243,22 +310,27 @@ std::unique_ptr<TRuvoWriter> OpenTarget(const TEncoderObj& encoder, const TRuvoC
                                         const TStreamFormat& format, const WideString& outputName)
 {
     if (!encoder.Plugin) return nullptr;
-    WideString temp;
+    TTempFile temp;
     try {
         const TRuvoCodec codec(*encoder.Plugin);
         const WideString ext = codec.Extension(encoder.Index);
         const WideString name = FreeOutputName(outputName, ext);
         if (name.empty()) return nullptr;
         temp = MakeTempName(outputName, ext);
-        if (temp.empty()) return nullptr;
+        if (temp.Name.empty()) return nullptr;
         TStreamFormat f = format;
         f.EncoderIndex = encoder.Index;
-        const RUVO_HANDLE h = codec.OpenEncoder(temp, f, tags);
-        if (h) return std::make_unique<TRuvoWriter>(codec, h, WideToAnsi(ext), name, temp);
+        const RUVO_HANDLE h = codec.OpenEncoder(temp.Name, f, tags);
+        if (h) {
+            auto writer = std::make_unique<TRuvoWriter>(codec, h, WideToAnsi(ext), name, temp.Name);
+            writer->LockFd = temp.LockFd;
+            return writer;
+        }
     } catch (...) {
         // An encoder that raises gives no target, as one that fails.
     }
-    if (!temp.empty()) ::unlink(NativePath(temp).c_str());
+    if (!temp.Name.empty()) ::unlink(NativePath(temp.Name).c_str());
+    if (temp.LockFd >= 0) ::close(temp.LockFd);
     return nullptr;
 }
 

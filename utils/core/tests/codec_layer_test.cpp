@@ -2,9 +2,13 @@
 // Plugins folder against FFmpeg's own decoding, CD image tracks against the
 // PCM the image was made from, and the test codec in both record layouts for
 // the order of the codecs and for encoding targets.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -448,6 +452,40 @@ TEST_F(CodecOrder, TargetsAppearOnlyWhenClosed)
         failed->Write("abcd", 4);
     }
     EXPECT_EQ(files(), (std::vector<std::string>{"Take (2).tcw", "Take.tcw"}));
+}
+
+// A killed job leaves its temporary file; the next run's first target in the
+// folder removes it, but not one another running job is writing or closing,
+// nor a file of the user's that only looks alike.
+TEST_F(CodecOrder, KilledJobsLeaveNoTemporaryFileBehind)
+{
+    Host host(plugins_);
+    const TEncoderObj encoder = ListEncoders(host.Start())[1];
+    const fs::path out = dir_ / "killed";
+    fs::create_directories(out);
+    test::WriteText(out / ".~Take.Ab12Cd.tcw", "half a take");
+    test::WriteText(out / ".~Live.Zz90Yy.tcw", "being written");
+    test::WriteText(out / ".~notes.txt", "mine");
+    test::WriteText(out / ".~Take.Ab12.tcw", "mine too");
+    test::WriteText(out / ".~Fresh.Qq11Rr.tcw", "closing");  // a writer's encoder closing it
+    for (const char* name : {".~Take.Ab12Cd.tcw", ".~Live.Zz90Yy.tcw", ".~notes.txt", ".~Take.Ab12.tcw"})
+        fs::last_write_time(out / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const int live = ::open((out / ".~Live.Zz90Yy.tcw").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    TRuvoCodecTags tags;
+    TStreamFormat format{0, 0, 1000, 44100, 16, 2};
+    auto writer = OpenTarget(encoder, tags, format, W(out / "Take"));
+    ASSERT_NE(writer, nullptr);
+    EXPECT_FALSE(fs::exists(out / ".~Take.Ab12Cd.tcw"));
+    EXPECT_EQ(test::ReadText(out / ".~Live.Zz90Yy.tcw"), "being written");
+    EXPECT_EQ(test::ReadText(out / ".~notes.txt"), "mine");
+    EXPECT_EQ(test::ReadText(out / ".~Take.Ab12.tcw"), "mine too");
+    EXPECT_EQ(test::ReadText(out / ".~Fresh.Qq11Rr.tcw"), "closing");
+    EXPECT_TRUE(writer->Close());
+    EXPECT_EQ(test::ReadText(out / "Take.tcw"), "");
+    ::close(live);
 }
 
 }  // namespace

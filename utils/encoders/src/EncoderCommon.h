@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ruvo/common/WideString.h"
 #include "ruvo_codec.h"
@@ -24,12 +26,19 @@ struct TEncoderTags {
 };
 TEncoderTags CopyTags(const TConverterEntry* tags);
 
+// The tags as Vorbis comments, UTF-8, in the order ENCODER, ARTIST, ALBUM,
+// GENRE, DATE, TITLE, TRACKNUMBER; without keepEmpty, empty texts and track
+// 0 are left out.
+std::vector<std::pair<const char*, std::string>> VorbisComments(const TEncoderTags& tags, bool keepEmpty);
+
 extern const TRuvoCodecRecordW kWavRecord;
 extern const TRuvoCodecRecordW kMp3Record;
 extern const TRuvoCodecRecordW kOggRecord;
 bool OggAvailable();
 extern const TRuvoCodecRecordW kWmaRecord;
 bool WmaAvailable();
+extern const TRuvoCodecRecordW kFlacRecord;
+extern const TRuvoCodecRecordW kOpusRecord;
 
 constexpr const char* kAuthor = "Ruvo Classic";
 constexpr const char* kEncoderText = "Ruvo Classic";

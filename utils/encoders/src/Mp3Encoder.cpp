@@ -102,6 +102,8 @@ std::vector<const TRuvoCodecRecordW*> BuiltInEncoders()
     out.push_back(&encoders::kWavRecord);
     if (encoders::WmaAvailable()) out.push_back(&encoders::kWmaRecord);
     if (encoders::OggAvailable()) out.push_back(&encoders::kOggRecord);
+    out.push_back(&encoders::kFlacRecord);
+    out.push_back(&encoders::kOpusRecord);
     return out;
 }
 

@@ -155,16 +155,8 @@ struct TOGGEncoder {
         e->Stream = std::make_unique<TRuvoFileStreamW>(file, TRuvoFileStreamW::fmCreate);
         if (!e->Stream->Valid()) return nullptr;
         e->api.commentInit(&e->comment);
-        const auto add = [&](const char* key, const WideString& value) {
-            e->api.commentAdd(&e->comment, key, WideToUtf8(value).c_str());
-        };
-        add("ENCODER", AsciiToWide(kEncoderText));
-        add("ARTIST", t.Artist);
-        add("ALBUM", t.Album);
-        add("GENRE", t.Genre);
-        add("DATE", t.Year);
-        add("TITLE", t.Title);
-        add("TRACKNUMBER", AsciiToWide(std::to_string(t.Track)));
+        for (const auto& [key, value] : VorbisComments(t, true))
+            e->api.commentAdd(&e->comment, key, value.c_str());
         e->api.analysisInit(&e->dsp, &e->info);
         e->api.blockInit(&e->dsp, &e->block);
         e->api.streamInit(&e->ogg, 0x52757630);  // any serial number; one stream per file

@@ -4,6 +4,7 @@
 
 #include "EncoderCommon.h"
 #include "ruvo/common/IniFile.h"
+#include "ruvo/common/Unicode.h"
 #include "ruvo/utils/Encoders.h"
 
 namespace ruvo {
@@ -81,6 +82,22 @@ TEncoderTags CopyTags(const TConverterEntry* tags)
     out.Genre = text(tags->Genre);
     out.Year = text(tags->Year);
     out.Title = text(tags->Title);
+    return out;
+}
+
+std::vector<std::pair<const char*, std::string>> VorbisComments(const TEncoderTags& t, bool keepEmpty)
+{
+    std::vector<std::pair<const char*, std::string>> out;
+    const auto add = [&](const char* key, std::string value) {
+        if (keepEmpty || !value.empty()) out.emplace_back(key, std::move(value));
+    };
+    add("ENCODER", kEncoderText);
+    add("ARTIST", WideToUtf8(t.Artist));
+    add("ALBUM", WideToUtf8(t.Album));
+    add("GENRE", WideToUtf8(t.Genre));
+    add("DATE", WideToUtf8(t.Year));
+    add("TITLE", WideToUtf8(t.Title));
+    add("TRACKNUMBER", keepEmpty || t.Track ? std::to_string(t.Track) : std::string());
     return out;
 }
 
@@ -182,6 +199,45 @@ std::string Mp3FormatText(int32_t setting)
         Format("%d KHz, Mode: %s [%s]", Mp3Rate(s) / 1000, kModes[s.Mode], kChannels[s.ChannelMode]);
     if (s.Mode == 2) return text + Format(", Quality = %d", s.Quality);
     return text + Format(", %d Kbps", Mp3Bitrate(s));
+}
+
+// ---- FLAC ----
+
+int FlacLevel(int32_t setting)
+{
+    const int level = static_cast<int>(static_cast<uint32_t>(setting) & 0xFF);
+    return level <= 8 ? level : kFlacDefaultSetting;
+}
+
+std::string FlacFormatText(int32_t setting)
+{
+    return Format("Lossless, Compression level %d", FlacLevel(setting));
+}
+
+// ---- Opus ----
+
+TOpusSetting UnpackOpus(int32_t setting)
+{
+    const auto v = static_cast<uint32_t>(setting);
+    TOpusSetting s;
+    s.Kbps = std::clamp(static_cast<int>(v & 0xFFFF), 6, 510);
+    s.Channels = ((v >> 16) & 0xFF) == 1 ? 1 : 2;
+    s.Cbr = ((v >> 24) & 0xFF) == 1;
+    return s;
+}
+
+int32_t PackOpus(const TOpusSetting& s)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(s.Kbps) & 0xFFFF) |
+                                (static_cast<uint32_t>(s.Channels & 0xFF) << 16) |
+                                (static_cast<uint32_t>(s.Cbr ? 1 : 0) << 24));
+}
+
+std::string OpusFormatText(int32_t setting)
+{
+    const TOpusSetting s = UnpackOpus(setting);
+    return Format("48 KHz, Mode: %s, %s %d Kbps", s.Channels == 1 ? "Mono" : "Stereo", s.Cbr ? "CBR" : "VBR",
+                  s.Kbps);
 }
 
 }  // namespace ruvo

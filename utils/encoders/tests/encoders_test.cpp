@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -63,6 +64,33 @@ TEST(EncoderSettings, TextsOfPackedValues)
     };
     for (const auto& c : cases) EXPECT_EQ(c.codec->FormatText(0, c.setting), c.text) << c.setting;
 
+    // FLAC and Opus, whose encoders are always there.
+    const struct {
+        std::string text, expected;
+    } more[] = {
+        {FlacFormatText(kFlacDefaultSetting), "Lossless, Compression level 5"},
+        {FlacFormatText(0), "Lossless, Compression level 0"},
+        {FlacFormatText(8), "Lossless, Compression level 8"},
+        {FlacFormatText(9), "Lossless, Compression level 5"},  // no such level: the default
+        {OpusFormatText(kOpusDefaultSetting), "48 KHz, Mode: Stereo, VBR 128 Kbps"},
+        {OpusFormatText(PackOpus({6, 1, true})), "48 KHz, Mode: Mono, CBR 6 Kbps"},
+        {OpusFormatText(PackOpus({510, 2, false})), "48 KHz, Mode: Stereo, VBR 510 Kbps"},
+        {OpusFormatText(PackOpus({2, 2, false})), "48 KHz, Mode: Stereo, VBR 6 Kbps"},  // into 6..510
+        {OpusFormatText(PackOpus({999, 7, false})), "48 KHz, Mode: Stereo, VBR 510 Kbps"},
+    };
+    for (const auto& m : more) EXPECT_EQ(m.text, m.expected);
+    const TRuvoCodec flac(Record("FLAC Encoder"));
+    const TRuvoCodec opus(Record("Opus Encoder"));
+    ASSERT_TRUE(flac.Valid() && opus.Valid());
+    EXPECT_EQ(flac.Extension(0), u".flac");
+    EXPECT_EQ(opus.Extension(0), u".opus");
+    EXPECT_EQ(opus.DefaultFormat(0), kOpusDefaultSetting);
+    // Listed after the others.
+    const auto records = BuiltInEncoders();
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[records.size() - 2], Record("FLAC Encoder"));
+    EXPECT_EQ(records.back(), Record("Opus Encoder"));
+
     EXPECT_EQ(WavFormats().size(), 32u);
     EXPECT_EQ(wav.DefaultFormat(0), 31);
     EXPECT_EQ(mp3.DefaultFormat(0), 0x00010400);
@@ -111,11 +139,8 @@ protected:
                     const TRuvoCodecTags& tags = {})
     {
         const std::vector<uint8_t> pcm = Source(rate, bits, channels);
-        const fs::path out =
-            dir_ / (std::to_string(++count_) + (std::strcmp(encoder, "WAV Encoder") == 0   ? ".wav"
-                                                : std::strcmp(encoder, "OGG Encoder") == 0 ? ".ogg"
-                                                                                           : ".mp3"));
         const TRuvoCodec codec(Record(encoder));
+        const fs::path out = dir_ / (std::to_string(++count_) + WideToUtf8(codec.Extension(0)));
         TStreamFormat format{0, setting, 1000, rate, bits, channels};
         const RUVO_HANDLE h = codec.OpenEncoder(Utf8ToWide(out.string()), format, tags);
         EXPECT_NE(h, 0u);
@@ -142,6 +167,32 @@ protected:
             if (const size_t eq = line.find('='); eq != std::string::npos)
                 fields.emplace(line.substr(0, eq), line.substr(eq + 1));
         return fields;
+    }
+
+    // What mutagen reads from the file: "KEY=value" lines, sorted.
+    std::string MutagenTags(const fs::path& file)
+    {
+        std::string out;
+        EXPECT_EQ(test::Run("/usr/bin/python3 -c " +
+                                ShellQuote("import sys, mutagen\nf = mutagen.File(sys.argv[1])\n"
+                                           "print('\\n'.join(sorted(k.upper() + '=' + v for k, vs in "
+                                           "f.tags.items() for v in vs)))") +
+                                " " + ShellQuote(file.string()) + " 2>&1",
+                            &out),
+                  0)
+            << out;
+        return out;
+    }
+
+    // The file decoded by ffmpeg to the given raw sample format.
+    std::vector<uint8_t> Decode(const fs::path& file, const std::string& format,
+                                const std::string& extra = "")
+    {
+        const fs::path raw = dir_ / "decoded.raw";
+        EXPECT_EQ(test::Run("ffmpeg -v error -y -i " + ShellQuote(file.string()) + " " + extra + " -f " +
+                            format + " " + ShellQuote(raw.string())),
+                  0);
+        return test::ReadBytes(raw);
     }
 
     test::TempDir dir_;
@@ -288,6 +339,109 @@ TEST_F(EncoderOutput, WmaAtItsBitRateWithItsTag)
     EXPECT_EQ(codec.OpenEncoder(Utf8ToWide((dir_ / "vbr.wma").string()),
                                 {0, PackWma(1, 2, true, 90), 1000, 44100, 16, 2}, {}),
               0u);
+}
+
+TEST_F(EncoderOutput, FlacIsBitExactAtTheSourcesDepthWithComments)
+{
+    const struct {
+        int32_t setting;
+        int rate, bits, channels;
+        const char* format;
+    } cases[] = {
+        {kFlacDefaultSetting, 44100, 16, 2, "s16le"},
+        {0, 22050, 8, 1, "u8"},
+        {8, 48000, 16, 1, "s16le"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        TRuvoCodecTags tags;
+        tags.Title = u"Tïtle ✓";
+        tags.Artist = u"Ärtist";
+        tags.Track = 12;
+        const fs::path flac = Encode("FLAC Encoder", c.setting, c.rate, c.bits, c.channels, tags);
+        if (test::HaveTool("flac")) {
+            EXPECT_EQ(test::Run("flac -s -t " + ShellQuote(flac.string()) + " 2>&1"), 0);
+        }
+        const auto probe = Probe(flac);
+        EXPECT_EQ(probe.at("codec_name"), "flac");
+        EXPECT_EQ(probe.at("sample_rate"), std::to_string(c.rate));
+        EXPECT_EQ(probe.at("channels"), std::to_string(c.channels));
+        EXPECT_EQ(Decode(flac, c.format), Source(c.rate, c.bits, c.channels));
+        // Empty texts are left out.
+        EXPECT_EQ(MutagenTags(flac), "ARTIST=Ärtist\nENCODER=Ruvo Classic\nTITLE=Tïtle ✓\nTRACKNUMBER=12\n");
+    }
+}
+
+TEST_F(EncoderOutput, OpusBitRatesChannelsAndComments)
+{
+    const struct {
+        int32_t setting;
+        int channels;
+    } cases[] = {
+        {kOpusDefaultSetting, 2},
+        {PackOpus({64, 1, true}), 1},
+        {PackOpus({6, 1, false}), 1},
+        {PackOpus({510, 2, true}), 2},
+    };
+    const std::vector<uint8_t> source = Source(44100, 16, 2);
+    const auto level = [](const std::vector<uint8_t>& pcm, int channels) {
+        // The RMS of the first channel.
+        double sum = 0;
+        size_t n = 0;
+        for (size_t at = 0; at + 1 < pcm.size(); at += 2 * static_cast<size_t>(channels), ++n) {
+            const double v = static_cast<int16_t>(pcm[at] | pcm[at + 1] << 8);
+            sum += v * v;
+        }
+        return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        TRuvoCodecTags tags;
+        tags.Album = u"Älbum";
+        tags.Genre = u"Jazz";
+        // A 44100 Hz source: the library resamples to 48000 Hz.
+        const fs::path opus = Encode("Opus Encoder", c.setting, 44100, 16, 2, tags);
+        if (test::HaveTool("opusinfo")) {
+            EXPECT_EQ(test::Run("opusinfo " + ShellQuote(opus.string()) + " >/dev/null 2>&1"), 0);
+        }
+        const auto probe = Probe(opus);
+        EXPECT_EQ(probe.at("codec_name"), "opus");
+        EXPECT_EQ(probe.at("sample_rate"), "48000");
+        EXPECT_EQ(probe.at("channels"), std::to_string(c.channels));
+        EXPECT_NEAR(std::stod(probe.at("duration")), 1.0, 0.03);
+        EXPECT_EQ(MutagenTags(opus), "ALBUM=Älbum\nENCODER=Ruvo Classic\nGENRE=Jazz\n");
+        // The tone comes back at its level (within 1.5 dB, 6 kbit/s included).
+        const std::vector<uint8_t> back = Decode(opus, "s16le", "-ar 44100");
+        const double ratio = level(back, c.channels) / level(source, 2);
+        EXPECT_NEAR(20 * std::log10(ratio), 0.0, 1.5);
+    }
+    // A constant bit rate is kept to within 1 kbit/s.
+    const fs::path cbr = dir_ / "cbr.opus";
+    {
+        const fs::path raw = dir_ / "long.raw";
+        ASSERT_EQ(
+            test::Run("ffmpeg -v quiet -y -f lavfi -i sine=frequency=440:duration=3:sample_rate=48000 -ac 2 "
+                      "-f s16le " +
+                      ShellQuote(raw.string())),
+            0);
+        const std::vector<uint8_t> pcm = test::ReadBytes(raw);
+        const TRuvoCodec codec(Record("Opus Encoder"));
+        const RUVO_HANDLE h =
+            codec.OpenEncoder(Utf8ToWide(cbr.string()), {0, PackOpus({96, 2, true}), 3000, 48000, 16, 2}, {});
+        ASSERT_NE(h, 0u);
+        codec.Write(h, pcm.data(), static_cast<int32_t>(pcm.size()));
+        codec.CloseEncoder(h);
+    }
+    // The packets alone, without Ogg's pages and the headers.
+    std::string sizes;
+    test::Run("ffprobe -v quiet -select_streams a -show_entries packet=size -of csv=p=0 " +
+                  ShellQuote(cbr.string()),
+              &sizes);
+    std::istringstream lines(sizes);
+    int64_t bytes = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) bytes += std::stoll(line);  // ffprobe adds empty lines
+    EXPECT_NEAR(static_cast<double>(bytes) * 8 / 3.0 / 1000.0, 96, 1);
 }
 
 }  // namespace

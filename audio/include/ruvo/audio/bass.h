@@ -125,6 +125,9 @@ typedef DWORD HSOUNDFONT;
 #define BASS_SYNC_END 2   /* the end of the channel (each loop of a looping module) */
 #define BASS_SYNC_META 4  /* a new stream title */
 #define BASS_SYNC_SLIDE 5 /* an attribute slide finished */
+/* A chained Ogg stream (an Ogg Vorbis or Opus station) began its next logical
+ * stream: its comments are BASS_TAG_OGG's from the first of its samples read. */
+#define BASS_SYNC_OGG_CHANGE 12
 /* The output device failed (its sound server went away) while the channel
  * played; data is the error code (BASS_ERROR_BUFLOST). The device is opened
  * again by itself once it can be, and playing goes on from the last frame

@@ -22,6 +22,12 @@ bool WideDirectoryExists(const WideString& name);
 // folder afterwards.
 bool WideForceDirectories(const WideString& path);
 
+// Renames without ever replacing a file of the new name (renameat2 with
+// RENAME_NOREPLACE; a hard link and unlink where the file system cannot say
+// so in one step). False with errno set (EEXIST when the name is taken,
+// EXDEV across file systems); the file is then where it was.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
 // Up to and including the last "/"; empty when there is none.
 WideString WideExtractFilePath(WideStringView name);
 // As WideExtractFilePath without the last "/", except for the root "/" (or a

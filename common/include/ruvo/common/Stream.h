@@ -152,6 +152,8 @@ private:
     std::string error_;
     int fd_ = -1;
     bool failed_ = false;
+    static constexpr int64_t kWritebackStep = 2 << 20;
+    int64_t unflushed_ = 0;  // bytes written since writeback was last started
 };
 
 // True when the file exists and has no write permission bit at all (the

@@ -35,6 +35,9 @@ public:
     virtual uint32_t Code(int slot) const;
 
     std::function<void(int slot)> OnActivated;
+    // The desktop changed the keys it granted (the portal answers later, and
+    // the user may change them in the desktop's settings).
+    std::function<void()> OnCodesChanged;
 
 protected:
     std::map<int, uint32_t> codes_;
@@ -47,6 +50,16 @@ std::unique_ptr<THotkeyBackend> CreateX11HotkeyBackend(const char* display = nul
 
 // Plasma's KGlobalAccel on the given session bus.
 std::unique_ptr<THotkeyBackend> CreateKGlobalAccelBackend(const QDBusConnection& bus);
+
+// The desktop portal's GlobalShortcuts on the given session bus.
+std::unique_ptr<THotkeyBackend> CreatePortalHotkeyBackend(const QDBusConnection& bus);
+// Whether the portal on the bus has the GlobalShortcuts interface.
+bool PortalOffersGlobalShortcuts(const QDBusConnection& bus);
+// A code as the portal's preferred trigger ("CTRL+ALT+k"); empty when the
+// key has no keysym.
+QString PortalTrigger(uint32_t code);
+// The code of a key the desktop describes ("Ctrl+Alt+K"); 0 for none.
+uint32_t CodeOfTriggerText(const QString& text);
 
 enum class THotkeyBackendKind { None, KGlobalAccel, Portal, X11 };
 
@@ -82,9 +95,9 @@ public:
     bool IsDesktopSlot(int slot) const;
 
     // Reads the file (the defaults when it is missing or damaged) and, unless
-    // suspended, registers every slot. Slots whose key is busy are cleared
-    // and one warning is shown; without a backend one notice says so, the
-    // first time (while there is no file yet).
+    // suspended, registers every slot. Slots whose key is busy keep their
+    // code but stay off, and one warning is shown; without a backend one
+    // notice says so, the first time (while there is no file yet).
     void RegisterGlobalHotkeys();
     // The slot's key becomes code; false when it could not be registered (the
     // slot is then 0).
@@ -93,6 +106,8 @@ public:
     bool Suspended() const { return file_.Suspended; }
     // Writes the file and releases every key (at shutdown).
     bool SaveGlobalHotkeys();
+    // Writes the file; the keys stay registered (the options page).
+    bool WriteFile() const;
 
     void BindGlobalAction(int slot, std::function<void()> action);
     // Shows the start's warning or notice (text, caption). The default is the
@@ -102,7 +117,12 @@ public:
     void SetBlockedCheck(std::function<bool()> blocked) { blocked_ = std::move(blocked); }
 
     uint32_t Code(int slot) const;
+    // The slot holds a key that could not be had (another program's, or
+    // another slot's).
+    bool Busy(int slot) const;
     bool HasBackend() const { return backend_ != nullptr; }
+    // The desktop picks the final keys; the codes show what it granted.
+    bool DesktopChoosesKeys() const { return backend_ && backend_->DesktopChoosesKeys(); }
 
 private:
     void Activate(int slot);

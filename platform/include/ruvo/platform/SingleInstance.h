@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ruvo/common/WideString.h"
 #include "ruvo/platform/InstanceFrame.h"
@@ -46,6 +47,17 @@ enum class TSendResult {
     TimedOut,  // connected, but no answer in time
     Unsafe,    // the socket or its peer belongs to another user or is open to others
 };
+
+// True when the peer of a connected local socket runs as this user.
+bool PeerIsSameUser(int fd);
+
+// Whether the answer read so far is complete, needs more bytes, or is none.
+using TAnswerCheck = std::function<TFrameParse(const std::vector<uint8_t>& answer)>;
+// Connects to a socket of this user closed to others whose peer is this
+// user, sends the request and reads until the check calls the answer
+// complete (Accepted) or invalid (Refused), within timeoutMs. Plain POSIX.
+TSendResult ExchangeOnUserSocket(const std::string& socketPath, const std::vector<uint8_t>& request,
+                                 int timeoutMs, const TAnswerCheck& answered, std::string* error = nullptr);
 
 // Sends one frame over a socket path and waits up to timeoutMs for the
 // answer. Plain POSIX, so it works before (and without) a QApplication.

@@ -42,7 +42,8 @@ protected:
 // written again about once a second of sound and when the writer closes, so
 // a file left by a crash holds its sound. The data never passes MaxDataBytes, so the RIFF
 // sizes always fit their 32 bits: a block that would pass it is refused.
-// Float input is stored as 16-bit.
+// Float input is stored as 16-bit; what the converter holds at the end is
+// written when the writer closes.
 class TWAVStream : public TCaptureStream {
 public:
     static constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 44;
@@ -55,6 +56,7 @@ public:
     uint64_t DataBytes() const { return data_; }
 
 private:
+    bool Put(const uint8_t* pcm, size_t n);
     void WriteSizes();
     audio::TWaveProcessor converter_;
     uint64_t data_ = 0, max_ = 0, sinceSizes_ = 0, bytesPerSecond_ = 0;

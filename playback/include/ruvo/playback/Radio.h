@@ -89,11 +89,14 @@ public:
 
     struct Shared;  // what the thread, the syncs and posted calls share
 
-    // A META sync's text, on the owner's thread.
-    void MetaOf(HCHANNEL channel, const std::string& meta);
+    // A new title of a stream (its META or OGG_CHANGE sync), on the owner's
+    // thread.
+    void TitleOf(HCHANNEL channel, const WideString& title);
 
 private:
     void Notice(int code, const std::string& text = {});
+    // Sets the stream title and sends notice 7.
+    void SetStreamTitle(const WideString& title);
 
     TRuvoClassicPlayer& player_;
     std::shared_ptr<Shared> shared_;

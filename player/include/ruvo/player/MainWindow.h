@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ruvo/common/Settings.h"
 #include "ruvo/common/WideString.h"
@@ -41,9 +42,13 @@ class TWindowGroup;
 class TVisualisation;
 class TSkinLayout;
 class TScreenSaverInhibitor;
+namespace playback {
+class TRuvoRadio;
+}
 
 struct TMainWindowOptions {
-    // Null: the wall clock. Tests on the WAV-file device pass a manual clock.
+    // Null: wall time, waits running the window's events. Tests on the
+    // WAV-file device pass a manual clock.
     std::shared_ptr<IRuvoEngineClock> Clock;
     // Load the plug-ins of the plug-ins folder.
     bool LoadPlugins = true;
@@ -115,6 +120,8 @@ public:
     void ApplyShape(const QRegion& mainShape);
     TWindowGroup* Group() const { return group_; }
     TRuvoSettings& Settings() { return settings_; }
+    // The plug-in registry; null when plug-ins are not loaded.
+    TRuvoPluginManager* PluginManager() const { return plugins_.get(); }
     QMenu* MainMenu() const { return mainMenu_; }
     QMenu* PlaylistMenu() const { return playlistMenu_; }
     QMenu* SortMenu() const { return sortMenu_; }
@@ -193,6 +200,8 @@ private:
     void FillBookmarksMenu();
     void ShowVisWindow(bool full);
     void RunGuardedQueued(const char* where, std::function<void()> f);
+    void RadioNotice(int notice, const std::string& text);
+    void ShowInfoText(const QString& text);
     TRuvoClassicPLS* Active() const;
     uint64_t Ticks() const;
 
@@ -200,6 +209,9 @@ private:
     TRuvoSettings settings_;
     std::unique_ptr<TRuvoPluginManager> plugins_;
     std::unique_ptr<TRuvoClassicPlayer> engine_;
+    // Internet radio: the connection thread and the capture (the engine's
+    // hooks keep a share too).
+    std::shared_ptr<playback::TRuvoRadio> radio_;
     std::unique_ptr<TPlaySetEngine> adapter_;
     std::unique_ptr<TRuvoPlaylistSet> set_;
     std::unique_ptr<TCommandSet> commands_;

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
 namespace ruvo {
 
@@ -26,7 +27,16 @@ private:
     QLabel* label_;
 };
 
-// The whole program: returns the exit status.
-int RunPlayer(int argc, char** argv);
+class TRuvo_Classic;
+class TRuvoGlobalHotkeys;
+
+// The running player's global hotkeys (their options page works on them);
+// null before they are registered and after the run.
+TRuvoGlobalHotkeys* RunningGlobalHotkeys();
+
+// The whole program: returns the exit status. setUp runs once the main
+// window exists, before it reads the configuration (the dialogs connect
+// to its commands there).
+int RunPlayer(int argc, char** argv, const std::function<void(TRuvo_Classic&)>& setUp = {});
 
 }  // namespace ruvo

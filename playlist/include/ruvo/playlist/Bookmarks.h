@@ -24,11 +24,14 @@ public:
     bool Load();
     // Replaces the file atomically; false (the old file untouched) on failure.
     bool Save() const;
-    // Drops lines without "|" and lines whose path is neither an existing
-    // file nor an existing folder; true when any was dropped.
-    bool Prune();
-    // Load, Prune, and write back when something was dropped: what the
-    // bookmarks menu shows.
+    // True for a line with "|" whose path is an existing file or folder.
+    // The others are hidden, not dropped: a bookmark on a drive that is not
+    // mounted comes back with the drive.
+    bool Shown(int index) const;
+    // The indices of the shown lines, in order.
+    std::vector<int> ShownLines() const;
+    // Load, then the shown bookmarks: what the bookmarks menu lists. The
+    // file is not written.
     std::vector<TBookmark> ValidBookmarks();
 
     void Add(const WideString& path, const WideString& title);

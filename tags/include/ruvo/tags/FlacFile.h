@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,11 @@ public:
     // the first kBasicFieldCount fields only. Everything else stays.
     bool WriteTag(const std::string& utf8FileName, bool basic = false);
     bool RemoveTag(const std::string& utf8FileName);
+    // Writes a whole new comment list and/or new PICTURE block bodies (which
+    // take the place of every picture block); a null leaves that part as it
+    // is. The object then holds what the file holds.
+    bool WriteMetadata(const std::string& utf8FileName, const TVorbisComments* comments,
+                       const std::vector<std::vector<uint8_t>>* pictures);
     // The whole new file into dst (a rewrite with fresh padding), from src.
     bool WriteTo(TRuvoStream& src, TRuvoStream& dst, bool basic = false);
 
@@ -71,6 +77,8 @@ private:
     int commentBlock_ = -1;  // index into blocks_
     std::vector<TFlacBlockInfo> blocks_;
     TVorbisComments comments_;
+    std::optional<TVorbisComments> newComments_;
+    std::optional<std::vector<std::vector<uint8_t>>> newPictures_;
     std::vector<WideString> fields_, readFields_;
     std::string error_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // Writes the changed fields; every other comment, the setup header and
     // the audio stay. False with LastError() set on failure (file untouched).
     bool WriteTag(const std::string& utf8FileName);
+    // Writes the comment list as given (pictures, ReplayGain and other items
+    // the fields do not cover); the object then holds what the file holds.
+    bool WriteComments(const std::string& utf8FileName, const TVorbisComments& comments);
     // Clears the seven fields and writes.
     bool RemoveTag(const std::string& utf8FileName);
     // The whole new file from src (the stream this object was read from) into dst.
@@ -62,6 +66,7 @@ private:
     std::vector<uint8_t> commentTail_;  // comment packet bytes after the last item
     std::vector<uint8_t> setupPacket_;
     TVorbisComments comments_;
+    std::optional<TVorbisComments> replacement_;  // a whole new list, from WriteComments
     // The fields as read, to tell which ones the caller changed.
     WideString readTitle_, readArtist_, readAlbum_, readDate_, readGenre_, readComment_, readTrackText_;
     int readTrack_ = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     // attribute keeps its bytes. The audio is streamed through the temporary.
     bool WriteTag(const std::string& utf8FileName);
     bool RemoveTag(const std::string& utf8FileName);
+    // Writes a whole new extended content description (pictures, ReplayGain
+    // and other attributes the fields do not cover); the object then holds
+    // what the file holds.
+    bool WriteAttributes(const std::string& utf8FileName, const std::vector<TAsfAttribute>& attributes);
     bool WriteTo(TRuvoStream& src, TRuvoStream& dst);
 
     bool Exists() const { return headerSize_ > 0; }
@@ -62,6 +67,7 @@ private:
     std::vector<Child> children_;
     int64_t childrenEnd_ = 0;
     std::vector<TAsfAttribute> attributes_;
+    std::optional<std::vector<TAsfAttribute>> newAttributes_;
     std::vector<WideString> read_;  // the fields as read
     int channels_ = 0, sampleRate_ = 0;
     int64_t avgBytesPerSec_ = 0, maxBitRate_ = 0, fileSize_ = 0, headerSize_ = 0;

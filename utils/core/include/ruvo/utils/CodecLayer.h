@@ -80,7 +80,9 @@ public:
 
 // An encoding target. The encoder writes a hidden temporary file in the
 // output's folder; only a clean Close gives the output its name, so a job
-// that fails, crashes or is killed leaves nothing under it.
+// that fails, crashes or is killed leaves nothing under it. What a killed
+// job leaves under its temporary name goes with the first target of the
+// next run in that folder.
 class TRuvoWriter {
 public:
     TRuvoWriter(const TRuvoCodec& codec, RUVO_HANDLE handle, std::string extension, WideString fileName,
@@ -112,9 +114,11 @@ public:
     std::string Extension;  // with the dot
     WideString FileName;    // the output's name (after Close, the one it got)
     WideString TempName;    // the file the encoder writes
+    int LockFd = -1;        // holds TempName locked while it is written (-1: none)
 
 private:
     void CloseEncoder();
+    void Unlock();
     TRuvoCodec codec_;
 };
 

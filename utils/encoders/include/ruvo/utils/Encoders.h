@@ -16,7 +16,7 @@ class TRuvoIniFileW;
 
 // The records in the order the encoder list shows them: MP3 (only when
 // libmp3lame loads), WAV, WMA (only when the audio library encodes it),
-// Ogg Vorbis (only when libvorbisenc loads).
+// Ogg Vorbis (only when libvorbisenc loads), FLAC, Opus.
 std::vector<const TRuvoCodecRecordW*> BuiltInEncoders();
 
 // Where DefaultFormat reads the key "Default" of each encoder's section and
@@ -88,5 +88,27 @@ TWmaSetting UnpackWma(int32_t setting);
 int32_t PackWma(int rateIndex, int channels, bool vbr, int value);
 const std::vector<int>& WmaRates();
 std::string WmaFormatText(int32_t setting);
+
+// ---- FLAC ----
+
+// The source's rate, channels and bit depth (8, 16 or 24), losslessly.
+constexpr int32_t kFlacDefaultSetting = 5;
+// byte 0 = the compression level 0..8 (others give 5); the rest is unused.
+int FlacLevel(int32_t setting);
+std::string FlacFormatText(int32_t setting);
+
+// ---- Opus ----
+
+struct TOpusSetting {
+    int Kbps = 128, Channels = 2;
+    bool Cbr = false;
+};
+constexpr int32_t kOpusDefaultSetting = 0x00020080;  // stereo, VBR 128 kbit/s
+// bits 0..15 = kbit/s (brought into 6..510), byte 2 = channels (1 mono,
+// others stereo), byte 3 = 1 for a constant bit rate, else VBR. Opus is
+// always 48000 Hz.
+TOpusSetting UnpackOpus(int32_t setting);
+int32_t PackOpus(const TOpusSetting& s);
+std::string OpusFormatText(int32_t setting);
 
 }  // namespace ruvo
