@@ -44,7 +44,7 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 timeout 30 "$utils"
 # The AutoPlay form: the running copy opens the converter.
 timeout 30 "$utils" R "$tmp"
-timeout 30 xdotool search --sync --name '^Ruvo Classic Utilities \[Audio Converter' >/dev/null ||
+timeout 30 xdotool search --sync --name '^Ruvo Classic Utilities \[Audio Converter/CD-Grabber\]$' >/dev/null ||
     { echo "the command did not arrive"; exit 1; }
 [ -f "$tmp/config/ruvo/RUVO_SHELL.INI" ] || { echo "no shell lists"; exit 1; }
 echo "ok"
