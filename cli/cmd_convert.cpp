@@ -102,15 +102,10 @@ bool Setting(const std::string& encoder, int kbps, int quality, int32_t& setting
 
 bool Number(const std::string& text, int32_t& value)
 {
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(text, &used, 0);
-        if (used != text.size() || v < INT32_MIN || v > UINT32_MAX) return false;
-        value = static_cast<int32_t>(static_cast<uint32_t>(v));
-        return true;
-    } catch (...) {
-        return false;
-    }
+    long long v = 0;
+    if (!WholeNumber(text, INT32_MIN, UINT32_MAX, v)) return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
 }
 
 }  // namespace

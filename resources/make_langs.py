@@ -577,8 +577,8 @@ for _file, _sections in DIALOG_TEXTS.items():
 
 
 # The tag editor and renamer: its numbered texts, the captions of its
-# controls, the case box and the "%F" legend (which names the converter's
-# first column). Merged into the tables above.
+# controls, the case box and the "%F" legend (whose last part is the
+# converter's first column). Merged into the tables above.
 EDITOR_TEXTS = {
     "English.lng": {
         "MSG": {
@@ -612,7 +612,6 @@ EDITOR_TEXTS = {
         "EditorForm.PeakBox": {"i[0]": "True peak", "i[1]": "Sample peak"},
         "EditorForm.FileList": {"c[0]": "File", "c[1]": "Artist", "c[2]": "Title", "c[3]": "Year",
                                 "c[4]": "Information"},
-        "CNVForm.FileList": {"c[0]": "File name"},
     },
     "Russian.lng": {
         "MSG": {
@@ -647,7 +646,6 @@ EDITOR_TEXTS = {
         "EditorForm.PeakBox": {"i[0]": "Истинный пик", "i[1]": "Пик отсчётов"},
         "EditorForm.FileList": {"c[0]": "Файл", "c[1]": "Исполнитель", "c[2]": "Название", "c[3]": "Год",
                                 "c[4]": "Информация"},
-        "CNVForm.FileList": {"c[0]": "Имя файла"},
     },
 }
 for _file, _sections in EDITOR_TEXTS.items():

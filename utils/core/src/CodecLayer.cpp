@@ -34,16 +34,6 @@ const TRuvoCodecPlugin* CodecOf(const TRuvoPluginItem& item)
     return c && c->Valid ? c : nullptr;
 }
 
-WideString TimeOfDay()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d", local.tm_hour, local.tm_min, local.tm_sec);
-    return AsciiToWide(text);
-}
-
 bool Taken(const WideString& name)
 {
     struct stat st {};
@@ -60,7 +50,7 @@ WideString Numbered(const WideString& stem, int n, const WideString& ext)
 WideString FreeOutputName(const WideString& outputName, const WideString& ext)
 {
     if (!Taken(outputName + ext)) return outputName + ext;
-    const WideString stamped = outputName + u"_at_" + TimeOfDay();
+    const WideString stamped = outputName + u"_at_" + TimeOfDayText();
     for (int n = 1; n < 1000; ++n)
         if (!Taken(Numbered(stamped, n, ext))) return Numbered(stamped, n, ext);
     return {};

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -214,8 +213,7 @@ void TRecForm::Build()
     });
     // The characters no file name may hold go as they are typed.
     connect(NameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        QString clean = text;
-        clean.remove(QRegularExpression(QStringLiteral("[\\\\<>*:?|/]")));
+        const QString clean = ToQ(RemoveChars(FromQ(text), kFileNameBadChars));
         if (clean != text) NameEdit->setText(clean);
     });
 
@@ -332,7 +330,7 @@ void TRecForm::ConfigureFormat()
 
 void TRecForm::GenerateName()
 {
-    NameEdit->setText(ToQ(TimeFileName()));
+    NameEdit->setText(ToQ(TimeOfDayText()));
 }
 
 void TRecForm::SetFolder(const WideString& folder)
