@@ -46,8 +46,10 @@ struct TitleSink {
 
 void PrintTitle(DWORD channel, const TitleSink& sink)
 {
+    // The in-band title, else an Ogg station's artist and title.
     const char* meta = BASS_ChannelGetTags(channel, BASS_TAG_META);
-    const auto title = meta ? audio::StreamTitleOf(meta) : std::nullopt;
+    auto title = meta ? audio::StreamTitleOf(meta) : std::nullopt;
+    if (!title) title = audio::OggStreamTitleOf(BASS_ChannelGetTags(channel, BASS_TAG_OGG));
     if (!title) return;
     if (sink.json)
         std::printf("{\"event\":\"title\",\"file\":%s,\"title\":%s,\"text\":%s}\n",
@@ -372,6 +374,7 @@ private:
                 titles_.push_back({file, o_.json});
                 PrintTitle(p.Channel, titles_.back());
                 BASS_ChannelSetSync(p.Channel, BASS_SYNC_META, 0, &OnMeta, &titles_.back());
+                BASS_ChannelSetSync(p.Channel, BASS_SYNC_OGG_CHANGE, 0, &OnMeta, &titles_.back());
             }
             BASS_ChannelSetSync(p.Channel, BASS_SYNC_DEV_FAIL, 0, &OnDeviceFailure, &deviceFailed_);
             end_.ended = end_.early = false;

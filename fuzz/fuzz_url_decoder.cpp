@@ -1,7 +1,7 @@
 // The internet-stream decoder as a station feeds it: the first bytes give
-// the ICY metadata interval and how the body is cut into reads, the rest is
-// the body, de-interleaved and handed to FFmpeg through the same read
-// callback a transfer gives. Whatever arrives, the decoder opens or refuses
+// the ICY metadata interval, how the body is cut into reads and the content
+// type, the rest is the body, de-interleaved and handed to FFmpeg through
+// the same read callback a transfer gives. Whatever arrives, the decoder opens or refuses
 // with an error code, decodes a bounded amount, and its samples are whole
 // frames of the channel count it reported; chained Ogg streams' comments
 // give titles.
@@ -36,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         step = 1 + (step * 37 + 11) % 4096;
         return static_cast<int>(k);
     };
+    // The cut's top bits pick the content type the server named, right,
+    // wrong or none.
+    static const char* const kTypes[] = {"", "audio/mpeg", "application/ogg", "audio/aac"};
     StreamDecoder dec;
-    const int r = dec.Open(read, "stream");
+    const int r = dec.Open(read, "stream", {}, kTypes[cut >> 6]);
     if (r != BASS_OK) {
         if (r != BASS_ERROR_FILEFORM && r != BASS_ERROR_CODEC && r != BASS_ERROR_MEM) std::abort();
         return 0;

@@ -21,6 +21,7 @@
 #define av_dict_free RUVO_FFMPEG(av_dict_free)
 #define av_dict_get RUVO_FFMPEG(av_dict_get)
 #define av_find_best_stream RUVO_FFMPEG(av_find_best_stream)
+#define av_find_input_format RUVO_FFMPEG(av_find_input_format)
 #define av_frame_alloc RUVO_FFMPEG(av_frame_alloc)
 #define av_frame_free RUVO_FFMPEG(av_frame_free)
 #define av_frame_get_buffer RUVO_FFMPEG(av_frame_get_buffer)

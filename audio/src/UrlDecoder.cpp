@@ -3,6 +3,7 @@
 #include "FfmpegDecode.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace ruvo::audio {
@@ -12,6 +13,23 @@ static_assert(StreamDecoder::kSeekSize == AVSEEK_SIZE);
 
 constexpr const char* kFormats = "mp3,ogg,aac,asf,flac,wav,matroska,mov,mpegts,ac3";
 
+// The container a station's content type names, null when it names none of
+// kFormats. A live stream that starts mid-frame would otherwise be probed
+// for 64 KiB (seconds of waiting) before MP3 is sure of itself.
+const char* FormatOfContentType(std::string type)
+{
+    type = type.substr(0, type.find(';'));
+    for (char& c : type) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    static const std::pair<const char*, const char*> kTypes[] = {
+        {"audio/mpeg", "mp3"},  {"audio/mp3", "mp3"},       {"audio/aac", "aac"},     {"audio/aacp", "aac"},
+        {"audio/x-aac", "aac"}, {"application/ogg", "ogg"}, {"audio/ogg", "ogg"},     {"audio/x-ogg", "ogg"},
+        {"audio/flac", "flac"}, {"audio/x-flac", "flac"},   {"audio/x-ms-wma", "asf"}};
+    for (const auto& [name, format] : kTypes)
+        if (type == name) return format;
+    return nullptr;
+}
+
 // FFmpeg over a read callback: demuxes the first audio stream and gives
 // interleaved float at the stream's own rate and channels.
 class FfmpegStream {
@@ -19,7 +37,31 @@ public:
     using ReadFn = StreamDecoder::ReadFn;
     using SeekFn = StreamDecoder::SeekFn;
 
-    ~FfmpegStream()
+    ~FfmpegStream() { Close(); }
+
+    int Open(ReadFn read, const std::string& nameHint, SeekFn seek, const std::string& contentType)
+    {
+        PrepareFfmpeg();
+        read_ = std::move(read);
+        seek_ = std::move(seek);
+        const char* named = FormatOfContentType(contentType);
+        if (const AVInputFormat* format = named ? av_find_input_format(named) : nullptr) {
+            recording_ = true;
+            const int r = OpenAs(nameHint, format);
+            recording_ = false;
+            if (r == BASS_OK || r == BASS_ERROR_MEM || seek_) {
+                replay_.clear();
+                return r;
+            }
+            // A server that names the wrong container: probed, from the
+            // same first bytes again.
+            Close();
+        }
+        return OpenAs(nameHint, nullptr);
+    }
+
+private:
+    void Close()
     {
         swr_free(&swr_);
         av_frame_free(&frame_);
@@ -28,13 +70,15 @@ public:
         avformat_close_input(&fmt_);
         if (avio_) av_freep(&avio_->buffer);
         avio_context_free(&avio_);
+        swrFormat_ = -1;
+        index_ = -1;
+        end_ = {};
+        pending_.clear();
     }
 
-    int Open(ReadFn read, const std::string& nameHint, SeekFn seek)
+    // Opens as that container, or probes for one (format null).
+    int OpenAs(const std::string& nameHint, const AVInputFormat* format)
     {
-        PrepareFfmpeg();
-        read_ = std::move(read);
-        seek_ = std::move(seek);
         auto* buf = static_cast<uint8_t*>(av_malloc(4096));
         if (!buf) return BASS_ERROR_MEM;
         avio_ = avio_alloc_context(buf, 4096, 0, this, &FfmpegStream::ReadPacket, nullptr,
@@ -50,8 +94,8 @@ public:
         fmt_->format_whitelist = av_strdup(kFormats);
         fmt_->probesize = 64 * 1024;
         fmt_->max_analyze_duration = AV_TIME_BASE / 2;
-        if (avformat_open_input(&fmt_, nameHint.c_str(), nullptr, nullptr) < 0) return BASS_ERROR_FILEFORM;
-        if (fmt_->probe_score < AVPROBE_SCORE_MAX / 4) return BASS_ERROR_FILEFORM;
+        if (avformat_open_input(&fmt_, nameHint.c_str(), format, nullptr) < 0) return BASS_ERROR_FILEFORM;
+        if (!format && fmt_->probe_score < AVPROBE_SCORE_MAX / 4) return BASS_ERROR_FILEFORM;
         if (avformat_find_stream_info(fmt_, nullptr) < 0) return BASS_ERROR_FILEFORM;
         const AVCodec* codec = nullptr;
         index_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -84,6 +128,7 @@ public:
         return BASS_OK;
     }
 
+public:
     int Rate() const { return rate_; }
     int Channels() const { return chans_; }
     DWORD Type() const
@@ -109,6 +154,14 @@ public:
     }
 
     int64_t LengthFrames() const { return length_; }
+
+    long BitRateKbps() const
+    {
+        const int64_t bps = fmt_->streams[index_]->codecpar->bit_rate > 0
+                                ? fmt_->streams[index_]->codecpar->bit_rate
+                                : fmt_->bit_rate;
+        return bps > 0 ? static_cast<long>(bps / 1000) : 0;
+    }
 
     bool SeekFrame(int64_t frame)
     {
@@ -176,7 +229,24 @@ private:
 
     static int ReadPacket(void* opaque, uint8_t* buf, int size)
     {
-        const int n = static_cast<FfmpegStream*>(opaque)->read_(buf, size);
+        auto* self = static_cast<FfmpegStream*>(opaque);
+        if (!self->recording_ && !self->replay_.empty()) {
+            const size_t n = std::min(self->replay_.size() - self->replayAt_, static_cast<size_t>(size));
+            std::memcpy(buf, self->replay_.data() + self->replayAt_, n);
+            if ((self->replayAt_ += n) == self->replay_.size()) {
+                self->replay_.clear();
+                self->replayAt_ = 0;
+            }
+            return static_cast<int>(n);
+        }
+        const int n = self->read_(buf, size);
+        if (n > 0 && self->recording_) {
+            // Beyond the bound the second attempt starts where the stream is.
+            if (self->replay_.size() + static_cast<size_t>(n) <= kReplayBytes)
+                self->replay_.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+            else
+                self->replay_.clear(), self->recording_ = false;
+        }
         return n > 0 ? n : n == 0 ? AVERROR_EOF : AVERROR(EIO);
     }
 
@@ -246,17 +316,26 @@ private:
     DecodeEnd end_;
     std::vector<float> pending_;
     std::string comments_;
+    // The bytes the first attempt read, for a second one with probing.
+    static constexpr size_t kReplayBytes = 256 * 1024;
+    std::string replay_;
+    size_t replayAt_ = 0;
+    bool recording_ = false;
 };
 
 StreamDecoder::StreamDecoder() : impl_(std::make_unique<FfmpegStream>()) {}
 StreamDecoder::~StreamDecoder() = default;
-int StreamDecoder::Open(ReadFn read, const std::string& nameHint, SeekFn seek)
+int StreamDecoder::Open(ReadFn read, const std::string& nameHint, SeekFn seek, const std::string& contentType)
 {
-    return impl_->Open(std::move(read), nameHint, std::move(seek));
+    return impl_->Open(std::move(read), nameHint, std::move(seek), contentType);
 }
 int64_t StreamDecoder::LengthFrames() const
 {
     return impl_->LengthFrames();
+}
+long StreamDecoder::BitRateKbps() const
+{
+    return impl_->BitRateKbps();
 }
 bool StreamDecoder::SeekFrame(int64_t frame)
 {

@@ -27,12 +27,15 @@ public:
     ~StreamDecoder();
 
     // Probes and opens; a BASS error code (BASS_ERROR_FILEFORM,
-    // BASS_ERROR_CODEC, BASS_ERROR_MEM). The name is only a probing hint.
-    int Open(ReadFn read, const std::string& nameHint, SeekFn seek = {});
+    // BASS_ERROR_CODEC, BASS_ERROR_MEM). The name is only a probing hint;
+    // a content type the server sent that names a container (audio/mpeg,
+    // audio/aac, application/ogg, ...) is opened as that without probing.
+    int Open(ReadFn read, const std::string& nameHint, SeekFn seek = {}, const std::string& contentType = {});
     int Rate() const;
     int Channels() const;
     DWORD Type() const;            // BASS_CTYPE_...
     int64_t LengthFrames() const;  // -1 when unknown or not seekable
+    long BitRateKbps() const;      // what the stream says, 0 when it does not
     // To the frame (the audio before it decoded and dropped); false when the
     // input cannot seek.
     bool SeekFrame(int64_t frame);

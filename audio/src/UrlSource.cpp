@@ -98,8 +98,13 @@ public:
         auto dec = std::make_unique<StreamDecoder>();
         StreamDecoder::SeekFn seek;
         if (seekable_) seek = [this](int64_t offset, int whence) { return SeekBody(offset, whence); };
+        std::string type;
+        {
+            std::lock_guard lock(m_);
+            type = headers_.Value("content-type");
+        }
         const int r = dec->Open([this](uint8_t* b, int n) { return ReadBody(b, n); }, NameHint(req_.url),
-                                std::move(seek));
+                                std::move(seek), type);
         if (r != BASS_OK) {
             std::lock_guard lock(m_);
             if (aborted_) return BASS_ERROR_UNKNOWN;
@@ -107,6 +112,7 @@ public:
             return error_ ? error_ : r;
         }
         decoder_ = std::move(dec);
+        if (const int e = PreBuffer(); e != BASS_OK) return e;
         {
             // Titles that came while connecting are in the META tag already.
             std::lock_guard lock(m_);
@@ -197,6 +203,8 @@ public:
             value = done_ ? static_cast<uint64_t>(error_) : 0;
         else if (mode == BASS_FILEPOS_RUVO_LOST)
             value = done_ && error_ != BASS_OK && !opening_ ? 1 : 0;
+        else if (mode == BASS_FILEPOS_RUVO_PREBUF)
+            value = prebuf_;
         else
             return false;
         return true;
@@ -378,11 +386,42 @@ private:
     void Prepare(long metaint, long kbps)
     {
         demux_ = IcyDemuxer(metaint);
-        const size_t bufBytes = std::max<size_t>(16 * 1024, static_cast<size_t>(opt_.bufferMs) * kbps / 8);
+        SizeBuffer(kbps);
+        headersDone_ = true;
+    }
+
+    // The buffer holds bufferMs of sound at the bit rate (under m_); it
+    // grows, never shrinks, so the pre-buffer always fits.
+    void SizeBuffer(long kbps)
+    {
+        const size_t bufBytes = std::max<size_t>(4 * 1024, static_cast<size_t>(opt_.bufferMs) * kbps / 8);
         prebuf_ = 1 + bufBytes * static_cast<size_t>(std::clamp(opt_.prebufPercent, 0, 100)) / 100;
         // Room beyond the buffer for what callers wait for before starting.
-        capacity_ = bufBytes + 64 * 1024;
-        headersDone_ = true;
+        capacity_ = std::max(capacity_, bufBytes + 64 * 1024);
+    }
+
+    // Once the decoder is open: the buffer follows the stream's own bit
+    // rate (a header's, or 128 kbit/s, was a guess), and the pre-buffer
+    // (counted from the first byte, what probing took included) fills
+    // before the stream is made. Waits on while bytes arrive.
+    int PreBuffer()
+    {
+        std::unique_lock lock(m_);
+        probing_ = false;
+        if (const long kbps = decoder_->BitRateKbps(); kbps >= 8 && kbps <= 1536) SizeBuffer(kbps);
+        cv_.notify_all();  // the transfer may wait for the room there is now
+        for (;;) {
+            const uint64_t before = downloaded_;
+            // As while reading: the transfer ends itself after a time-out
+            // without data, this bound only guards against one that does not.
+            if (WaitWhileOpening(lock, timeout_ * 2 + std::chrono::seconds(1),
+                                 [&] { return stopping_ || done_ || downloaded_ >= prebuf_; }))
+                break;
+            if (aborted_) return BASS_ERROR_UNKNOWN;
+            if (downloaded_ == before) return BASS_ERROR_TIMEOUT;
+        }
+        buffering_ = false;
+        return BASS_OK;
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self)
@@ -510,8 +549,9 @@ private:
         std::unique_lock lock(m_);
         for (;;) {
             if (stopping_) return -1;
-            // After running dry, sound waits until the pre-buffer is full again.
-            if (buffering_ && (ring_.size() >= prebuf_ || done_)) buffering_ = false;
+            // After running dry, sound waits until the pre-buffer is full
+            // again; probing takes what there is (the pre-buffer follows).
+            if (buffering_ && (ring_.size() >= prebuf_ || done_ || probing_)) buffering_ = false;
             if (!buffering_) {
                 if (!ring_.empty()) {
                     const size_t n = std::min(ring_.size(), static_cast<size_t>(size));
@@ -528,8 +568,9 @@ private:
             // bound only guards against one that does not. A slow station
             // may take longer to fill the pre-buffer: any progress waits on.
             const uint64_t before = downloaded_;
-            if (!WaitWhileOpening(lock, timeout_ * 2 + std::chrono::seconds(1),
-                                  [&] { return stopping_ || done_ || ring_.size() >= prebuf_; }) &&
+            if (!WaitWhileOpening(
+                    lock, timeout_ * 2 + std::chrono::seconds(1),
+                    [&] { return stopping_ || done_ || ring_.size() >= (probing_ ? 1 : prebuf_); }) &&
                 (downloaded_ == before || aborted_))
                 return -1;
         }
@@ -603,6 +644,7 @@ private:
     std::deque<uint8_t> ring_;
     size_t capacity_ = 64 * 1024, prebuf_ = 0;
     bool buffering_ = true;
+    bool probing_ = true;  // the decoder is being opened
     uint64_t downloaded_ = 0, decoded_ = 0;
     std::deque<float> pcm_;
     size_t pcmCap_ = 0;

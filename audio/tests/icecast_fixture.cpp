@@ -159,15 +159,16 @@ bool IcecastServer::WaitFor(const std::string& text)
 }
 
 bool IcecastServer::StartSource(const std::string& mount, const std::string& name, const std::string& genre,
-                                const std::string& oggTitle)
+                                const std::string& oggTitle, int kbps)
 {
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel",
                                      "error",  "-re",      "-f",
                                      "lavfi",  "-i",       "sine=frequency=440:sample_rate=44100",
-                                     "-ac",    "2"};
+                                     "-ac",    "2",        "-flush_packets",
+                                     "1"};
     const std::vector<std::string> codec =
         oggTitle.empty()
-            ? std::vector<std::string>{"-c:a",          "libmp3lame", "-b:a", "128k",
+            ? std::vector<std::string>{"-c:a",          "libmp3lame", "-b:a", std::to_string(kbps) + "k",
                                        "-content_type", "audio/mpeg", "-f",   "mp3"}
             : std::vector<std::string>{"-c:a",          "libvorbis",       "-metadata", "title=" + oggTitle,
                                        "-content_type", "application/ogg", "-f",        "ogg"};

@@ -25,10 +25,10 @@ public:
     // (the caller fails with it: a server that does not answer is a fault
     // of the run, not a reason to pass).
     std::string Start();
-    // Feeds a 440 Hz tone to the mount, MP3 or (with a title) Ogg Vorbis
-    // carrying that title, and waits until the server lists it.
+    // Feeds a 440 Hz tone to the mount, MP3 at kbps or (with a title) Ogg
+    // Vorbis carrying that title, and waits until the server lists it.
     bool StartSource(const std::string& mount, const std::string& name, const std::string& genre,
-                     const std::string& oggTitle = "");
+                     const std::string& oggTitle = "", int kbps = 128);
     // Sends an Ogg file to the mount again and again at the pace of its
     // sound (seconds long), as a station that chains streams does.
     bool StartOggFileSource(const std::string& mount, const std::string& file, double seconds);

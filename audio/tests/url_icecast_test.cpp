@@ -85,7 +85,9 @@ TEST(UrlIcecast, StationPlaysWithItsHeadersAndEveryTitleChange)
     ASSERT_EQ(ice.Start(), "");
     ASSERT_TRUE(ice.StartSource("/live.mp3", "Test radio", "Test genre"));
     ASSERT_TRUE(ice.SetTitle("/live.mp3", "First Song"));
-    NetSettings net(5000, 1000, 5000);
+    // A pre-buffer of 2 s at 128 kbit/s holds Icecast's first metadata
+    // block (after 16000 bytes of sound): the title is there at once.
+    NetSettings net(5000, 2000, 5000);
     WavDevice dev;
     ASSERT_TRUE(dev.ok());
 
@@ -230,6 +232,26 @@ TEST(UrlIcecast, ChainedOggStationsGiveEachStreamsTitle)
                 << st->codec << ": " << ::testing::PrintToString(seen);
         BASS_StreamFree(st->h);
     }
+
+    // ruvo play prints them too, until the server goes.
+    const std::string ruvo = std::string(RUVO_PROGRAM_DIR) + "/ruvo";
+    if (!std::filesystem::exists(ruvo)) return;
+    const auto out = dir / "out.txt";
+    std::thread player([&] {
+        ruvo::test::Run(ShellQuote(ruvo) + " play --device null --prebuf 1000 --timeout 2000 " +
+                        ShellQuote(ice.Url("/opus.ogg")) + " >" + ShellQuote(out.string()) + " 2>" +
+                        ShellQuote((dir / "err.txt").string()));
+    });
+    const auto titles = [&] {
+        size_t n = 0;
+        const std::string text = std::filesystem::exists(out) ? ruvo::test::ReadText(out) : "";
+        for (size_t at = 0; (at = text.find("Title: Band - Song ", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    for (int i = 0; i < 200 && titles() < 2; ++i) std::this_thread::sleep_for(50ms);
+    ice.Kill();
+    player.join();
+    EXPECT_GE(titles(), 2u) << ruvo::test::ReadText(out) << ruvo::test::ReadText(dir / "err.txt");
 }
 
 TEST(UrlIcecast, ServerGoneMidStreamStallsThenTheStreamEnds)

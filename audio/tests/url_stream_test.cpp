@@ -219,6 +219,42 @@ TEST(UrlStream, SlowStationFillsThePreBufferThoughItTakesLongerThanTheTimeOut)
     BASS_StreamFree(h);
 }
 
+// The container a station's content type names is opened without probing
+// (an MP3 stream joined mid-frame starts at once); a server that names the
+// wrong one is probed, and the sound is the same.
+TEST(UrlStream, TheContentTypeNamesTheContainerAndAWrongOneIsProbed)
+{
+    ruvo::test::TempDir dir;
+    Make("ffmpeg -v quiet -f lavfi -i sine=frequency=440:sample_rate=44100:duration=3 -ac 2 -c:a libvorbis " +
+         ShellQuote((dir / "tone.ogg").string()));
+    const auto oggBytes = ruvo::test::ReadBytes(dir / "tone.ogg");
+    const std::string ogg(oggBytes.begin(), oggBytes.end());
+    const struct {
+        const char* type;
+        std::string body;
+        DWORD ctype;
+    } cases[] = {
+        {"audio/mpeg", ToneMp3().substr(1000), BASS_CTYPE_STREAM_MP3},  // joined mid-frame
+        {"audio/mpeg; charset=x", ogg, BASS_CTYPE_STREAM_OGG},
+        {"application/ogg", ToneMp3(), BASS_CTYPE_STREAM_MP3},
+        {"text/html", ToneMp3(), BASS_CTYPE_STREAM_MP3},
+    };
+    NetSettings net(2000, 1000, 50);
+    for (const auto& c : cases) {
+        ScriptedServer server([&](int fd, const std::string&, const std::atomic<bool>&) {
+            ScriptedServer::Send(
+                fd, std::string("HTTP/1.0 200 OK\r\nContent-Type: ") + c.type + "\r\n\r\n" + c.body);
+        });
+        const HSTREAM h = BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_DECODE, nullptr, nullptr);
+        ASSERT_NE(h, 0u) << c.type << " " << BASS_ErrorGetCode();
+        BASS_CHANNELINFO info{};
+        ASSERT_TRUE(BASS_ChannelGetInfo(h, &info));
+        EXPECT_EQ(info.ctype, c.ctype) << c.type;
+        EXPECT_NEAR(DecodeStream(h).size() / 2.0, 3 * 44100, 4800) << c.type;
+        BASS_StreamFree(h);
+    }
+}
+
 struct BadServer {
     const char* name;
     std::function<void(int fd, const ScriptedServer& self, const std::atomic<bool>& alive)> answer;

@@ -76,7 +76,9 @@ bool ResolvePlaylist(TURLJob& job)
     return true;
 }
 
-// Waits until the pre-buffer holds 32000 bytes beyond what the decoder took.
+// Waits until the pre-buffer holds 32000 bytes beyond what the decoder took,
+// or what the library pre-buffered when that is less: at a low bit rate
+// 32000 bytes are more sound (8 s at 32 kbit/s) than the PreBuf setting asks.
 // Ends early on abort, when the transfer failed (its error code), or when
 // nothing arrived for the time-out: a live stream has then failed (40), a
 // file of known length has simply arrived whole.
@@ -85,11 +87,14 @@ int WaitForPreBuffer(TURLJob& job)
     const auto timeout = std::chrono::milliseconds(job.Settings.TimeOut > 0 ? job.Settings.TimeOut : 5000);
     QWORD last = 0;
     auto progress = std::chrono::steady_clock::now();
+    const QWORD prebuf = BASS_StreamGetFilePosition(job.Stream, BASS_FILEPOS_RUVO_PREBUF);
+    const QWORD enough =
+        prebuf != static_cast<QWORD>(-1) ? std::min(kPreBufferBytes, prebuf) : kPreBufferBytes;
     while (!job.Abort) {
         const QWORD downloaded = BASS_StreamGetFilePosition(job.Stream, BASS_FILEPOS_DOWNLOAD);
         const QWORD decoded = BASS_StreamGetFilePosition(job.Stream, BASS_FILEPOS_CURRENT);
         if (downloaded == static_cast<QWORD>(-1) || decoded == static_cast<QWORD>(-1)) return 0;
-        if (downloaded >= decoded && downloaded - decoded >= kPreBufferBytes) return 0;
+        if (downloaded >= decoded && downloaded - decoded >= enough) return 0;
         const QWORD error = BASS_StreamGetFilePosition(job.Stream, BASS_FILEPOS_RUVO_ERROR);
         if (error != 0 && error != static_cast<QWORD>(-1)) return static_cast<int>(error);
         const auto now = std::chrono::steady_clock::now();

@@ -247,6 +247,9 @@ TEST_F(RadioIcecast, CaptureToWavAndToMp3)
     ASSERT_EQ(player_.Open(&entry), 0);
     EXPECT_EQ(player_.StreamInfo.Numbers.SampleRate, 22050u);
     EXPECT_EQ(player_.StreamInfo.Numbers.Channels, 1);
+    // The first in-band title comes after 16000 bytes of sound, 2 s here,
+    // which may be past the pre-buffer: the capture is named after it.
+    ASSERT_TRUE(Until([&] { return Noticed(rnTitle, "News/Weather: 7?"); }));
 
     // WAV: the stream's own format.
     ASSERT_TRUE(radio_->StartCapture());

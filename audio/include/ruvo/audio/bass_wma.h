@@ -34,6 +34,9 @@ typedef DWORD HWMENCODE;
  * broke off or a live stream ended), else 0; the owner says so in its own
  * words rather than with the text of BASS_FILEPOS_RUVO_ERROR's code. */
 #define BASS_FILEPOS_RUVO_LOST 0x10001
+/* Our own: the bytes the stream pre-buffered before it was made (the
+ * pre-buffer share of BASS_CONFIG_NET_BUFFER at the stream's bit rate). */
+#define BASS_FILEPOS_RUVO_PREBUF 0x10002
 
 /* Flag of BASS_WMA_EncodeGetRates: VBR qualities instead of bit rates. */
 #define BASS_WMA_ENCODE_RATES_VBR 0x10000
