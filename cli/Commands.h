@@ -70,6 +70,10 @@ struct ParsedArgs {
 // unknown option or a missing value.
 bool ParseArgs(const std::vector<Option>& table, const Args& args, ParsedArgs& out, std::string& error);
 
+// The whole of text as a number from low to high (decimal, or hexadecimal
+// with "0x"); false for anything else.
+bool WholeNumber(const std::string& text, long long low, long long high, long long& value);
+
 // The --help text of a command or one of its subcommands.
 std::string CommandHelp(const Command& command, const Subcommand* sub = nullptr);
 // The whole tool's --help text.

@@ -126,6 +126,17 @@ std::vector<std::string> ParsedArgs::Values(std::string_view name) const
     return values;
 }
 
+bool WholeNumber(const std::string& text, long long low, long long high, long long& value)
+{
+    try {
+        size_t used = 0;
+        value = std::stoll(text, &used, 0);
+        return used == text.size() && value >= low && value <= high;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool ParseArgs(const std::vector<Option>& table, const Args& args, ParsedArgs& out, std::string& error)
 {
     for (size_t i = 0; i < args.size(); ++i) {

@@ -56,9 +56,10 @@ const char* EncoderName(const std::string& key)
 }
 
 // --bitrate K and --quality Q (-1 when not given): MP3 at 44100 Hz (48000 Hz
-// for rates only it offers), stereo, at a constant bit rate, or with Q as VBR
-// of that quality at most K (320 without K); Ogg Vorbis at 44100 Hz, stereo,
-// a mean rate; WMA at a constant rate; Opus stereo VBR; FLAC's Q is its level.
+// for rates only it offers), joint stereo as lame makes it, at a constant bit
+// rate, or with Q as VBR of that quality at most K (320 without K); Ogg
+// Vorbis at 44100 Hz, stereo, a mean rate; WMA at a constant rate; Opus
+// stereo VBR; FLAC's Q is its level.
 bool Setting(const std::string& encoder, int kbps, int quality, int32_t& setting)
 {
     if (encoder == "flac") {
@@ -92,7 +93,7 @@ bool Setting(const std::string& encoder, int kbps, int quality, int32_t& setting
         const auto& list = Mp3Bitrates(rate);
         for (size_t i = 0; i < list.size(); ++i)
             if (list[i] == kbps) {
-                setting = PackMp3({mode, std::max(quality, 0), rate, static_cast<int>(i), 0});
+                setting = PackMp3({mode, std::max(quality, 0), rate, static_cast<int>(i), 1});
                 return true;
             }
     }
@@ -101,15 +102,10 @@ bool Setting(const std::string& encoder, int kbps, int quality, int32_t& setting
 
 bool Number(const std::string& text, int32_t& value)
 {
-    try {
-        size_t used = 0;
-        const long long v = std::stoll(text, &used, 0);
-        if (used != text.size() || v < INT32_MIN || v > UINT32_MAX) return false;
-        value = static_cast<int32_t>(static_cast<uint32_t>(v));
-        return true;
-    } catch (...) {
-        return false;
-    }
+    long long v = 0;
+    if (!WholeNumber(text, INT32_MIN, UINT32_MAX, v)) return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    return true;
 }
 
 }  // namespace
@@ -191,7 +187,9 @@ int RunConvert(const Args& args)
         std::string source;
         std::unique_ptr<TEncodeThread> worker;
         std::atomic<bool> ended{false};
+        bool alone = false;  // a plug-in codec's: nothing else touches the plug-ins meanwhile
     };
+    const auto budget = std::make_shared<TFreeSpaceBudget>();
     std::list<Job> running;
     std::mutex lock;
     std::condition_variable changed;
@@ -255,6 +253,7 @@ int RunConvert(const Args& args)
     for (size_t index = 0; index < parsed.operands.size(); ++index) {
         const std::string& source = parsed.operands[index];
         while (static_cast<int>(running.size()) >= jobs) reap(false);
+        while (std::any_of(running.begin(), running.end(), [](const Job& j) { return j.alone; })) reap(true);
         if (!g_converting) break;
         auto reader = OpenSource(manager, Utf8ToWide(source));
         if (!reader) {
@@ -272,15 +271,18 @@ int RunConvert(const Args& args)
             status = FileError(source, "the encoder could not open its output");
             continue;
         }
+        writer->CarryFrom = Utf8ToWide(source);  // the source's tags are carried, pictures too
         Job* job = nullptr;
         {
             std::lock_guard guard(lock);
             job = &running.emplace_back();
         }
         job->source = source;
+        job->alone = RunsAlone(*reader, *encoder);
         current = fs::path(source).filename().string();
         job->worker = std::make_unique<TEncodeThread>(std::move(reader), std::move(writer),
                                                       Utf8ToWide(where.string()), g_converting);
+        job->worker->Budget = budget;
         job->worker->Start([&, job](TEncodeThread&) {
             std::lock_guard guard(lock);
             job->ended = true;

@@ -2,6 +2,8 @@
 // what the computer plays) through the recorder's noise gate into an
 // encoder, until --seconds have passed or a signal ends it; the counters at
 // the end.
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/IniFile.h"
 #include "ruvo/common/Unicode.h"
+#include "ruvo/playlist/Formatting.h"
 #include "ruvo/plugins/Codec.h"
 #include "ruvo/utils/CodecHost.h"
 #include "ruvo/utils/Encoders.h"
@@ -36,15 +39,16 @@ extern "C" void StopRecording(int)
     g_recording = false;
 }
 
-bool Whole(const std::string& text, long long low, long long high, long long& value)
+// The status line on a terminal: the time and the counters.
+void Progress(std::chrono::steady_clock::duration elapsed, const TRecordGate& gate)
 {
-    try {
-        size_t used = 0;
-        value = std::stoll(text, &used, 10);
-        return used == text.size() && value >= low && value <= high;
-    } catch (...) {
-        return false;
-    }
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+    const auto size = [](int64_t bytes) { return WideToUtf8(FormatSize(bytes, true)); };
+    std::fprintf(stderr, "\r\033[K%02lld:%02lld:%02lld  level %3d %3d  input %s  passed %s  skipped %s",
+                 static_cast<long long>(s / 3600), static_cast<long long>(s / 60 % 60),
+                 static_cast<long long>(s % 60), gate.LeftLevel.load(), gate.RightLevel.load(),
+                 size(gate.InputBytes).c_str(), size(gate.PassedBytes).c_str(),
+                 size(gate.SkippedBytes()).c_str());
 }
 
 int ListDevices()
@@ -74,13 +78,13 @@ int RunRecord(const Args& args)
     if (parsed.Has("--list")) return ListDevices();
 
     long long input = 0, threshold = 0, seconds = 0, setting = -1;
-    if (parsed.Has("--input") && !Whole(parsed.Value("--input"), 0, 255, input))
+    if (parsed.Has("--input") && !WholeNumber(parsed.Value("--input"), 0, 255, input))
         return UsageError("record", "--input takes a number from 0");
-    if (parsed.Has("--threshold") && !Whole(parsed.Value("--threshold"), 0, 100, threshold))
+    if (parsed.Has("--threshold") && !WholeNumber(parsed.Value("--threshold"), 0, 100, threshold))
         return UsageError("record", "--threshold takes a number from 0 to 100");
-    if (parsed.Has("--seconds") && !Whole(parsed.Value("--seconds"), 1, 31LL * 24 * 3600, seconds))
+    if (parsed.Has("--seconds") && !WholeNumber(parsed.Value("--seconds"), 1, 31LL * 24 * 3600, seconds))
         return UsageError("record", "--seconds takes a number from 1");
-    if (parsed.Has("--setting") && !Whole(parsed.Value("--setting"), INT32_MIN, UINT32_MAX, setting))
+    if (parsed.Has("--setting") && !WholeNumber(parsed.Value("--setting"), INT32_MIN, UINT32_MAX, setting))
         return UsageError("record", "--setting takes a number");
     const std::string output = parsed.Value("--output");
     if (output.empty() || output == "-") return UsageError("record", "-o FILE names the file to write");
@@ -92,7 +96,7 @@ int RunRecord(const Args& args)
         long long n = 0;
         for (const TRecordDevice& r : devices)
             if (r.Name == d) device = r.Index;
-        if (device < 0 && Whole(d, 0, static_cast<long long>(devices.size()) - 1, n))
+        if (device < 0 && WholeNumber(d, 0, static_cast<long long>(devices.size()) - 1, n))
             device = static_cast<int>(n);
         if (device < 0) return FileError(d, "no such recording device (see ruvo record --list)");
     }
@@ -154,6 +158,7 @@ int RunRecord(const Args& args)
             g_recording = true;
             std::signal(SIGINT, StopRecording);
             std::signal(SIGTERM, StopRecording);
+            const bool terminal = ::isatty(STDERR_FILENO) == 1;
             const auto started = std::chrono::steady_clock::now();
             auto nextPoll = started;
             TRecorder::TEnd end = TRecorder::TEnd::Running;
@@ -163,11 +168,13 @@ int RunRecord(const Args& args)
                 if (now >= nextPoll) {
                     end = recorder.Poll();
                     nextPoll += std::chrono::seconds(1);
+                    if (terminal) Progress(now - started, recorder.Gate);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGTERM, SIG_DFL);
+            if (terminal) std::fputs("\r\033[K", stderr);
             const bool closed = recorder.Stop();
             const std::string file = WideToUtf8(recorder.OutputName);
             if (end == TRecorder::TEnd::LowSpace)

@@ -24,6 +24,7 @@ int RunCd(const Args& args);
 int RunConvert(const Args& args);
 int RunRename(const Args& args);
 int RunRecord(const Args& args);
+int RunRemote(const Args& args);
 
 namespace {
 
@@ -172,6 +173,27 @@ const std::vector<Command>& AllCommands()
           {"--threshold", nullptr, "T", "the noise gate, 0..100: quieter blocks are skipped (default: 0)"},
           {"--seconds", nullptr, "S", "stop after S seconds (default: at Ctrl+C or SIGTERM)"},
           {"--output", "-o", "FILE", "the file to write; an existing one is never replaced"}}},
+#ifdef RUVO_HAVE_REMOTE
+        {"remote",
+         "drives a running cRuvo of this user",
+         RunRemote,
+         "status|play|pause|stop|next|prev|volume N|seek S|add FILE...|playlists|now [--json]",
+         {kJson},
+         {{"status",
+           "[--json]",
+           "state, volume, position and length in seconds, shuffle and repeat",
+           {kJson}},
+          {"play", "", "the play button"},
+          {"pause", "", "the pause button"},
+          {"stop", "", "the stop button"},
+          {"next", "", "the next track"},
+          {"prev", "", "the previous track"},
+          {"volume", "N", "sets the volume, 0 to 100"},
+          {"seek", "S", "seeks to S seconds into the playing track"},
+          {"add", "FILE...", "hands files to the player, as opening them with cRuvo does"},
+          {"playlists", "[--json]", "the open playlists: index, name, entries, duration", {kJson}},
+          {"now", "[--json]", "the playing track's information", {kJson}}}},
+#endif
     };
     return commands;
 }

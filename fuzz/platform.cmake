@@ -20,3 +20,7 @@ endif()
 ruvo_fuzz_target(fuzz_update_info LIBS ruvo_common)
 target_sources(fuzz_update_info PRIVATE ${CMAKE_SOURCE_DIR}/platform/src/UpdateInfo.cpp)
 target_include_directories(fuzz_update_info PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
+
+ruvo_fuzz_target(fuzz_remote_frame LIBS ruvo_common)
+target_sources(fuzz_remote_frame PRIVATE ${CMAKE_SOURCE_DIR}/platform/src/RemoteFrame.cpp)
+target_include_directories(fuzz_remote_frame PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)

@@ -137,5 +137,48 @@ TEST(CliConvert, FlacAndOpusNamedByPattern)
         EXPECT_EQ(RunRuvo(std::string("convert ") + refused + " x.wav").status, 2) << refused;
 }
 
+// The source's comment and pictures go with its tags, into every target that
+// holds them.
+TEST(CliConvert, CommentAndPicturesGoWithTheTags)
+{
+    TempDir dir;
+    const fs::path cover = dir / "cover.png", source = dir / "art.flac";
+    ASSERT_EQ(
+        test::Run("ffmpeg -v quiet -f lavfi -i color=red:s=16x16 -frames:v 1 " + ShellQuote(cover.string()) +
+                  " && ffmpeg -v quiet -f lavfi -i sine=duration=1 " + ShellQuote(source.string()) +
+                  " && metaflac " + ShellQuote("--set-tag=COMMENT=Live, 1999") + " --import-picture-from=" +
+                  ShellQuote("3||Cover||" + cover.string()) + " " + ShellQuote(source.string())),
+        0);
+    const fs::path out = dir / "out";
+    const std::string check =
+        "import sys, base64, mutagen, mutagen.mp3\n"
+        "from mutagen.flac import Picture\n"
+        "f = mutagen.File(sys.argv[1])\n"
+        "if hasattr(f, 'pictures'): p = f.pictures\n"
+        "elif isinstance(f, mutagen.mp3.MP3): p = f.tags.getall('APIC')\n"
+        "else: p = [Picture(base64.b64decode(v)) for v in f.get('METADATA_BLOCK_PICTURE', [])]\n"
+        "print(len(p), int(p[0].type) if p else -1, p[0].data == open(sys.argv[2], 'rb').read() if p else "
+        "False)\n";
+    for (const char* encoder : {"flac", "mp3", "ogg"}) {
+        SCOPED_TRACE(encoder);
+        const Result r = RunRuvo(std::string("convert --encoder ") + encoder + " -o " +
+                                 ShellQuote(out.string()) + " " + ShellQuote(source.string()));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string got;
+        test::Run("/usr/bin/python3 -c " + ShellQuote(check) + " " +
+                      ShellQuote((out / (std::string("art.") + encoder)).string()) + " " +
+                      ShellQuote(cover.string()),
+                  &got);
+        EXPECT_EQ(got, "1 3 True\n");
+        std::string comment;
+        test::Run(
+            "ffprobe -v quiet -show_entries format_tags:stream_tags -of "
+            "default=noprint_wrappers=1:nokey=1 " +
+                ShellQuote((out / (std::string("art.") + encoder)).string()),
+            &comment);
+        EXPECT_NE(comment.find("Live, 1999"), std::string::npos) << comment;
+    }
+}
+
 }  // namespace
 }  // namespace ruvo::test

@@ -1,5 +1,6 @@
 // Small text helpers: extension masks, trimming, hex forms, splitting and
 // the unanchored wildcard match.
+#include <ctime>
 #include <string>
 
 #include "ruvo/common/FileUtils.h"
@@ -30,6 +31,16 @@ WideString WideTrim(WideStringView text)
     while (b < e && text[b] < 33) ++b;
     while (e > b && text[e - 1] < 33) --e;
     return WideString(text.substr(b, e - b));
+}
+
+WideString TimeOfDayText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H-%M-%S", &local);
+    return AsciiToWide(text);
 }
 
 WideString RemoveChars(WideStringView text, std::string_view chars)

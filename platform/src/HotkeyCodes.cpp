@@ -160,21 +160,37 @@ uint32_t CaptureShortcut(int qtKey, Qt::KeyboardModifiers modifiers, bool ignore
     if (modifiers & Qt::ControlModifier) code |= kHotkeyCtrl;
     if (modifiers & Qt::AltModifier) code |= kHotkeyAlt;
     if ((modifiers & Qt::MetaModifier) && !ignoreWin) code |= kHotkeyWin;
+    // A modifier key's own press: Qt leaves that key out of the modifiers it
+    // reports, but the key is down all the same.
     switch (qtKey) {
         case Qt::Key_Shift:
+            return code | kHotkeyShift;
         case Qt::Key_Control:
+            return code | kHotkeyCtrl;
         case Qt::Key_Alt:
         case Qt::Key_AltGr:
+            return code | kHotkeyAlt;
         case Qt::Key_Meta:
         case Qt::Key_Super_L:
         case Qt::Key_Super_R:
-            return code;
+            return ignoreWin ? code : code | kHotkeyWin;
         default:
             break;
     }
     const uint16_t key =
         KeyCombinationToHotkey(QKeyCombination(modifiers & Qt::KeypadModifier, Qt::Key(qtKey)));
     return code | (key & 0xFFu);
+}
+
+// Our own text form first, then Qt's, in which desktops built on Qt write keys.
+uint32_t CodeOfTriggerText(const QString& text)
+{
+    if (const uint32_t code = ParseShortcut(text.toStdU16String()); code & 0xFF) return code;
+    const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
+    if (seq.isEmpty()) return 0;
+    const QKeyCombination key = seq[0];
+    const uint32_t code = CaptureShortcut(key.key(), key.keyboardModifiers(), false);
+    return code & 0xFF ? code : 0;
 }
 
 }  // namespace ruvo

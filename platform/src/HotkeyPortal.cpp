@@ -115,18 +115,6 @@ QString PortalTrigger(uint32_t code)
     return text + QString::fromLatin1(name);
 }
 
-// The code of what the desktop says it granted ("Ctrl+Alt+K" and the like);
-// 0 when the text names no key we know.
-uint32_t CodeOfTriggerText(const QString& text)
-{
-    if (const uint32_t code = ParseShortcut(text.toStdU16String()); code & 0xFF) return code;
-    const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
-    if (seq.isEmpty()) return 0;
-    const QKeyCombination key = seq[0];
-    const uint32_t code = CaptureShortcut(key.key(), key.keyboardModifiers(), false);
-    return code & 0xFF ? code : 0;
-}
-
 namespace {
 
 class TPortalHotkeyBackend : public QObject, public THotkeyBackend {

@@ -57,7 +57,11 @@ TEST(HotkeyCodes, CaptureRule)
         uint32_t code;
     } cases[] = {
         {Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier, false, 0xC000},  // Ctrl+Alt alone
-        {Qt::Key_P, Qt::AltModifier, false, 0x8050},                          // either Alt key, with P
+        // Qt reports a modifier key's own press without its modifier.
+        {Qt::Key_Alt, Qt::ControlModifier, false, 0xC000},
+        {Qt::Key_Control, Qt::NoModifier, false, 0x4000},
+        {Qt::Key_Meta, Qt::ShiftModifier, true, 0x2000},
+        {Qt::Key_P, Qt::AltModifier, false, 0x8050},  // either Alt key, with P
         {Qt::Key_P, Qt::ControlModifier | Qt::MetaModifier, false, 0x14050},
         {Qt::Key_P, Qt::ControlModifier | Qt::MetaModifier, true, 0x4050},  // local shortcuts
         {Qt::Key_Shift, Qt::ShiftModifier, false, 0x2000},

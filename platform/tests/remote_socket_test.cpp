@@ -14,6 +14,7 @@
 #include "QtApp.h"
 #include "ruvo/platform/RemoteSocket.h"
 #include "ruvo/testsupport.h"
+#include "ruvo_addon.h"
 
 namespace ruvo {
 namespace {
@@ -31,20 +32,23 @@ TEST(RemoteSocket, RequestsReachTheHandlerAndItsAnswerComesBack)
 {
     test::App();
     std::vector<std::array<int64_t, 3>> seen;
-    TRuvoRemoteServer server([&](uint32_t m, int64_t w, int64_t l) {
+    TRuvoRemoteServer server([&](uint32_t m, int64_t w, int64_t l, std::string* text) {
         seen.push_back({m, w, l});
+        if (text) *text = "Default\t2\t0\n";
         return m == 1141 && w == 4 ? 1778 : 1;
     });
     test::TempDir dir;
     const std::string path = (dir.path() / "remote").string();
     ASSERT_TRUE(server.Listen(path)) << server.Error();
 
-    int32_t answers[2] = {0, 0};
-    TSendResult results[2];
+    int32_t answers[3] = {0, 0, 0};
+    TSendResult results[3];
+    std::string text;
     std::atomic<bool> done{false};
     std::thread client([&] {
         results[0] = SendRemoteMessage(1141, 2, 0x00010032, answers[0], 3000, nullptr, path);
         results[1] = SendRemoteMessage(1141, 4, 0, answers[1], 3000, nullptr, path);
+        results[2] = SendRemoteMessage(RUVO_REMOTE_PLAYLISTS, 0, 0, answers[2], 3000, nullptr, path, &text);
         done = true;
     });
     Serve([&] { return done.load(); });
@@ -52,7 +56,9 @@ TEST(RemoteSocket, RequestsReachTheHandlerAndItsAnswerComesBack)
     EXPECT_EQ(results[0], TSendResult::Accepted);
     EXPECT_EQ(answers[0], 1);
     EXPECT_EQ(answers[1], 1778);
-    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(results[2], TSendResult::Accepted);
+    EXPECT_EQ(text, "Default\t2\t0\n");
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (std::array<int64_t, 3>{1141, 2, 0x00010032}));
 
     int32_t none = 0;
@@ -67,7 +73,7 @@ TEST(RemoteSocket, APeerOfAnotherUserGetsNoAnswer)
     if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
     test::App();
     int calls = 0;
-    TRuvoRemoteServer server([&](uint32_t, int64_t, int64_t) { return ++calls; });
+    TRuvoRemoteServer server([&](uint32_t, int64_t, int64_t, std::string*) { return ++calls; });
     // A place another user can reach, so only the peer check stands between.
     const std::string folder = "/tmp/ruvo-remote-test-" + std::to_string(getpid());
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);

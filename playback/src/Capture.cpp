@@ -15,19 +15,6 @@ namespace ruvo::playback {
 
 namespace {
 
-// The characters the capture command always removed from titles.
-constexpr std::string_view kTitleChars = "\\<>*:?|/";
-
-WideString TimeText()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char b[16];
-    std::strftime(b, sizeof b, "%H-%M-%S", &local);
-    return WideString(b, b + std::char_traits<char>::length(b));
-}
-
 // At most maxBytes of UTF-8, cut between characters, so the whole name with
 // its time, number and extension stays within a file name's 255 bytes.
 WideString Shortened(const WideString& text, size_t maxBytes)
@@ -49,8 +36,8 @@ WideString Shortened(const WideString& text, size_t maxBytes)
 WideString CaptureFileName(const WideString& folder, const WideString& title, const WideString& ext)
 {
     // Stream titles come from the station: no folder may be named through them.
-    const WideString stem =
-        MakePlainFileName(u"[" + Shortened(RemoveChars(title, kTitleChars), 200) + u"] at " + TimeText());
+    const WideString stem = MakePlainFileName(u"[" + Shortened(RemoveChars(title, kFileNameBadChars), 200) +
+                                              u"] at " + TimeOfDayText());
     const WideString base = WideIncludeTrailingBackslash(folder) + stem;
     // Made here with O_EXCL, so no file that appeared meanwhile is replaced:
     // a name that exists already gives way to the next one.
@@ -99,8 +86,8 @@ bool TRuvoCapture::StartCapture(HCHANNEL channel, const WideString& title, const
         folder_ = WideDirectoryExists(Settings.CapFolder) ? Settings.CapFolder : MyDocumentsFolder();
     }
     folder_ = WideIncludeTrailingBackslash(folder_);
-    WideString name = RemoveChars(title, kTitleChars);
-    if (WideTrim(name).empty()) name = RemoveChars(fallbackName, kTitleChars);
+    WideString name = RemoveChars(title, kFileNameBadChars);
+    if (WideTrim(name).empty()) name = RemoveChars(fallbackName, kFileNameBadChars);
     BASS_CHANNELINFO ci{};
     if (!channel || !BASS_ChannelGetInfo(channel, &ci) || ci.freq == 0 || ci.chans == 0) return false;
     const int bits = (ci.flags & BASS_SAMPLE_8BITS)   ? 8

@@ -4,10 +4,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QProgressDialog>
 #include <QMessageBox>
 #include <QSlider>
 
 #include "ruvo/audio/bass.h"
+#include "ruvo/common/FileUtils.h"
 #include "ruvo/common/Lang.h"
 #include "ruvo/platform/Desktop.h"
 #include "ruvo/platform/FileManager.h"
@@ -19,8 +21,10 @@
 #include "ruvo/player/SleepTimer.h"
 #include "ruvo/player/Visualisation.h"
 #include "ruvo/playlist/Bookmarks.h"
+#include "ruvo/playlist/Address.h"
 #include "ruvo/playlist/PlaylistSet.h"
 
+#include "CopyToFolder.h"
 #include "MainWindowParts.h"
 
 namespace ruvo {
@@ -40,6 +44,7 @@ void TRuvo_Classic::BuildCommands()
             if (TRuvoClassicPLS* p = Active()) f(*p);
         };
     };
+    on("SelOutDir", [this] { CopySelectionToFolder(); });
     on("Play_Pause", [this] {
         const DWORD state = engine_->Channel ? BASS_ChannelIsActive(engine_->Channel) : BASS_ACTIVE_STOPPED;
         if (state == BASS_ACTIVE_PLAYING || state == BASS_ACTIVE_STALLED)
@@ -303,7 +308,64 @@ void TRuvo_Classic::AddUrlDialog()
     bool ok = false;
     const QString url = QInputDialog::getText(this, QStringLiteral("Add URL"), QStringLiteral("Address:"),
                                               QLineEdit::Normal, {}, &ok);
-    if (ok && !url.trimmed().isEmpty()) set_->AddPath(*p, FromQ(url.trimmed()), -1);
+    const WideString address = FromQ(url.trimmed());
+    if (!ok || address.empty()) return;
+    // A station's address seldom ends in a file type: it is taken as it is.
+    if (IsNetworkAddress(address))
+        p->AddEntry(address, nullptr, true);
+    else
+        set_->AddPath(*p, address, -1);
+}
+
+void TRuvo_Classic::CopySelectionToFolder()
+{
+    TRuvoClassicPLS* p = Active();
+    if (!p) return;
+    std::vector<WideString> files;
+    for (int i = 0; i < p->Count(); ++i) {
+        const TRuvoPlaylistEntry* e = p->Entry(i);
+        const WideString name = e->GetText(slFileName);
+        if (e->Selected && WideFileExists(name)) files.push_back(name);
+    }
+    if (files.empty()) return;
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Copy to folder"),
+                                                             ToQ(settings_.System.LastDir));
+    if (folder.isEmpty()) return;
+    settings_.System.LastDir = FromQ(folder);
+    QProgressDialog progress(QStringLiteral("Copying files..."), QStringLiteral("Cancel"), 0, 1000, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    TCopyHooks hooks;
+    hooks.AskOverwrite = [this](const WideString& target) {
+        const auto answer =
+            QMessageBox::question(this, QStringLiteral("Copy to folder"),
+                                  QStringLiteral("%1 exists already. Replace it?").arg(ToQ(target)),
+                                  QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No |
+                                      QMessageBox::NoToAll | QMessageBox::Cancel,
+                                  QMessageBox::No);
+        switch (answer) {
+            case QMessageBox::Yes:
+                return TOverwrite::Yes;
+            case QMessageBox::YesToAll:
+                return TOverwrite::YesToAll;
+            case QMessageBox::No:
+                return TOverwrite::No;
+            case QMessageBox::NoToAll:
+                return TOverwrite::NoToAll;
+            default:
+                return TOverwrite::Cancel;
+        }
+    };
+    hooks.Progress = [&progress](int64_t done, int64_t total) {
+        progress.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+        return !progress.wasCanceled();
+    };
+    const TCopyResult r = CopyToFolder(files, FromQ(folder), hooks);
+    progress.reset();
+    if (r.Failed > 0)
+        QMessageBox::warning(
+            this, QStringLiteral("Copy to folder"),
+            QStringLiteral("%1 of %2 files could not be copied.").arg(r.Failed).arg(files.size()));
 }
 
 void TRuvo_Classic::NewPlaylist()

@@ -20,6 +20,7 @@
 #include "ruvo/player/PlaylistView.h"
 #include "ruvo/player/SkinLayout.h"
 #include "ruvo/player/SleepTimer.h"
+#include "ruvo/player/TitleSplash.h"
 #include "ruvo/playlist/Formatting.h"
 #include "ruvo/playlist/PlaylistSet.h"
 
@@ -35,6 +36,12 @@ void TRuvo_Classic::ConnectEngine()
     engine_->OnStop = [this](TRuvoClassicPlayer&) { SetMode(0); };
     engine_->OnInfo = [this](TRuvoClassicPlayer&, const TRuvoPlaylistEntry&, const TRuvoPlaylistEntry*) {
         UpdateTitle();
+        if (settings_.FmtStrings.ShowSplash) {
+            TRuvoPlaylistEntry info = engine_->CurrentInfo();
+            if (!splash_) splash_ = new TTitleSplash(this);
+            splash_->Show(ToQ(FormatEntry(settings_.FmtStrings.FmtSplash, info)),
+                          ToQ(FormatEntry(settings_.FmtStrings.FmtSplashText, info)), settings_);
+        }
         if (settings_.TraySettings.StatusAtTray) trayTimer_.start();
         emit TrackChanged();
     };
@@ -120,16 +127,31 @@ void TRuvo_Classic::HookPlaylist(TRuvoClassicPLS& p)
             UpdateLabels();
         }
     };
-    p.OnAction = [](int action, int) -> WideString {
+    p.OnAction = [this](int action, int) -> WideString {
         // The questions around moving files to the trash.
         switch (action) {
             case 0:
                 return LangText(u"TRuvo_Classic", u"RecycleCaption", u"Ruvo Classic");
             case 1:
                 return LangText(u"TRuvo_Classic", u"RecycleText", u"Move these files to the trash?");
+            case 2:
+                // The playing file goes to the trash next: let it go first.
+                engine_->Stop(true);
+                return {};
             default:
                 return {};
         }
+    };
+    p.OnDelete = [this](int percent, TRuvoDeletionType kind) {
+        // Moving many files to the trash takes a while: the labels say how far it is.
+        if (kind == adtEnd) {
+            UpdateLabels();
+            return;
+        }
+        const QString text = QStringLiteral("Deleting... %1%").arg(kind == adtStart ? 0 : percent);
+        progressLabel_->setText(text);
+        if (skin_) skin_->SetLabels(sizeLabel_->text(), text, countLabel_->text());
+        progressLabel_->repaint();
     };
     p.OnRecycle = [](const WideString& name) { RecycleFile(name); };
     p.OnConfirm = [this](const WideString& text, const WideString& caption) {
@@ -238,7 +260,14 @@ void TRuvo_Classic::UpdateTitle()
 {
     const QString title = PlayingTitle();
     titleLabel_->setText(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
-    if (skin_) skin_->SetTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
+    if (skin_) {
+        skin_->SetTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic") : title);
+        const TRuvoPlaylistEntry& info = engine_->CurrentInfo();
+        const bool none = title.isEmpty();
+        skin_->SetTrack(
+            none ? QString() : ToQ(info.GetText(slGenre)), none ? QString() : ToQ(info.GetText(slArtist)),
+            none ? QString() : ToQ(info.GetText(slAlbum)), none ? QString() : ToQ(info.GetText(slTitle)));
+    }
     setWindowTitle(title.isEmpty() ? QStringLiteral("Ruvo Classic")
                                    : title + QStringLiteral(" - Ruvo Classic"));
 }
@@ -269,6 +298,7 @@ void TRuvo_Classic::DisplayUpdate()
     }
     const TSleepTick tick = SleepTimerText(SleepTimer(), QDateTime::currentDateTime());
     sleepLabel_->setText(tick.Text);
+    if (skin_) skin_->SetSleep(tick.Text, SleepTimer().Action != saNone);
     if (tick.Due && SleepTimer().Action != saNone) {
         const int action = SleepTimer().Action;
         // Cleared now, so the next tick does not post it again.

@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ruvo/audio/bass.h"
 #include "ruvo/platform/QtText.h"
@@ -255,8 +257,12 @@ bool TRuvo_Classic::LoadSkin(const WideString& file)
     skin_->Arrange();
     // Every popup menu (main, tray, playlist, sort, bookmarks, tabs,
     // equalizer) in the skin's colours, unless the user chose custom ones.
-    skins::ApplyMenuStyle(
+    // Set on the menus themselves (their submenus follow): a style sheet on
+    // the whole application would restyle every widget.
+    const QString sheet = skins::MenuStyleSheet(
         skins::EffectiveMenuColors(skins::BindMenuLook(*skin_->Skin().Project()), settings_.Skins));
+    for (QMenu* menu : {mainMenu_, playlistMenu_, sortMenu_, bookmarksMenu_, tabMenu_, eq_->PresetMenu()})
+        if (menu) menu->setStyleSheet(sheet);
     SyncTabs();
     UpdateTitle();
     UpdateLabels();
@@ -295,8 +301,20 @@ void TRuvo_Classic::ShowEqualizer(bool show)
         skin_->Arrange();
         return;
     }
+    // EQ/Showing is the window's opacity in percent; with EQ/Animate it
+    // fades in to it.
+    const double opacity = std::clamp(settings_.EQ.Showing, 10, 100) / 100.0;
+    const bool fade = settings_.EQ.Animate && !eq_->isVisible();
+    eq_->setWindowOpacity(fade ? 0.0 : opacity);
     eq_->show();
     group_->Dock();
+    if (fade) {
+        auto* animation = new QPropertyAnimation(eq_, "windowOpacity", eq_);
+        animation->setDuration(150);
+        animation->setStartValue(0.0);
+        animation->setEndValue(opacity);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 }
 
 void TRuvo_Classic::ApplyShape(const QRegion& mainShape)

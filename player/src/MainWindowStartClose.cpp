@@ -116,9 +116,10 @@ void TRuvo_Classic::LoadConfig(size_t commandLineLength)
     });
     RunGuarded("equalizer", [this] {
         eq_->LoadState(settings_.System);
-        // The side the equalizer docks at (EQ/DockSide: 0 right, 1 left).
-        group_->SetSide(ReadIntegerSafe(MainConfig(), u"EQ", u"DockSide", 0) == 1 ? TDockSide::Left
-                                                                                  : TDockSide::Right);
+        // The side the equalizer docks at (EQ/DockSide: 0 right, 1 left);
+        // EQ/EQDefPos keeps it at its default place, the right side.
+        const bool left = !settings_.EQ.EQDefPos && ReadIntegerSafe(MainConfig(), u"EQ", u"DockSide", 0) == 1;
+        group_->SetSide(left ? TDockSide::Left : TDockSide::Right);
     });
     RunGuarded("playlists", [this, commandLineLength] {
         set_->RestoreAll(GetPath(1), settings_.Playlists, settings_.System.Status, settings_.System.SeekPos,

@@ -1,5 +1,6 @@
 #include "ruvo/player/SkinLayout.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,6 +86,8 @@ constexpr TControl kControls[] = {
     {kRemoveBtn, TControl::Button, kPanelBottom},   {kSortBtn, TControl::Button, kPanelBottom},
     {kListBtn, TControl::Button, kPanelBottom},     {"CountLabel", TControl::Label, kPanelBottom},
     {"LengthLabel", TControl::Label, kPanelBottom}, {"SizeLabel", TControl::Label, kPanelBottom},
+    {"iGenre", TControl::Label, kPanelMain},        {"iArtist", TControl::Label, kPanelMain},
+    {"iAlbum", TControl::Label, kPanelMain},        {"iTitle", TControl::Label, kPanelMain},
 };
 
 // Buttons and the commands they run.
@@ -284,9 +287,27 @@ void TSkinLayout::Build()
     });
     // The scrolling title steps every FmtStrings/Interval / 5 ms.
     if (info_) info_->SetInterval(TimerInterval(window_.Settings().FmtStrings.Interval / 5));
+    // The sleep timer's text, in the info bar's font unless the skin gives one.
+    sleep_ = new TSkinLabel(main, QStringLiteral("SleepLabel"), Qt::AlignRight | Qt::AlignVCenter);
+    sleep_->setAccessibleName(QStringLiteral("Sleep timer"));
+    if (const auto f = desc->ReadFont(kFonts, u"INFOBAR")) {
+        sleep_->setFont(ToQFont(*f));
+        QPalette palette = sleep_->palette();
+        palette.setColor(QPalette::WindowText, ColorFromSkin(f->Color));
+        palette.setColor(QPalette::Text, ColorFromSkin(f->Color));
+        sleep_->setPalette(palette);
+    }
+    sleep_->BindSkin(source);
+    sleepPlaced_ = !desc->Obj("SleepLabel").isEmpty();
+    if (info_) infoBounds_ = info_->geometry();
+    sleep_->hide();
     size_ = static_cast<TSkinLabel*>(find("SizeLabel"));
     length_ = static_cast<TSkinLabel*>(find("LengthLabel"));
     count_ = static_cast<TSkinLabel*>(find("CountLabel"));
+    genre_ = static_cast<TSkinLabel*>(find("iGenre"));
+    artist_ = static_cast<TSkinLabel*>(find("iArtist"));
+    album_ = static_cast<TSkinLabel*>(find("iAlbum"));
+    trackTitle_ = static_cast<TSkinLabel*>(find("iTitle"));
 
     // The spectrum and meter sit where the skin puts them, in its colours.
     TVisualisation* vis = window_.Vis();
@@ -380,6 +401,14 @@ void TSkinLayout::SetLabels(const QString& size, const QString& length, const QS
     if (count_) count_->SetText(count);
 }
 
+void TSkinLayout::SetTrack(const QString& genre, const QString& artist, const QString& album,
+                           const QString& title)
+{
+    for (auto [label, text] :
+         {std::pair{genre_, &genre}, {artist_, &artist}, {album_, &album}, {trackTitle_, &title}})
+        if (label) label->SetText(*text);
+}
+
 void TSkinLayout::SetSwitches(bool repeat, bool shuffle, bool mute, bool eq)
 {
     syncing_ = true;
@@ -388,6 +417,26 @@ void TSkinLayout::SetSwitches(bool repeat, bool shuffle, bool mute, bool eq)
     mute_->setChecked(mute);
     eq_->setChecked(eq);
     syncing_ = false;
+}
+
+void TSkinLayout::SetSleep(const QString& text, bool active)
+{
+    if (sleep_->Text() == text && sleep_->isVisible() == active) return;
+    sleep_->SetText(text);
+    if (sleepPlaced_ || !info_) {
+        sleep_->setVisible(active && sleepPlaced_);
+        return;
+    }
+    if (!active) {
+        sleep_->hide();
+        info_->setGeometry(infoBounds_);
+        return;
+    }
+    const int width = QFontMetrics(sleep_->font()).horizontalAdvance(text) + 8;
+    sleep_->setGeometry(infoBounds_.right() + 1 - width, infoBounds_.top(), width, infoBounds_.height());
+    info_->setGeometry(infoBounds_.adjusted(0, 0, -width, 0));
+    sleep_->show();
+    sleep_->raise();
 }
 
 void TSkinLayout::SetStatus(int mode)

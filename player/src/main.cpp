@@ -1,4 +1,6 @@
 // cRuvo: the player.
+#include "ruvo/player/AddonHost.h"
+#include "ruvo/player/MainWindow.h"
 #include "ruvo/player/StartUp.h"
 #include "ruvo/player/desktop/OptionsPages.h"
 #include "ruvo/player/dialogs/Dialogs.h"
@@ -29,5 +31,14 @@ void InstallDesktopPages()
 int main(int argc, char** argv)
 {
     InstallDesktopPages();
-    return ruvo::RunPlayer(argc, argv, ruvo::InstallPlayerDialogs);
+    return ruvo::RunPlayer(argc, argv, [](ruvo::TRuvo_Classic& window) {
+        ruvo::InstallPlayerDialogs(window);
+        // "Hotkeys..." opens the options at their page.
+        window.SetDialogHandler(QStringLiteral("Hotkeys"), [&window] {
+            ruvo::TOptionsDialog dialog(window);
+            dialog.ShowPage(QStringLiteral("HotkeysPage"));
+            dialog.exec();
+        });
+        ruvo::StartAddons(window);
+    });
 }

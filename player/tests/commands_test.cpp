@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QSlider>
 #include <functional>
 
 #include "PlayerTest.h"
+#include "ruvo/playlist/Settings.h"
 #include "ruvo/common/HotkeyTable.h"
 #include "ruvo/platform/KeyTable.h"
 #include "ruvo/platform/QtText.h"
@@ -144,6 +147,28 @@ TEST_F(CommandReach, PlaylistCommands)
         EXPECT_TRUE(c.check());
         if (a->isCheckable() && a->isChecked()) a->trigger();
     }
+}
+
+// Moving the selection to the trash: the playing file is let go first, the
+// files land in the trash, and the labels show the list again afterwards.
+TEST_F(CommandReach, RecyclingTheSelectionWithThePlayingFile)
+{
+    w->Settings().Events.QueryAtFileDelete = false;
+    ApplyPlaylistSettings(w->Settings());
+    w->Set().SelectPlaylist(*pls);
+    ASSERT_TRUE(w->Set().PlayEntryAt(*pls, 0, true));
+    for (int i = 0; i < pls->Count(); ++i) pls->SetSelected(i, i < 2);
+    w->RunCommand(QStringLiteral("Del_Recycle"));
+    EXPECT_EQ(pls->Count(), 2);
+    EXPECT_EQ(w->PlayerMode(), 0);
+    const std::filesystem::path trash = test::TestHome() / "data" / "Trash" / "files";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(std::filesystem::exists(files[i]));
+        EXPECT_TRUE(std::filesystem::exists(trash / files[i].filename())) << files[i];
+    }
+    const QLabel* progress = w->findChild<QLabel*>(QStringLiteral("DurationLabel"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->text().startsWith(QStringLiteral("Deleting")));
 }
 
 TEST_F(CommandReach, EngineCommands)

@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "PlayerTest.h"
+#include "ruvo/common/Config.h"
 #include "ruvo/playback/EqPresets.h"
 #include "ruvo/playback/Effects.h"
 #include "ruvo/player/EqualizerWindow.h"
@@ -96,6 +97,26 @@ TEST(Equalizer, DocksAtEitherSideAndFollowsTheMainWindow)
     EXPECT_EQ(eq->frameGeometry().left(), w->frameGeometry().right() + 1);
     w->ShowEqualizer(false);
     EXPECT_FALSE(eq->isVisible());
+}
+
+// EQ/Showing is the window's opacity, which EQ/Animate fades in to; EQ/EQDefPos
+// keeps the window at its default side whatever EQ/DockSide says.
+TEST(Equalizer, ShowingAnimateAndTheDefaultPlace)
+{
+    test::App();
+    MainConfig().WriteInteger(u"EQ", u"Showing", 60);
+    MainConfig().WriteBool(u"EQ", u"EQDefPos", true);
+    MainConfig().WriteInteger(u"EQ", u"DockSide", 1);
+    test::PlayerWindow w;
+    EXPECT_EQ(w->Group()->Side(), TDockSide::Right);
+    w->show();
+    w->ShowEqualizer(true);
+    EXPECT_LT(w->Equalizer()->windowOpacity(), 0.6);
+    QTRY_COMPARE_WITH_TIMEOUT(w->Equalizer()->windowOpacity(), 0.6, 2000);
+    w->ShowEqualizer(false);
+    w->Settings().EQ.Animate = false;
+    w->ShowEqualizer(true);
+    EXPECT_DOUBLE_EQ(w->Equalizer()->windowOpacity(), 0.6);
 }
 
 }  // namespace

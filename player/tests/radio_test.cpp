@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QTimer>
 #include <chrono>
@@ -92,6 +93,27 @@ TEST_F(Radio, AStationPlaysWithItsNoticesInTheInformationStrip)
     for (int i = 0; i < 100 && !InfoStrip(w).contains(QStringLiteral("Song")); ++i) QTest::qWait(20);
     EXPECT_EQ(InfoStrip(w), QStringLiteral("[URL] Test FM: Singer - Song"));
     EXPECT_EQ(w->PlayingTitle(), InfoStrip(w));
+}
+
+// A station's address without a file type, typed into the add-address
+// dialog, becomes a playlist line that plays (it was dropped silently).
+TEST_F(Radio, AnAddressWithoutAFileTypeIsAddedAndPlays)
+{
+    const auto station = Station(0ms);
+    test::PlayerWindow w;
+    TRuvoClassicPLS& p = *w->Set().Visible();
+    const QString address = QString::fromStdString(station.Url("/"));
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            dialog->setTextValue(address);
+            dialog->accept();
+        }
+    });
+    w->RunCommand(QStringLiteral("AddURL"));
+    ASSERT_EQ(p.Count(), 1);
+    EXPECT_EQ(ToQ(p.Entry(0)->GetText(slFileName)), address);
+    ASSERT_TRUE(w->Set().PlayEntryAt(p, 0, true));
+    EXPECT_EQ(w->Engine().SourceKind, 2);
 }
 
 // Closing while a station connects: the close freed the playlists under the

@@ -8,6 +8,7 @@
 
 #include "../tests/PlayerTest.h"
 #include "XServer.h"
+#include "XdndSource.h"
 #include "ruvo/common/Config.h"
 #include "ruvo/player/EqualizerWindow.h"
 #include "ruvo/player/MainWindow.h"
@@ -80,6 +81,28 @@ TEST_F(OnX, ADroppedFilePlaysInTheDefaultTab)
     EXPECT_EQ(def->Count(), 1);
     EXPECT_EQ(w->PlayerMode(), 1);
     EXPECT_EQ(w->Set().Visible(), def);
+}
+
+// Another program drags a file onto the window through the X server's
+// drag-and-drop protocol: the window asks for the file list, takes the drop
+// and plays the file from the tab "Default".
+TEST_F(OnX, AFileDraggedFromAnotherProgramPlays)
+{
+    test::TempDir dir;
+    test::WriteWav(dir / "dragged.wav", 12.0);
+    Show();
+    const QPoint at = w->mapToGlobal(QPoint(40, 40));
+    const std::string uri =
+        QUrl::fromLocalFile(QString::fromStdString((dir / "dragged.wav").string())).toEncoded().toStdString();
+    test::XdndSource drag(w->winId(), at.x(), at.y(), uri + "\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(drag.Finished(), 10000);
+    EXPECT_TRUE(drag.Accepted());
+    EXPECT_EQ(drag.Requested(), "text/uri-list");
+    TRuvoClassicPLS* def = w->Set().FindPlaylist(u"Default");
+    ASSERT_NE(def, nullptr);
+    ASSERT_EQ(def->Count(), 1);
+    EXPECT_EQ(def->Entry(0)->GetText(slFileName), test::W(dir / "dragged.wav"));
+    EXPECT_EQ(w->PlayerMode(), 1);
 }
 
 TEST_F(OnX, TheEqualizerDocksAndFollowsAMove)

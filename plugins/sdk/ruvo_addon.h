@@ -379,7 +379,10 @@ struct IFileList {
  * Message 1141 (WM_USER + 117) by wParam: 1 GetStatus(lParam); 2 SetStatus
  * (item = high 16 bits of lParam, value = low 16 bits), answer 1; 3
  * RunCommand(lParam), answer 1; 4 the player version. WM_CLOSE (16) closes
- * the player (answer 1).
+ * the player (answer 1). Message RUVO_REMOTE_PLAYLISTS answers with a byte
+ * count followed by that many bytes of UTF-8 text, one line per open
+ * playlist in tab order: name, entry count and total duration in ms,
+ * separated by tabs (as GetPlaylistInfo gives them).
  *
  * The playing track's TRuvoFileInfoRecord is in the POSIX shared memory
  * block "/RuvoRemoteInfo-<uid>" (RUVO_REMOTE_BLOCK_SIZE bytes, mode 0600):
@@ -388,6 +391,7 @@ struct IFileList {
  * it (acquire), copy the record, read it again, and keep the copy only when
  * both reads gave the same even number. */
 #define RUVO_REMOTE_MESSAGE 1141
+#define RUVO_REMOTE_PLAYLISTS 0x7E01
 #define RUVO_REMOTE_SOCKET_NAME "RuvoRemoteInfo"
 #define RUVO_REMOTE_BLOCK_PREFIX "/RuvoRemoteInfo-"
 #define RUVO_REMOTE_BLOCK_SEQUENCE 788

@@ -1,5 +1,7 @@
 #include "ruvo/plugins/AddonControl.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -498,6 +500,27 @@ void TRuvoClassicCTRL::RaiseDisplay(const TRuvoPlaylistEntry& entry)
     });
 }
 
+void TRuvoClassicCTRL::ForgetLibrary(const void* address)
+{
+    auto libraryOf = [](const void* a) -> const void* {
+        Dl_info info{};
+        return a && dladdr(a, &info) ? info.dli_fbase : nullptr;
+    };
+    const void* library = libraryOf(address);
+    if (!library) return;
+    std::vector<uintptr_t> items;
+    for (const MenuItem& m : menus_)
+        if (libraryOf(reinterpret_cast<const void*>(m.OnClick)) == library) items.push_back(m.Handle);
+    for (uintptr_t h : items) RemoveMenuItem(h);
+    std::lock_guard lock(eventsMutex_);
+    std::erase_if(events_, [&](const std::shared_ptr<Registration>& r) {
+        const bool theirs = libraryOf(r->Callback) == library;
+        if (theirs) r->Removed = true;
+        return theirs;
+    });
+    std::erase_if(pages_, [&](const TRuvoPrefsPage& p) { return libraryOf(p.Record) == library; });
+}
+
 // ---- Preference pages ----
 
 std::vector<TRuvoPrefsPage> TRuvoClassicCTRL::PrefsPages() const
@@ -766,13 +789,15 @@ void InstallAddonHooks(TRuvoClassicCTRL& control)
         if (header->Init) header->Init(iface);
         return true;
     };
-    hooks.AddonQuit = [](void* record) {
+    hooks.AddonQuit = [&control](void* record) {
         auto* header = static_cast<TAddonHeader*>(record);
         try {
             if (header->Quit) header->Quit();
         } catch (...) {
             // Errors of the add-on's finalisation are ignored.
         }
+        // Its code is about to be unmapped: nothing may call into it again.
+        control.ForgetLibrary(record);
     };
     auto texts = std::move(hooks.HandledTexts);
     hooks.HandledTexts = [texts](TRuvoHandledPlugin& plugin, std::string& name, std::string& description) {

@@ -109,14 +109,21 @@ void ReleaseProc(HSTREAM, void* user)
 
 const BASS_STREAMFUNCS kFuncs = {DataProc, LengthProc, nullptr, nullptr, ReleaseProc, SeekProc};
 
-WideStringView Field(const char16_t* text, size_t width)
-{
-    size_t n = 0;
-    while (n < width && text[n]) ++n;
-    return WideStringView(text, n);
-}
-
 }  // namespace
+
+WideString InfoText(const void* field, size_t width)
+{
+    // Packed fields may be unaligned: copied out unit by unit.
+    const auto* bytes = static_cast<const unsigned char*>(field);
+    WideString text;
+    for (size_t i = 0; i < width; ++i) {
+        char16_t c;
+        std::memcpy(&c, bytes + 2 * i, 2);
+        if (!c) break;
+        text += c;
+    }
+    return text;
+}
 
 TRuvoFileInfoRecord EmptyFileInfo()
 {
@@ -128,18 +135,11 @@ TRuvoFileInfoRecord EmptyFileInfo()
 
 void CopyFileInfo(const TRuvoFileInfoRecord& info, TRuvoPlaylistEntry& entry)
 {
-    // Packed fields are copied out before use: they may be unaligned.
-    char16_t artist[32], album[32], title[32], year[12], genre[12];
-    std::memcpy(artist, info.Artist, sizeof artist);
-    std::memcpy(album, info.Album, sizeof album);
-    std::memcpy(title, info.Title, sizeof title);
-    std::memcpy(year, info.Year, sizeof year);
-    std::memcpy(genre, info.Genre, sizeof genre);
-    entry.SetTexts({{slArtist, Field(artist, 32)},
-                    {slAlbum, Field(album, 32)},
-                    {slGenre, Field(genre, 12)},
-                    {slYear, Field(year, 12)},
-                    {slTitle, Field(title, 32)}});
+    const WideString artist = InfoText(info.Artist, 32), album = InfoText(info.Album, 32),
+                     genre = InfoText(info.Genre, 12), year = InfoText(info.Year, 12),
+                     title = InfoText(info.Title, 32);
+    entry.SetTexts(
+        {{slArtist, artist}, {slAlbum, album}, {slGenre, genre}, {slYear, year}, {slTitle, title}});
     TFullInfoNumbers& n = entry.Numbers;
     n.Channels = info.Channels;
     n.Rating = static_cast<uint8_t>(info.Rating & 0xFF);

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "ruvo/plugins/InputStream.h"
@@ -31,6 +33,10 @@ void OnInfo(uintptr_t user, int32_t)
 
 std::string RemoteBlockName()
 {
+    // Tests that run several players at once give each a name of its own.
+    if (const char* name = std::getenv("RUVO_REMOTE_BLOCK");
+        name && name[0] == '/' && !std::strchr(name + 1, '/'))
+        return name;
     return RUVO_REMOTE_BLOCK_PREFIX + std::to_string(geteuid());
 }
 
@@ -55,6 +61,10 @@ TRuvoRemoteBlock::TRuvoRemoteBlock(TRuvoClassicCTRL& control, std::string name)
         error_ = name_ + ": " + std::strerror(errno);
         return;
     }
+    struct stat own {};
+    fstat(fd, &own);
+    device_ = own.st_dev;
+    inode_ = own.st_ino;
     void* memory = MAP_FAILED;
     if (ftruncate(fd, RUVO_REMOTE_BLOCK_SIZE) == 0)
         memory = mmap(nullptr, RUVO_REMOTE_BLOCK_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -75,7 +85,12 @@ TRuvoRemoteBlock::~TRuvoRemoteBlock()
     if (!memory_) return;
     control_.UnregisterEvent(RUVO_EVENT_INFO, reinterpret_cast<void*>(&OnInfo));
     munmap(memory_, RUVO_REMOTE_BLOCK_SIZE);
-    shm_unlink(name_.c_str());
+    // Only our own: a later copy may have replaced it under the name.
+    const int fd = shm_open(name_.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    struct stat st {};
+    const bool ours = fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+    if (fd >= 0) close(fd);
+    if (ours) shm_unlink(name_.c_str());
 }
 
 void TRuvoRemoteBlock::Write(const TRuvoFileInfoRecord& record)
@@ -143,6 +158,22 @@ int32_t RemoteMessage(TRuvoClassicCTRL& control, uint32_t message, int64_t wPara
         default:
             return 1;
     }
+}
+
+std::string RemotePlaylists(TRuvoClassicCTRL& control)
+{
+    std::string text;
+    IAddonControl* c = control.Control();
+    const int32_t count = c->lpVtbl->PlaylistCount(c);
+    for (int32_t i = 0; i < count; ++i) {
+        TAddonPlaylistInfo info{};
+        if (!control.GetPlaylistInfo(i, &info)) break;
+        std::string name = info.Name ? info.Name : "";
+        std::replace(name.begin(), name.end(), '\t', ' ');
+        std::replace(name.begin(), name.end(), '\n', ' ');
+        text += name + "\t" + std::to_string(info.Count) + "\t" + std::to_string(info.Duration) + "\n";
+    }
+    return text;
 }
 
 }  // namespace ruvo

@@ -319,6 +319,21 @@ void Watch(std::stop_token stop, Playback* p)
 
 TRuvoWinampWindow* g_window = nullptr;
 
+bool ModuleFileInfo(In_Module* m, const WideString& path, std::string& title, int& lengthMs)
+{
+    if (!m->GetFileInfo) return false;
+    // Modules write titles of up to 2048 bytes (the published buffer size);
+    // the host keeps 255 of them.
+    std::vector<char> buffer(2048, 0);
+    int length = -1;
+    const std::string native = NativePath(path);
+    m->GetFileInfo(native.c_str(), buffer.data(), &length);
+    buffer.back() = 0;
+    title.assign(buffer.data(), std::min<size_t>(std::strlen(buffer.data()), 255));
+    lengthMs = length;
+    return true;
+}
+
 }  // namespace
 
 Out_Module* EmulatedOutput()
@@ -427,17 +442,7 @@ bool InputModuleFileInfo(const WideString& path, std::string& title, int& length
         if (static_cast<size_t>(index) >= g_modules.size()) return false;
         m = g_modules[static_cast<size_t>(index)]->Module;
     }
-    if (!m->GetFileInfo) return false;
-    // Modules write titles of up to 2048 bytes (the published buffer size);
-    // the host keeps 255 of them.
-    std::vector<char> buffer(2048, 0);
-    int length = -1;
-    const std::string native = NativePath(path);
-    m->GetFileInfo(native.c_str(), buffer.data(), &length);
-    buffer.back() = 0;
-    title.assign(buffer.data(), std::min<size_t>(std::strlen(buffer.data()), 255));
-    lengthMs = length;
-    return true;
+    return ModuleFileInfo(m, path, title, lengthMs);
 }
 
 uint32_t PlayInputModuleStream(TRuvoWinampModule* module, const WideString& path, uint32_t flags)
@@ -514,13 +519,9 @@ void InstallWinampInputHooks(TRuvoWinampWindow* window)
                                  bool infoOnly, uint32_t flags) -> uint32_t {
         auto* m = reinterpret_cast<TRuvoWinampModule*>(handle);
         if (!infoOnly) return PlayInputModuleStream(m, path, flags);
-        if (!m->Module->GetFileInfo) return 0;
-        std::vector<char> buffer(2048, 0);
+        std::string title;
         int length = -1;
-        const std::string native = NativePath(path);
-        m->Module->GetFileInfo(native.c_str(), buffer.data(), &length);
-        buffer.back() = 0;
-        const std::string title(buffer.data(), std::min<size_t>(std::strlen(buffer.data()), 255));
+        if (!ModuleFileInfo(m->Module, path, title, length)) return 0;
         if (!title.empty()) entry.SetText(slTitle, Utf8ToWide(title));
         entry.Numbers.Duration = length > 0 ? static_cast<uint32_t>(length) : 0;
         return 1;

@@ -246,7 +246,13 @@ TEST_F(AddonControlTest, ACAddonFromThePluginsFolderDrivesThePlayer)
         EXPECT_EQ(host.lists[1].Lines[3].GetText(slFileName), u"/m/b.ogg");
         EXPECT_EQ(host.lists[1].Lines[3].GetText(slArtist), u"Band");
         EXPECT_TRUE(host.lists[1].Lines[3].Available);
+        // A second item, still there when the add-on goes.
+        const TAddonMenuItem another{0, 0, 0, 1, nullptr, 0, u"Other", 0};
+        EXPECT_NE(T().AddMenuItem(C(), RUVO_MENU_DELETE, &another), 0u);
     }
+    // Unloaded: none of its callbacks stays registered (its code is gone).
+    EXPECT_EQ(ctl.EventCount(), 0);
+    ctl.Raise(RUVO_EVENT_STATUS);
     PluginHooks() = TRuvoPluginHooks{};
 }
 

@@ -65,6 +65,13 @@ TEST_F(RemoteInfoTest, TheBlockReplacesAStaleOneAndIsRemovedAtExit)
     std::string error;
     EXPECT_FALSE(ReadRemoteBlock(r, &error, name));
     EXPECT_EQ(error, "no running player");
+
+    // A copy that ends after another took the name over leaves the other's.
+    auto first = std::make_unique<TRuvoRemoteBlock>(ctl, name);
+    TRuvoRemoteBlock second(ctl, name);
+    ASSERT_TRUE(second.Ok());
+    first.reset();
+    EXPECT_TRUE(ReadRemoteBlock(r, nullptr, name));
 }
 
 TEST_F(RemoteInfoTest, AReaderInCNeverSeesATornRecord)

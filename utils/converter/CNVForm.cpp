@@ -1,9 +1,12 @@
 #include "CNVForm.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -14,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -28,6 +32,7 @@
 #include "ruvo/audio/CdPath.h"
 #include "ruvo/audio/bass.h"
 #include "ruvo/audio/bass_cd.h"
+#include "ruvo/cddb/CDDB.h"
 #include "ruvo/common/FileUtils.h"
 #include "ruvo/common/IniFile.h"
 #include "ruvo/common/Lang.h"
@@ -118,13 +123,6 @@ public:
     TRuvoConverterTagInfo Info;
 };
 
-bool IsBuiltIn(const TEncoderObj& encoder)
-{
-    const auto records = BuiltInEncoders();
-    return encoder.Plugin &&
-           std::find(records.begin(), records.end(), encoder.Plugin->WideRecord) != records.end();
-}
-
 WideString WithSlash(WideString folder)
 {
     if (!folder.empty() && folder.back() != u'/') folder += u'/';
@@ -158,6 +156,7 @@ TCNVForm::TCNVForm(const TRuvoPluginManager* manager, TRuvoIniFileW& config, QWi
 TCNVForm::~TCNVForm()
 {
     converting_ = false;
+    if (lookUp_.joinable()) lookUp_.join();
     for (TJob& job : running_) job.Worker->Wait();
     SaveSettings();
 }
@@ -235,6 +234,15 @@ void TCNVForm::BuildControls()
     FileList->setMinimumSize(200, 80);
     MarkListView(FileList);
     FileList->installEventFilter(this);
+    // Check or uncheck the selected rows; the menu key opens it too.
+    FileList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (bool on : {true, false}) {
+        auto* action = new QAction(ToQ(LangOnOff(on)), FileList);
+        action->setObjectName(on ? QStringLiteral("CheckAction") : QStringLiteral("UncheckAction"));
+        connect(action, &QAction::triggered, this, [this, on] { CheckSelected(on); });
+        FileList->addAction(action);
+    }
+    setAcceptDrops(true);
     connect(FileList, &QTreeWidget::itemSelectionChanged, this, &TCNVForm::ShowRowTags);
     connect(FileList, &QTreeWidget::itemChanged, this, [this] { RefreshHeader(); });
     middle->addWidget(FileList, 1);
@@ -408,6 +416,7 @@ void TCNVForm::TranslateHook()
 
 void TCNVForm::LoadSettings()
 {
+    ReadCDDBSettings(config_);
     const auto flag = [&](QCheckBox* box, const char16_t* key, bool def) {
         box->setChecked(config_.ReadBool(kSection, key, def));
     };
@@ -634,6 +643,29 @@ void TCNVForm::AddFiles()
     for (const QString& f : files) AddFile(FromQ(f));
 }
 
+void TCNVForm::CheckSelected(bool on)
+{
+    if (converting_) return;
+    {
+        const QSignalBlocker block(FileList);
+        for (QTreeWidgetItem* item : FileList->selectedItems())
+            item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+    }
+    RefreshHeader();
+}
+
+void TCNVForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!converting_ && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TCNVForm::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) AddPath(FromQ(url.toLocalFile()));
+    event->acceptProposedAction();
+}
+
 void TCNVForm::RemoveSelected()
 {
     if (converting_) return;
@@ -735,6 +767,7 @@ void TCNVForm::Start()
     next_ = 0;
     done_ = 0;
     endedDecoded_ = endedOutput_ = endedInput_ = 0;
+    budget_ = std::make_shared<TFreeSpaceBudget>();
     const QString text = FolderBox->currentText();
     if (FolderBox->findText(text) < 0) {
         FolderBox->insertItem(0, text);
@@ -744,7 +777,66 @@ void TCNVForm::Start()
     StatusLabel->setText(ToQ(LangMessage(32, u"Converting the file...")));
     started_ = lastUpdate_ = Ticks();
     timer_->start();
-    NextJob();
+    LookUpDiscs();
+}
+
+void TCNVForm::LookUpDiscs()
+{
+    cdTags_.clear();
+    struct TAsk {
+        int Row, Drive, Track;
+    };
+    std::vector<TAsk> asks;
+    if (TagSource->isChecked() && CDDBBox->isChecked())
+        for (int row = 0; row < RowCount(); ++row) {
+            int drive = -1, track = -1;
+            if (RowChecked(row) && audio::ParseCdTrackPath(WideToUtf8(RowInfo(row).FileName), drive, track))
+                asks.push_back({row, drive, track});
+        }
+    if (asks.empty()) return NextJob();
+    StatusLabel->setText(ToQ(LangMessage(28, u"Connecting to the CD database...")));
+    lookingUp_ = true;
+    if (lookUp_.joinable()) lookUp_.join();
+    QPointer<TCNVForm> self(this);
+    lookUp_ = std::thread([self, asks] {
+        auto found = std::make_shared<std::map<int, TRuvoCodecTags>>();
+        auto failed = std::make_shared<std::vector<int>>();
+        std::vector<int> asked;
+        for (const TAsk& a : asks) {
+            // The network once per disc: its other tracks come from the
+            // cache the first look-up filled, or not at all.
+            OnlineAllowed = std::find(asked.begin(), asked.end(), a.Drive) == asked.end();
+            asked.push_back(a.Drive);
+            try {
+                TConverterEntry entry{};
+                TRuvoPlaylistEntry texts;
+                if (!LookUpTrack(a.Drive, a.Track, entry, texts)) continue;
+                TRuvoCodecTags& t = (*found)[a.Row];
+                const auto text = [](const RUVO_WCHAR* p) { return p ? WideString(p) : WideString(); };
+                t.Artist = text(entry.Artist);
+                t.Album = text(entry.Album);
+                t.Genre = text(entry.Genre);
+                t.Year = text(entry.Year);
+                t.Title = text(entry.Title);
+            } catch (...) {
+                failed->push_back(a.Track);
+            }
+        }
+        OnlineAllowed = true;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, found, failed] {
+                if (!self) return;
+                self->lookingUp_ = false;
+                if (!self->timer_->isActive()) return;  // the run has ended meanwhile
+                self->cdTags_ = *found;
+                for (int track : *failed)
+                    self->AddLog(ToQ(LangMessage(30, u"Could not connect to the CD database")),
+                                 u"AudioTrack #" + AsciiToWide(std::to_string(track + 1)));
+                self->NextJob();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void TCNVForm::Stop()
@@ -799,7 +891,15 @@ bool TCNVForm::StartJob(int row)
     TRuvoCodecTags tags;
     if (TagSource->isChecked()) {
         tags = reader->Tags;
-        if (cd) tags.Track = static_cast<uint8_t>(row + 1);
+        if (const auto found = cdTags_.find(row); cd && found != cdTags_.end()) {
+            const TRuvoCodecTags& db = found->second;
+            tags.Artist = db.Artist, tags.Album = db.Album, tags.Genre = db.Genre;
+            tags.Year = db.Year, tags.Title = db.Title;
+        }
+        // A CD row carries its track number on the disc.
+        int drive = -1, track = -1;
+        if (cd && audio::ParseCdTrackPath(WideToUtf8(info.FileName), drive, track))
+            tags.Track = static_cast<uint8_t>(track + 1);
     } else if (TagUser->isChecked()) {
         tags = info.Tags;
         tags.Track = static_cast<uint8_t>(row + 1);
@@ -828,15 +928,17 @@ bool TCNVForm::StartJob(int row)
         Row(row)->setCheckState(0, Qt::Unchecked);
         return false;
     }
+    if (TagSource->isChecked() && !cd) writer->CarryFrom = info.FileName;
     FileLabel->setText(ToQ(writer->FileName));
     SetRowState(row, rsConverting);
     TJob& job = running_.emplace_back();
     job.Row = row;
     job.Cd = cd;
     job.Source = info.FileName;
-    job.PlugIn = !IsBuiltIn(encoder) || (reader->ModuleName != kBuiltInModule && !cd);
+    job.PlugIn = RunsAlone(*reader, encoder);
     job.Worker = std::make_unique<TEncodeThread>(std::move(reader), std::move(writer), folder, converting_);
     job.Worker->Priority = PriorityBox->currentIndex();
+    job.Worker->Budget = budget_;
     QPointer<TCNVForm> self(this);
     TJob* posted = &job;
     job.Worker->Start([self, posted](TEncodeThread&) {
@@ -942,7 +1044,7 @@ void TCNVForm::UpdateDisplay()
 bool TCNVForm::CloseQuery()
 {
     if (CloseQueryHook) return CloseQueryHook();
-    if (!converting_ && running_.empty()) return true;
+    if (!converting_ && running_.empty() && !lookingUp_) return true;
     const QString question = ToQ(LangMessage(31, u"The operation is not finished. Close anyway?"));
     const bool yes = QuestionHook
                          ? QuestionHook(question)
@@ -950,6 +1052,7 @@ bool TCNVForm::CloseQuery()
                                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     if (!yes) return false;
     Stop();
+    if (lookUp_.joinable()) lookUp_.join();
     // Every worker ends at its next block; their outputs are closed and named.
     for (TJob& job : running_) job.Worker->Wait();
     for (TJob& job : running_) job.Ended = true;

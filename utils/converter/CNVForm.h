@@ -16,7 +16,9 @@
 #include <atomic>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ChildForms.h"
@@ -36,6 +38,7 @@ class QTreeWidgetItem;
 namespace ruvo {
 
 class TEncodeThread;
+class TFreeSpaceBudget;
 class TRuvoIniFileW;
 class TRuvoPluginManager;
 
@@ -126,12 +129,17 @@ public:
     void ApplyTags();
     // The display of the running jobs (the timer calls it twice a second).
     void UpdateDisplay();
+    // Checks or unchecks the selected rows (the list's menu).
+    void CheckSelected(bool on);
 
 signals:
     void Finished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Dropped files, folders and playlists are added as AddPath adds them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     struct TJob;
@@ -161,6 +169,13 @@ private:
     std::vector<TEncoderObj> encoders_;
     std::atomic<bool> converting_{false};
     std::list<TJob> running_;
+    // The CD database's tags of the run's CD rows, looked up before the
+    // first job, once per disc, on a thread of their own.
+    void LookUpDiscs();
+    std::thread lookUp_;
+    std::map<int, TRuvoCodecTags> cdTags_;
+    std::shared_ptr<TFreeSpaceBudget> budget_;  // the run's
+    bool lookingUp_ = false;
     int next_ = 0;         // the next row to look at
     int done_ = 0;         // rows ended in this run
     int total_ = 0;        // checked rows at the start

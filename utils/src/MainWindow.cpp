@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "EncoderDialogs.h"
 #include "PluginForm.h"
 #include "UtilsShell.h"
 #include "ruvo/common/Config.h"
@@ -102,6 +103,9 @@ TRuvoMain::TRuvoMain(QWidget* parent) : TRuvoFormOf<QMainWindow>(parent)
     TRuvoIniFileW& config = MainConfig();
     host_ = std::make_unique<TRuvoCodecHost>(GetPath(4), WideString(kService));
     SetEncoderConfig(&config);
+    SetEncoderConfigure([this](const std::string& name, int32_t setting) {
+        return ConfigureBuiltInEncoder(this, name, setting);
+    });
     for (const TRuvoCodecRecordW* encoder : BuiltInEncoders()) host_->AddBuiltInEncoder(encoder);
     host_->StartCodecHost(config);
     SetLastDir(config.ReadString(kSection, u"LastDir", u""));
@@ -116,6 +120,7 @@ TRuvoMain::~TRuvoMain()
     disconnect(area_, nullptr, this, nullptr);
     if (host_ && host_->Started()) host_->StopCodecHost(MainConfig());
     SetEncoderConfig(nullptr);
+    SetEncoderConfigure(nullptr);
 }
 
 void TRuvoMain::BuildToolbar()

@@ -3,7 +3,12 @@
 // question, the tag panel's apply rule, the keyboard and the settings.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +19,10 @@
 
 #include "CNVForm.h"
 #include "UtilsTestApp.h"
+#include "ruvo/audio/bass.h"
+#include "ruvo/audio/bass_cd.h"
+#include "ruvo/cd_image.h"
+#include "ruvo/scripted_server.h"
 #include "ruvo/common/IniFile.h"
 #include "ruvo/common/Unicode.h"
 #include "ruvo/platform/QtText.h"
@@ -260,9 +269,101 @@ TEST_F(Converter, WorksByKeyboard)
     QTest::keyClick(form->FileList, Qt::Key_Delete);
     ASSERT_EQ(form->RowCount(), 1);
     EXPECT_EQ(form->RowInfo(0).FileName, W(dir_ / "b.flac"));
+    // The list's menu checks and unchecks the selected rows.
+    form->FileList->topLevelItem(0)->setSelected(true);
+    form->findChild<QAction*>(QStringLiteral("UncheckAction"))->trigger();
+    EXPECT_FALSE(form->RowChecked(0));
+    EXPECT_TRUE(form->FileList->headerItem()->text(0).endsWith(QStringLiteral(" [0/1]")));
+    form->findChild<QAction*>(QStringLiteral("CheckAction"))->trigger();
+    EXPECT_TRUE(form->RowChecked(0));
+    // A folder dropped on the window adds its files.
+    fs::create_directories(dir_ / "dropped");
+    Source("dropped/c.wav", 0.2);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(ToQ(W(dir_ / "dropped")))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(form.get(), &drop);
+    ASSERT_EQ(form->RowCount(), 2);
+    EXPECT_EQ(form->RowInfo(1).FileName, W(dir_ / "dropped" / "c.wav"));
     // The labels lead to their controls.
     QTest::keyClick(form.get(), Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(form->PatternBox->hasFocus());
+}
+
+// The disc id of a CDDB command in the request ("cddb+read+rock+ID").
+std::string Field(const std::string& request, const std::string& key)
+{
+    const size_t at = request.find(key);
+    if (at == std::string::npos) return {};
+    return request.substr(at + key.size(), request.find_first_of("+& ", at + key.size()) - at - key.size());
+}
+
+// A CD image's tracks named by a CD database on 127.0.0.1, asked once for
+// the disc: FLAC with the image's very samples, then MP3 from the cache.
+TEST_F(Converter, CdTracksGetTheirNamesFromTheDatabaseOncePerDisc)
+{
+    const auto tracks =
+        test::MakeCdImage(dir_.path(), "disc", {{375, "sine 440"}, {300, "square 660 vol 0.5"}});
+    ASSERT_EQ(tracks.size(), 2u);
+    ASSERT_TRUE(BASS_CD_RuvoSetImages((dir_ / "disc.cue").c_str()));
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
+    test::ScriptedServer server([](int fd, const std::string& request, const std::atomic<bool>&) {
+        std::string body = "500 Unrecognized command\r\n";
+        if (request.find("cmd=cddb+query+") != std::string::npos)
+            body = "200 rock " + Field(request, "cddb+query+") + " Test Artist / Test Album\r\n";
+        else if (request.find("cmd=cddb+read+rock+") != std::string::npos)
+            body = "210 rock " + Field(request, "cddb+read+rock+") +
+                   "\r\nDTITLE=Test Artist / Test Album\r\nDYEAR=2001\r\nDGENRE=Rock\r\nTTITLE0=One\r\n"
+                   "TTITLE1=Guest / Two\r\n.\r\n";
+        test::ScriptedServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                           "\r\nConnection: close\r\n\r\n" + body);
+    });
+    config_.WriteString(u"CDDB", u"Server", Utf8ToWide(server.Url("")));
+    auto form = Form();
+    form->SelectCDDrive(0);
+    ASSERT_EQ(form->RowCount(), 2);
+    EXPECT_EQ(form->RowInfo(1).FileName, u"cda://0/1/AudioTrack 2.cda");
+    form->PatternBox->setCurrentIndex(3);
+    ASSERT_TRUE(Run(*form));
+    EXPECT_EQ(Files(out_), (std::vector<std::string>{"Guest - 02. Two.flac", "Test Artist - 01. One.flac"}));
+    EXPECT_EQ(server.Requests().size(), 2u);  // the query and the read of its match
+    const auto pcm = [&](const fs::path& file) {
+        const fs::path raw = dir_ / "back.raw";
+        EXPECT_EQ(test::Run("ffmpeg -v error -y -i " + ShellQuote(file.string()) + " -f s16le " +
+                            ShellQuote(raw.string())),
+                  0);
+        return test::ReadBytes(raw);
+    };
+    EXPECT_TRUE(pcm(out_ / "Test Artist - 01. One.flac") == tracks[0]);
+    EXPECT_TRUE(pcm(out_ / "Guest - 02. Two.flac") == tracks[1]);
+    std::string tags;
+    test::Run(
+        "/usr/bin/python3 -c " +
+            ShellQuote("import sys, mutagen\nf = mutagen.File(sys.argv[1])\n"
+                       "print(f['ARTIST'][0], f['TITLE'][0], f['ALBUM'][0], f['DATE'][0], f['GENRE'][0], "
+                       "f['TRACKNUMBER'][0], sep='|')") +
+            " " + ShellQuote((out_ / "Guest - 02. Two.flac").string()),
+        &tags);
+    EXPECT_EQ(tags, "Guest|Two|Test Album|2001|Rock|2\n");
+
+    if (form->EncoderBox->findText(QStringLiteral("MP3 Encoder")) >= 0) {
+        form->EncoderBox->setCurrentIndex(form->EncoderBox->findText(QStringLiteral("MP3 Encoder")));
+        for (int row : {0, 1}) form->FileList->topLevelItem(row)->setCheckState(0, Qt::Checked);
+        form->PatternBox->setCurrentIndex(2);
+        ASSERT_TRUE(Run(*form));
+        EXPECT_EQ(server.Requests().size(), 2u);  // the disc came from the cache
+        std::string out;
+        test::Run(
+            "ffprobe -v quiet -show_entries format_tags=title,artist,track -of default=noprint_wrappers=1 " +
+                ShellQuote((out_ / "01. One.mp3").string()),
+            &out);
+        EXPECT_EQ(out, "TAG:title=One\nTAG:artist=Test Artist\nTAG:track=1\n");
+    }
+    form.reset();
+    BASS_CD_RuvoSetImages(nullptr);
 }
 
 }  // namespace

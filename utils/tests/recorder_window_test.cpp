@@ -105,7 +105,14 @@ TEST_F(RecorderWindow, RecordsTheMonitorWithMovingMetersAndStops)
     EXPECT_FALSE(form->StopBtn->isEnabled());
     form->NameEdit->setText("take");
 
-    form->StartBtn->click();
+    // By keyboard: the buttons take the focus and answer the space bar.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    const auto press = [](QPushButton* b) {
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    };
+    press(form->StartBtn);
     ASSERT_TRUE(form->Recorder().Recording()) << (messages_.empty() ? "" : messages_.front());
     EXPECT_FALSE(form->StartBtn->isEnabled());
     EXPECT_TRUE(form->PauseBtn->isEnabled());
@@ -124,14 +131,14 @@ TEST_F(RecorderWindow, RecordsTheMonitorWithMovingMetersAndStops)
     EXPECT_TRUE(form->StatusText(3).startsWith("Input: ")) << form->StatusText(3).toStdString();
     EXPECT_TRUE(form->StatusText(7).startsWith("Compression: [")) << form->StatusText(7).toStdString();
 
-    form->PauseBtn->click();
+    press(form->PauseBtn);
     EXPECT_TRUE(form->StartBtn->isEnabled());
     EXPECT_FALSE(form->PauseBtn->isEnabled());
     EXPECT_TRUE(test::WaitFor([&] { return form->StatusText(1) == "Paused"; }, 3000));
     form->StartBtn->click();  // resumes
     EXPECT_FALSE(form->Recorder().Gate.Paused);
 
-    form->StopBtn->click();
+    press(form->StopBtn);
     EXPECT_FALSE(form->Recorder().Recording());
     EXPECT_TRUE(form->StatusText(3).isEmpty());
     EXPECT_EQ(form->Meter(0).Level(), 0);

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "EditorForm.h"
+#include "ProgressForm.h"
 #include "TagPage.h"
 #include "UtilsTestApp.h"
 #include "ruvo/common/Config.h"
@@ -196,6 +197,33 @@ TEST_P(TagEditorFormats, AReadOnlyFileIsRefusedWithTheWritersReason)
 INSTANTIATE_TEST_SUITE_P(Formats, TagEditorFormats, testing::Values("mp3", "flac", "ogg", "wma"),
                          [](const auto& info) { return std::string(info.param); });
 
+TEST_F(TagEditor, CopyFromID3v2WritesAnID3v1TagAndRemoveTagTakesItAway)
+{
+    const fs::path file = Copy("mp3", "v1.mp3");
+    Show({file});
+    Select(0);
+    TTagPage& page = *form->OnePage;
+    EXPECT_FALSE(page.Present(TTagPage::tbID3v1)->isChecked());
+    EXPECT_FALSE(page.findChild<QLineEdit*>(QStringLiteral("ID3v1TitleEdit"))->isEnabled());
+    page.findChild<QPushButton*>(QStringLiteral("ID3v1CopyBtn"))->click();
+    EXPECT_TRUE(page.Present(TTagPage::tbID3v1)->isChecked());
+    EXPECT_TRUE(page.findChild<QLineEdit*>(QStringLiteral("ID3v1TitleEdit"))->isEnabled());
+    EXPECT_EQ(page.Text(TTagPage::tbID3v1, TTagPage::fdTitle), "Song");
+    page.SaveBtn->click();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    auto bytes = test::ReadBytes(file);
+    ASSERT_GE(bytes.size(), 128u);
+    const std::string trailer(bytes.end() - 128, bytes.end());
+    EXPECT_EQ(trailer.substr(0, 7), "TAGSong");
+    EXPECT_EQ(trailer.substr(33, 4), "Band");
+    EXPECT_EQ(uint8_t(trailer[127]), 17);  // Rock
+    page.findChild<QPushButton*>(QStringLiteral("ID3v1RemoveBtn"))->click();
+    bytes = test::ReadBytes(file);
+    EXPECT_NE(std::string(bytes.end() - 128, bytes.end()).substr(0, 3), "TAG");
+    EXPECT_FALSE(page.Present(TTagPage::tbID3v1)->isChecked());
+    EXPECT_EQ(page.Text(TTagPage::tbID3v2, TTagPage::fdTitle), "Song");  // the ID3v2 tag stays
+}
+
 TEST_F(TagEditor, GroupSaveWithOnlyTheGenreChangesTheGenreOfTheSelectedFiles)
 {
     const fs::path a = Copy("mp3", "a.mp3"), b = Copy("flac", "b.flac"), c = Copy("mp3", "c.mp3");
@@ -363,6 +391,43 @@ TEST_F(TagEditor, ClosingDuringARenameStopsItAndClosesWhenTheLoopReturns)
         renamed += fs::exists(dir / ((i < 10 ? "0" : "") + std::to_string(i) + " Song.mp3"));
     EXPECT_GT(renamed, 0);
     EXPECT_LT(renamed, 30);
+}
+
+TEST_F(TagEditor, PresetButtonsFollowThePatternAndTheLastDeleteRestoresTheDefaults)
+{
+    form->Pages->setCurrentIndex(2);
+    form->PatternBox->setEditText(QStringLiteral("%1 - %T"));
+    EXPECT_FALSE(form->AddPresetBtn->isEnabled());
+    EXPECT_TRUE(form->DeletePresetBtn->isEnabled());
+    form->PatternBox->setEditText(QStringLiteral("%Y/%A/%3 %T"));
+    EXPECT_TRUE(form->AddPresetBtn->isEnabled());
+    form->AddPresetBtn->click();
+    EXPECT_EQ(form->PatternBox->count(), 6);
+    EXPECT_FALSE(form->AddPresetBtn->isEnabled());
+    while (form->PatternBox->count() > 1) {
+        form->PatternBox->setEditText(form->PatternBox->itemText(0));
+        form->DeletePresetBtn->click();
+    }
+    form->DeletePresetBtn->click();
+    EXPECT_EQ(form->PatternBox->count(), 5);
+    EXPECT_EQ(form->PatternBox->currentText(), "%1 - %T");
+}
+
+TEST(ProgressForm, StaysHiddenAtFirstAndReportsEsc)
+{
+    test::App();
+    QWidget owner;
+    TProgressForm progress(&owner, QStringLiteral("Renaming..."), QStringLiteral("Press ESC to cancel"));
+    EXPECT_FALSE(progress.Update(10));
+    EXPECT_FALSE(progress.isVisible());  // a short run never shows it
+    EXPECT_EQ(progress.Percent(), 10);
+    QTest::keyClick(&owner, Qt::Key_Escape);
+    EXPECT_TRUE(progress.Update(20));
+    progress.close();  // only the run closes it
+    QTest::qWait(TProgressForm::kHiddenMs);
+    progress.Update(30);
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.size(), QSize(426, 50));
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ THotKeyForm::THotKeyForm(const QString& action, uint32_t code, bool ignoreWin, Q
     field_->installEventFilter(this);
     layout->addWidget(field_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    ok_ = buttons->button(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -72,6 +73,8 @@ bool THotKeyForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         code_ = CaptureShortcut(key->key(), key->modifiers(), ignoreWin_);
         field_->setText(Q(ShortcutText(code_)));
+        // Modifiers alone name no key: nothing could be registered for them.
+        ok_->setEnabled(code_ == 0 || (code_ & 0xFF) != 0);
     }
     return true;
 }

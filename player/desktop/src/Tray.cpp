@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -100,6 +101,15 @@ void TRuvoTray::ShowControl()
 
 bool TRuvoTray::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == window_ && event->type() == QEvent::Close) {
+        // Qt ends the run when the last visible window closes; a window that
+        // closes while hidden here would leave the program running.
+        QTimer::singleShot(0, this, [this] {
+            if (!window_ || window_->isVisible() || !WindowClosing || !WindowClosing()) return;
+            control_->ShowTray(true);
+            QCoreApplication::exit(0);
+        });
+    }
     if (watched == window_ && WindowClosing && WindowClosing()) {
         control_->ShowTray(true);
     } else if (watched == window_ && UseControl) {

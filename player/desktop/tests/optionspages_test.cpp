@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -152,8 +154,15 @@ TEST(HotKeyForm, CapturesKeysWithTheirModifiersAndLeavesTabAndEscapeToTheDialog)
     QTest::keyClick(field, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(form.Code(), 0xC000u | 'P');
     EXPECT_EQ(field->text(), QStringLiteral("Ctrl+Alt+P"));
+    EXPECT_TRUE(form.OkButton()->isEnabled());
+    QKeyEvent modifiersOnly(QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::sendEvent(field, &modifiersOnly);
+    EXPECT_EQ(form.Code(), 0xC000u);  // modifiers alone: shown, but no key to take
+    EXPECT_EQ(field->text(), QStringLiteral("Ctrl+Alt+"));
+    EXPECT_FALSE(form.OkButton()->isEnabled());
     QTest::keyClick(field, Qt::Key_Return);  // Enter is a key like any other here
     EXPECT_EQ(form.Code(), 13u);
+    EXPECT_TRUE(form.OkButton()->isEnabled());
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(form.Code(), 13u);
     THotKeyForm local(QStringLiteral("Options"), 0, true);

@@ -5,7 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QEventLoop>
+#include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "../../../skins/tests/SkinTestSupport.h"
 #include "DesktopTest.h"
@@ -150,6 +153,33 @@ TEST_F(TrayCtrl, ButtonsDriveThePlayerAndTheTickCopiesItsState)
     tray_->Restore = [&] { ++restored; };
     QTest::mouseClick(c.Get<TSkinButton>(kTrayClose), Qt::LeftButton);
     EXPECT_EQ(restored, 1);
+    // A double click on either panel brings the window back too.
+    QTest::mouseDClick(c.Control, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(restored, 2);
+}
+
+TEST_F(TrayCtrl, DraggedByTheStripItSnapsToTheScreensEdge)
+{
+    QPoint moved;
+    tray_->Moved = [&](const QPoint& at) { moved = at; };
+    tray_->MoveStrip(QPoint(100, 100));
+    tray_->ShowTray(false);
+    tray_->ShowInfo(true);
+    const QRect screen = Screen();
+    QWidget* strip = tray_->Controls().Control;
+    const QPoint grab(2, 2);  // a spot of the strip with no control on it
+    QTest::mousePress(strip, Qt::LeftButton, {}, grab);
+    EXPECT_FALSE(tray_->InfoShown());  // hidden while dragging
+    // Let go 4 pixels short of the right edge: the strip sits on it.
+    const QPoint target(screen.right() + 1 - 4 - tray_->StripRect().width(), 200);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab), QPointF(target + grab), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, strip->mapFromGlobal(target + grab));
+    EXPECT_EQ(tray_->StripRect().right(), screen.right());
+    EXPECT_EQ(tray_->StripPos().y(), 200);
+    EXPECT_EQ(moved, tray_->StripPos());
+    EXPECT_TRUE(tray_->InfoShown());
 }
 
 TEST(Tray, TheControlStandsInWhileTheWindowIsHiddenAndNoTrayHostExists)
@@ -176,6 +206,19 @@ TEST(Tray, TheControlStandsInWhileTheWindowIsHiddenAndNoTrayHostExists)
     bool closing = true;
     tray.WindowClosing = [&] { return closing; };
     window.hide();
+    EXPECT_FALSE(tray.Control().isVisible());
+
+    // Closed while hidden in the tray, the run still ends.
+    window.hide();
+    closing = false;
+    window.show();
+    window.hide();
+    ASSERT_TRUE(tray.Control().isVisible());
+    closing = true;
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    QEventLoop run;
+    QTimer::singleShot(3000, &run, [&] { run.exit(1); });
+    EXPECT_EQ(run.exec(), 0);
     EXPECT_FALSE(tray.Control().isVisible());
 
     // Without the control and without a host, a hidden start comes back.

@@ -18,6 +18,9 @@
 
 #include "ruvo/common/Config.h"
 #include "ruvo/common/Lang.h"
+#include "ruvo/common/Unicode.h"
+#include "ruvo/platform/FileDialog.h"
+#include "ruvo/playback/SourceFunctions.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/platform/Translate.h"
 #include "ruvo/player/Guard.h"
@@ -31,9 +34,7 @@ namespace {
 
 QPushButton* Button(QWidget* parent, QBoxLayout* layout, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
+    QPushButton* b = NamedButton(parent, name, text);
     layout->addWidget(b);
     return b;
 }
@@ -72,8 +73,10 @@ TBookmarksDialog::TBookmarksDialog(TRuvo_Classic& window, const WideString& file
     connect(play, &QPushButton::clicked, this, [this] { PlayBookmarks(window_.Set(), Chosen()); });
     connect(append, &QPushButton::clicked, this, [this] { AppendBookmarks(window_.Set(), Chosen()); });
     connect(addFile, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, {}, ToQ(window_.Settings().System.LastDir));
-        if (!file.isEmpty()) AddPath(FromQ(file));
+        TRuvoFileDialogW dialog;
+        dialog.Filter = u"All playable|" + Utf8ToWide(SupportedExtensions(kExtAudio));
+        dialog.InitialDir = window_.Settings().System.LastDir;
+        if (dialog.Execute(this)) AddPath(dialog.FileName);
     });
     connect(addFolder, &QPushButton::clicked, this, [this] {
         const QString dir =

@@ -29,14 +29,6 @@ namespace ruvo {
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(text);
-    return b;
-}
-
 }  // namespace
 
 TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
@@ -61,8 +53,8 @@ TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
     unloaded_->setAccessibleName(QStringLiteral("Files not loaded"));
     unloaded_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* loadRow = new QHBoxLayout;
-    QPushButton* load = Button(left, "Button1", QStringLiteral("Load"));
-    QPushButton* loadAllFiles = Button(left, "Button2", QStringLiteral("Load all"));
+    QPushButton* load = NamedButton(left, "Button1", QStringLiteral("Load"));
+    QPushButton* loadAllFiles = NamedButton(left, "Button2", QStringLiteral("Load all"));
     loadRow->addWidget(load);
     loadRow->addWidget(loadAllFiles);
     l->addWidget(playerBox_);
@@ -102,13 +94,16 @@ TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
         texts_[i]->setObjectName(QStringLiteral("Label%1").arg(i + 9));
         MarkOwnText(texts_[i]);
         texts_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long extension list must not widen the window; it wraps instead.
+        texts_[i]->setWordWrap(true);
+        texts_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         details->addWidget(texts_[i], i + 1, 0, 1, 5);
     }
     r->addLayout(details);
     auto* unloadRow = new QHBoxLayout;
-    unload_ = Button(right, "Button3", QStringLiteral("Unload"));
-    QPushButton* unloadAll = Button(right, "Button4", QStringLiteral("Unload all"));
-    configure_ = Button(right, "Button7", QStringLiteral("Configure..."));
+    unload_ = NamedButton(right, "Button3", QStringLiteral("Unload"));
+    QPushButton* unloadAll = NamedButton(right, "Button4", QStringLiteral("Unload all"));
+    configure_ = NamedButton(right, "Button7", QStringLiteral("Configure..."));
     unloadRow->addWidget(unload_);
     unloadRow->addWidget(unloadAll);
     unloadRow->addWidget(configure_);
@@ -124,8 +119,8 @@ TPluginCtrl::TPluginCtrl(TRuvo_Classic& window, TRuvoPluginManager& plugins)
     loadAll_->setObjectName(QStringLiteral("CheckBox8"));
     loadAll_->setAccessibleName(loadAll_->text());
     loadAll_->setChecked(window.Settings().System.LoadAllplg);
-    site_ = Button(this, "Button5", QStringLiteral("Plug-ins on the web"));
-    QPushButton* close = Button(this, "Button6", QStringLiteral("Close"));
+    site_ = NamedButton(this, "Button5", QStringLiteral("Plug-ins on the web"));
+    QPushButton* close = NamedButton(this, "Button6", QStringLiteral("Close"));
     close->setDefault(true);
     bottom->addWidget(hideOwn_);
     bottom->addWidget(loadAll_);
@@ -185,7 +180,11 @@ void TPluginCtrl::ShowRow()
     const uint8_t kinds[] = {TPluginInfo::kiInput, TPluginInfo::kiVisual, TPluginInfo::kiEncoder,
                              TPluginInfo::kiDSP, TPluginInfo::kiAddon};
     for (int k = 0; k < 5; ++k) kinds_[k]->setChecked(row && row->Kind == kinds[k]);
-    for (int t = 0; t < 4; ++t) texts_[t]->setText(row ? QString::fromUtf8(row->Texts[t]) : QString());
+    for (int t = 0; t < 4; ++t) {
+        // Extension lists break after each ";".
+        QString text = row ? QString::fromUtf8(row->Texts[t]) : QString();
+        texts_[t]->setText(text.replace(u';', QStringLiteral(";\u200B")));
+    }
     configure_->setVisible(row && row->Configurable);
     unload_->setEnabled(row && !row->Own);
 }

@@ -53,7 +53,48 @@ void GoTo(TRuvo_Classic& w, int line)
     w.View()->EnsureVisible(line);
 }
 
+char16_t Fold(char16_t c)
+{
+    if (c < 128) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// Whether the text holds the case-folded needle, folding as it goes: a
+// search over every line of a big playlist must not build strings.
+bool ContainsFolded(WideStringView text, const std::u16string& needle)
+{
+    if (needle.size() > text.size()) return false;
+    const size_t last = text.size() - needle.size();
+    for (size_t i = 0; i <= last; ++i) {
+        if (Fold(text[i]) != needle[0]) continue;
+        size_t k = 1;
+        while (k < needle.size() && Fold(text[i + k]) == needle[k]) ++k;
+        if (k == needle.size()) return true;
+    }
+    return false;
+}
+
+bool Matches(const TRuvoPlaylistEntry& e, const std::u16string& needle, const TRuvoSearchSettings& fields)
+{
+    for (const TField& f : kFields)
+        if ((fields.*f.Member) && ContainsFolded(e.TextView(f.Slot), needle)) return true;
+    return false;
+}
+
+std::u16string Needle(const TSearchQuery& query)
+{
+    std::u16string needle = query.Text.toStdU16String();
+    for (char16_t& c : needle) c = Fold(c);
+    return needle;
+}
+
 }  // namespace
+
+bool LineMatches(const TRuvoPlaylist& playlist, int line, const TSearchQuery& query)
+{
+    const TRuvoPlaylistEntry* e = playlist.Entry(line);
+    return e && !query.Text.isEmpty() && Matches(*e, Needle(query), query.Fields);
+}
 
 TSearchQuery& LastQuery(TRuvo_Classic& window)
 {
@@ -65,36 +106,25 @@ TSearchQuery& LastQuery(TRuvo_Classic& window)
     return state->Query;
 }
 
-bool LineMatches(const TRuvoPlaylist& playlist, int line, const TSearchQuery& query)
-{
-    const TRuvoPlaylistEntry* e = playlist.Entry(line);
-    if (!e || query.Text.isEmpty()) return false;
-    for (const TField& f : kFields) {
-        if (!(query.Fields.*f.Member)) continue;
-        const WideStringView text = e->TextView(f.Slot);
-        const QStringView view(reinterpret_cast<const QChar*>(text.data()),
-                               static_cast<qsizetype>(text.size()));
-        if (view.contains(query.Text, Qt::CaseInsensitive)) return true;
-    }
-    return false;
-}
-
 std::vector<int> FindLines(const TRuvoPlaylist& playlist, const TSearchQuery& query)
 {
     std::vector<int> out;
+    if (query.Text.isEmpty()) return out;
+    const std::u16string needle = Needle(query);
     for (int i = 0; i < playlist.Count(); ++i)
-        if (LineMatches(playlist, i, query)) out.push_back(i);
+        if (Matches(*playlist.Entry(i), needle, query.Fields)) out.push_back(i);
     return out;
 }
 
 int FindNextLine(const TRuvoPlaylist& playlist, const TSearchQuery& query, int after)
 {
     const int n = playlist.Count();
-    if (n == 0) return -1;
+    if (n == 0 || query.Text.isEmpty()) return -1;
+    const std::u16string needle = Needle(query);
     const int start = after < 0 || after >= n ? 0 : after + 1;
     for (int k = 0; k < n; ++k) {
         const int line = (start + k) % n;
-        if (LineMatches(playlist, line, query)) return line;
+        if (Matches(*playlist.Entry(line), needle, query.Fields)) return line;
     }
     return -1;
 }

@@ -39,17 +39,13 @@ QString Clock(int64_t ms)
     return s >= 3600 ? QString::number(s / 3600) + u':' + mmss : mmss;
 }
 
-QPushButton* OkCancel(QDialog* d, QBoxLayout* layout, const QString& okName)
+QPushButton* OkCancel(QDialog* d, QBoxLayout* layout, const char* okName)
 {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("Ok"), d);
-    ok->setObjectName(okName);
+    QPushButton* ok = NamedButton(d, okName, QStringLiteral("Ok"));
     ok->setDefault(true);
-    ok->setAccessibleName(QStringLiteral("Ok"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), d);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setAccessibleName(QStringLiteral("Cancel"));
+    QPushButton* cancel = NamedButton(d, "CancelButton", QStringLiteral("Cancel"));
     row->addWidget(ok);
     row->addWidget(cancel);
     layout->addLayout(row);
@@ -94,7 +90,7 @@ TJumpToTimeDialog::TJumpToTimeDialog(QWidget* owner, int64_t positionMs, int64_t
     prompt_->setBuddy(edit_);
     layout->addWidget(prompt_);
     layout->addWidget(edit_);
-    ok_ = OkCancel(this, layout, QStringLiteral("OkButton"));
+    ok_ = OkCancel(this, layout, "OkButton");
     connect(edit_, &QLineEdit::textChanged, this, [this] { Check(); });
     Check();
 }
@@ -180,7 +176,7 @@ TUrlDialog::TUrlDialog(QWidget* owner, const QString& clipboard) : TDialogForm(o
     form->addRow(urlLabel, address_);
     form->addRow(nameLabel, name_);
     layout->addLayout(form);
-    ok_ = OkCancel(this, layout, QStringLiteral("Button1"));
+    ok_ = OkCancel(this, layout, "Button1");
     // The clipboard's address as it is (paths are case-sensitive), else the
     // last station.
     const QString clip = clipboard.trimmed();
@@ -226,7 +222,7 @@ TSendToDialog::TSendToDialog(QWidget* owner, const QStringList& playlists, const
     label->setBuddy(box_);
     layout->addWidget(label);
     layout->addWidget(box_);
-    OkCancel(this, layout, QStringLiteral("OkButton"));
+    OkCancel(this, layout, "OkButton");
 }
 
 QString TSendToDialog::Target() const
@@ -237,6 +233,11 @@ QString TSendToDialog::Target() const
 void InstallSmallDialogs(TRuvo_Classic& window)
 {
     TRuvo_Classic* w = &window;
+    // Streams have no length to jump in: the command is off while one plays.
+    QObject::connect(w, &TRuvo_Classic::TrackChanged, w, [w] {
+        if (QAction* jump = w->Commands().Find(QStringLiteral("Jump2time")))
+            jump->setEnabled(w->Engine().SourceKind != 2);
+    });
     window.SetDialogHandler(QStringLiteral("Jump2time"), [w] {
         TRuvoClassicPlayer& engine = w->Engine();
         // Streams have no length to jump in.

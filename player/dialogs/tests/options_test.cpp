@@ -14,6 +14,7 @@
 
 #include "DeviceList.h"
 #include "PlayerTest.h"
+#include "ruvo/audio/bass.h"
 #include "ruvo/platform/QtText.h"
 #include "ruvo/playback/Player.h"
 #include "ruvo/player/dialogs/Dialogs.h"
@@ -82,6 +83,7 @@ TEST(Options, EveryKeyIsAppliedSavedAndReadBackAfterARestart)
         EXPECT_EQ(p->Engine().Settings.Mixing, wanted[QStringLiteral("Mixing")].toInt());
         EXPECT_EQ(p->Set().Settings.FmtIndex, wanted[QStringLiteral("FmtIndex")].toInt());
         EXPECT_EQ(p->Set().Settings.AutoPlay, wanted[QStringLiteral("RadioGroup1")].toInt());
+        EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_NET_TIMEOUT), wanted[QStringLiteral("TimeOut")].toUInt());
     }
     // Every key is in the file under its own section and name.
     {

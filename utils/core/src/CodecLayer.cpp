@@ -20,6 +20,9 @@
 #include "ruvo/common/Unicode.h"
 #include "ruvo/plugins/PluginItem.h"
 #include "ruvo/plugins/PluginManager.h"
+#include "ruvo/tags/FileInfo.h"
+#include "ruvo/tags/Pictures.h"
+#include "ruvo/tags/TagSet.h"
 
 namespace ruvo {
 
@@ -29,16 +32,6 @@ const TRuvoCodecPlugin* CodecOf(const TRuvoPluginItem& item)
 {
     const auto* c = dynamic_cast<const TRuvoCodecPlugin*>(item.Slot(psCodec));
     return c && c->Valid ? c : nullptr;
-}
-
-WideString TimeOfDay()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d", local.tm_hour, local.tm_min, local.tm_sec);
-    return AsciiToWide(text);
 }
 
 bool Taken(const WideString& name)
@@ -57,7 +50,7 @@ WideString Numbered(const WideString& stem, int n, const WideString& ext)
 WideString FreeOutputName(const WideString& outputName, const WideString& ext)
 {
     if (!Taken(outputName + ext)) return outputName + ext;
-    const WideString stamped = outputName + u"_at_" + TimeOfDay();
+    const WideString stamped = outputName + u"_at_" + TimeOfDayText();
     for (int n = 1; n < 1000; ++n)
         if (!Taken(Numbered(stamped, n, ext))) return Numbered(stamped, n, ext);
     return {};
@@ -248,6 +241,22 @@ bool TRuvoWriter::Close()
     // The encoder's close may lock the file itself (tags written in place).
     Unlock();
     CloseEncoder();
+    if (!CarryFrom.empty()) {
+        // The encoders write the five common texts and the track; the
+        // comment and the pictures go in here.
+        TFullInfo info;
+        if (tags::ReadFileInfo(CarryFrom, info) && !info.Comment.empty()) {
+            tags::TSetInfo set;
+            set.Comment = info.Comment;
+            set.SetComment = true;
+            tags::WriteTagSet(TempName, set);
+        }
+        std::vector<tags::TPicture> pictures;
+        // A target that holds no pictures, or a source without any, keeps none.
+        if (tags::ReadPictures(CarryFrom, pictures))
+            for (const tags::TPicture& p : pictures)
+                if (!tags::AddPicture(TempName, p)) break;
+    }
     const WideString ext = AsciiToWide(Extension);
     WideString stem = FileName;
     if (stem.size() >= ext.size() && stem.compare(stem.size() - ext.size(), ext.size(), ext) == 0)

@@ -1,6 +1,7 @@
 #include "ruvo/utils/EncodeThread.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -34,6 +35,25 @@ int PhysicalCores()
         cores.emplace(p, c);
     }
     return std::max<int>(1, static_cast<int>(cores.size()));
+}
+
+int64_t TFreeSpaceBudget::Take(const WideString& folder, int64_t written)
+{
+    if (!read_) return -1;
+    struct stat st {};
+    const uint64_t device =
+        ::stat(NativePath(folder).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_dev) : 0;
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard guard(lock_);
+    auto [it, fresh] = disks_.try_emplace(device);
+    TDisk& disk = it->second;
+    if (fresh || now - disk.Read >= std::chrono::seconds(1)) {
+        disk.Free = read_(folder);
+        disk.Read = now;
+    } else if (disk.Free >= 0) {
+        disk.Free -= written;
+    }
+    return disk.Free;
 }
 
 TEncodeThread::TEncodeThread(std::unique_ptr<TRuvoReader> reader, std::unique_ptr<TRuvoWriter> writer,
@@ -96,9 +116,9 @@ void TEncodeThread::Run()
     ExpectedBytes = perSecond * DurationMs / 1000;
     SourceSize = reader_->Size();
 
-    using Clock = std::chrono::steady_clock;
-    int64_t free = FreeSpace ? FreeSpace(folder_) : -1;
-    auto lastFree = Clock::now();
+    const std::shared_ptr<TFreeSpaceBudget> budget =
+        Budget ? Budget : std::make_shared<TFreeSpaceBudget>(FreeSpace);
+    budget->Take(folder_, 0);
     std::vector<uint8_t> buffer(kBufferSize);
     int empty = 0;
     for (;;) {
@@ -122,18 +142,12 @@ void TEncodeThread::Run()
         // Bytes that come with the end mark are sound too: they are written.
         const int32_t out = writer_->Write(buffer.data(), count);
         OutputBytes += out > 0 ? out : 0;
-        if (free >= 0) {
-            free -= out > 0 ? out : 0;
-            // Other writers share the disk: the real figure, once a second.
-            if (FreeSpace && Clock::now() - lastFree >= std::chrono::seconds(1)) {
-                free = FreeSpace(folder_);
-                lastFree = Clock::now();
-            }
-            if (free >= 0 && free < kMinFreeBytes) {
-                converting_ = false;
-                Result = TResult::LowSpace;
-                return;
-            }
+        // Other jobs and other writers share the disk.
+        const int64_t free = budget->Take(folder_, out > 0 ? out : 0);
+        if (free >= 0 && free < kMinFreeBytes) {
+            converting_ = false;
+            Result = TResult::LowSpace;
+            return;
         }
         if (percent > 100) break;
     }

@@ -13,6 +13,15 @@
 
 namespace ruvo::encoders {
 
+// The configuration sections of the encoders, whose key "Default" holds the
+// setting DefaultFormat gives.
+constexpr const char16_t* kWavSection = u"WAVE ENCODER";
+constexpr const char16_t* kMp3Section = u"MP3_ENCODER";
+constexpr const char16_t* kOggSection = u"OGG ENCODER";
+constexpr const char16_t* kWmaSection = u"WMA ENCODER";
+constexpr const char16_t* kFlacSection = u"FLAC ENCODER";
+constexpr const char16_t* kOpusSection = u"OPUS ENCODER";
+
 // The key "Default" of the section, or def.
 int32_t StoredDefault(const char16_t* section, int32_t def);
 int32_t RunConfigure(const std::string& encoderName, int32_t setting);

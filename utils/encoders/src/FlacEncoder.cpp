@@ -19,7 +19,7 @@ namespace {
 struct TFLACEncoder {
     static constexpr const char* kName = "Ruvo FLAC Encoder";
     static constexpr const char* kEncoderName = "FLAC Encoder";
-    static constexpr const char16_t* kSection = u"FLAC ENCODER";
+    static constexpr const char16_t* kSection = kFlacSection;
     static constexpr int32_t kDefault = kFlacDefaultSetting;
     static constexpr const char16_t* kExtension = u".flac";
     static std::string Description() { return std::string("with libFLAC ") + FLAC__VERSION_STRING; }

@@ -1,6 +1,7 @@
 // The MP3 writer over the run-time loaded libmp3lame: the capture's MP3
 // stream with the setting's rate, channel mode and bit rate mode, then an
 // ID3v2 tag in front of the audio.
+#include <algorithm>
 #include <memory>
 
 #include "EncoderCommon.h"
@@ -8,6 +9,8 @@
 #include "ruvo/playback/Capture.h"
 #include "ruvo/playback/LameLibrary.h"
 #include "ruvo/tags/ID3v2.h"
+#include "ruvo/plugins/PluginItem.h"
+#include "ruvo/utils/CodecLayer.h"
 #include "ruvo/utils/Encoders.h"
 
 namespace ruvo::encoders {
@@ -40,7 +43,7 @@ playback::TLameSettings LameSettings(int32_t setting)
 struct TMp3Encoder {
     static constexpr const char* kName = "Ruvo MP3 Encoder";
     static constexpr const char* kEncoderName = "MP3 Encoder";
-    static constexpr const char16_t* kSection = u"MP3_ENCODER";
+    static constexpr const char16_t* kSection = kMp3Section;
     static constexpr int32_t kDefault = kMp3DefaultSetting;
     static constexpr const char16_t* kExtension = u".mp3";
     static std::string Description()
@@ -94,6 +97,17 @@ const TRuvoCodecRecordW kMp3Record = TEncoderRecord<TMp3Encoder>::kRecord;
 }  // namespace ruvo::encoders
 
 namespace ruvo {
+
+bool RunsAlone(const TRuvoReader& reader, const TEncoderObj& encoder)
+{
+    const auto records = BuiltInEncoders();
+    const bool builtInWriter = encoder.Plugin && std::find(records.begin(), records.end(),
+                                                           encoder.Plugin->WideRecord) != records.end();
+    // CD tracks and the built-in decoder's sources are read by the program.
+    const bool builtInReader =
+        dynamic_cast<const TRuvoCDRipper*>(&reader) || reader.ModuleName == "ruvo_utils";
+    return !builtInWriter || !builtInReader;
+}
 
 std::vector<const TRuvoCodecRecordW*> BuiltInEncoders()
 {

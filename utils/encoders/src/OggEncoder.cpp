@@ -136,7 +136,7 @@ bool InitClamped(TOGGEncoder& e, int channels, int rate, int kbps);
 struct TOGGEncoder {
     static constexpr const char* kName = "Ruvo OGG Encoder";
     static constexpr const char* kEncoderName = "OGG Encoder";
-    static constexpr const char16_t* kSection = u"OGG ENCODER";
+    static constexpr const char16_t* kSection = kOggSection;
     static constexpr int32_t kDefault = kOggDefaultSetting;
     static constexpr const char16_t* kExtension = u".ogg";
     static std::string Description() { return "with libvorbisenc.so.2"; }

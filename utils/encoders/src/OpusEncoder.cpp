@@ -19,7 +19,7 @@ namespace {
 struct TOpusEncoder {
     static constexpr const char* kName = "Ruvo Opus Encoder";
     static constexpr const char* kEncoderName = "Opus Encoder";
-    static constexpr const char16_t* kSection = u"OPUS ENCODER";
+    static constexpr const char16_t* kSection = kOpusSection;
     static constexpr int32_t kDefault = kOpusDefaultSetting;
     static constexpr const char16_t* kExtension = u".opus";
     static std::string Description() { return std::string("with ") + ope_get_version_string(); }

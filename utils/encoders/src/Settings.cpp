@@ -36,6 +36,47 @@ void SetEncoderConfigure(TEncoderConfigure configure)
     g_configure = std::move(configure);
 }
 
+namespace {
+
+struct TEncoderDefault {
+    const char* Name;
+    const char16_t* Section;
+    int32_t Default;
+};
+
+const TEncoderDefault* FindEncoder(const std::string& name)
+{
+    using namespace encoders;
+    static const TEncoderDefault kEncoders[] = {
+        {"WAV Encoder", kWavSection, kWavDefaultSetting},
+        {"MP3 Encoder", kMp3Section, kMp3DefaultSetting},
+        {"OGG Encoder", kOggSection, kOggDefaultSetting},
+        {"WMA Encoder", kWmaSection, kWmaDefaultSetting},
+        {"FLAC Encoder", kFlacSection, kFlacDefaultSetting},
+        {"Opus Encoder", kOpusSection, kOpusDefaultSetting},
+    };
+    for (const TEncoderDefault& e : kEncoders)
+        if (name == e.Name) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t EncoderDefault(const std::string& encoderName)
+{
+    const TEncoderDefault* e = FindEncoder(encoderName);
+    return e ? encoders::StoredDefault(e->Section, e->Default) : -1;
+}
+
+void StoreEncoderDefault(const std::string& encoderName, int32_t setting)
+{
+    const TEncoderDefault* e = FindEncoder(encoderName);
+    std::lock_guard guard(g_lock);
+    if (!e || !g_config) return;
+    g_config->WriteInteger(e->Section, u"Default", setting);
+    g_config->UpdateFile();
+}
+
 namespace encoders {
 
 int32_t StoredDefault(const char16_t* section, int32_t def)

@@ -14,8 +14,8 @@ namespace {
 struct TWAVEncoder {
     static constexpr const char* kName = "Ruvo WAV Encoder";
     static constexpr const char* kEncoderName = "WAV Encoder";
-    static constexpr const char16_t* kSection = u"WAVE ENCODER";
-    static constexpr int32_t kDefault = 31;  // the last format of the list
+    static constexpr const char16_t* kSection = kWavSection;
+    static constexpr int32_t kDefault = kWavDefaultSetting;
     static constexpr const char16_t* kExtension = u".wav";
     static std::string Description() { return "ruvo_utils"; }
     static std::string FormatText(int32_t setting) { return WavFormatText(setting); }

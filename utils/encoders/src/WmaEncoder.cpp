@@ -66,7 +66,7 @@ int64_t FileSize(const WideString& file)
 struct TWMAEncoder {
     static constexpr const char* kName = "Ruvo WMA Encoder";
     static constexpr const char* kEncoderName = "WMA Encoder";
-    static constexpr const char16_t* kSection = u"WMA ENCODER";
+    static constexpr const char16_t* kSection = kWmaSection;
     static constexpr int32_t kDefault = kWmaDefaultSetting;
     static constexpr const char16_t* kExtension = u".wma";
     static std::string Description() { return "with the audio library's WMA encoder (FFmpeg wmav2)"; }

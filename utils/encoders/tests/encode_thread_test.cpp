@@ -119,6 +119,35 @@ TEST_F(EncodeJob, EndStopAndLowSpaceLeaveNamedCompleteFiles)
     }
 }
 
+// Jobs at once on one disk share one free-space figure: the writes of each
+// are taken off for all, not only at the next reading of the disk.
+TEST_F(EncodeJob, JobsAtOnceShareTheFreeSpace)
+{
+    // The disk as statvfs would see it: 600 KiB above the limit, less what
+    // the folder holds.
+    const auto free = [&](const WideString&) {
+        int64_t used = 0;
+        for (const auto& e : fs::directory_iterator(dir_.path())) used += static_cast<int64_t>(e.file_size());
+        return TEncodeThread::kMinFreeBytes + 600 * 1024 - used;
+    };
+    auto budget = std::make_shared<TFreeSpaceBudget>(free);
+    std::vector<std::unique_ptr<TEncodeThread>> jobs;
+    for (const char* name : {"one", "two"}) {
+        // 512 KiB each, which alone would fit.
+        jobs.push_back(std::make_unique<TEncodeThread>(std::make_unique<TestSource>(50), Wav(name),
+                                                       Utf8ToWide(dir_.path().string()), converting_));
+        jobs.back()->Budget = budget;
+    }
+    for (auto& j : jobs) j->Start();
+    for (auto& j : jobs) j->Wait();
+    EXPECT_FALSE(converting_);
+    int64_t written = 0;
+    for (auto& j : jobs) written += j->OutputBytes;
+    EXPECT_LE(written, 600 * 1024 + 2 * 10240);
+    EXPECT_TRUE(jobs[0]->Result == TEncodeThread::TResult::LowSpace ||
+                jobs[1]->Result == TEncodeThread::TResult::LowSpace);
+}
+
 TEST_F(EncodeJob, AWriterThatIsNotOpenFailsAndLeavesNothing)
 {
     const TRuvoCodec none(static_cast<const TRuvoCodecRecordW*>(nullptr));

@@ -98,22 +98,10 @@ const TEncoderObj* FindEncoder(const std::vector<TEncoderObj>& encoders, const W
     return nullptr;
 }
 
-WideString TimeFileName()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    char text[16];
-    std::strftime(text, sizeof text, "%H-%M-%S", &t);
-    return AsciiToWide(text);
-}
-
 WideString RecordFileName(const WideString& typed)
 {
-    WideString out;
-    for (char16_t c : typed)
-        if (WideStringView(u"\\<>*:?|/").find(c) == WideStringView::npos) out += c;
-    return out.empty() ? TimeFileName() : out;
+    const WideString name = RemoveChars(typed, kFileNameBadChars);
+    return name.empty() ? TimeOfDayText() : name;
 }
 
 namespace {

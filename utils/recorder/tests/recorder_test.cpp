@@ -288,11 +288,9 @@ TEST_F(RecorderOnServer, RecordsTheMonitorIntoEveryEncoder)
         const char* encoder;
         float level;
         size_t format = 11;  // 44100 Hz, stereo, 16-bit
-    } cases[] = {{"wav", 0.01f},
-                 {"mp3", 0.1f},
-                 {"ogg", 0.1f},
-                 {"flac", 0.01f},
-                 {"wav", 0.05f, 4}};  // 22050 Hz, mono, 8-bit: recorded as 8-bit, converted by the encoder
+    } cases[] = {{"wav", 0.01f}, {"mp3", 0.1f},    {"ogg", 0.1f}, {"flac", 0.01f},
+                 {"opus", 0.1f}, {"wav", 0.05f, 4}};  // 22050 Hz, mono, 8-bit: recorded as 8-bit, converted
+                                                      // by the encoder
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoder);
         const TEncoderObj* encoder = FindEncoder(encoders_.list, AsciiToWide(c.encoder));

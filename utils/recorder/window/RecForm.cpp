@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -56,7 +55,7 @@ WideString WithArg(int number, const char16_t* def, const WideString& arg)
 }  // namespace
 
 TRecForm::TRecForm(const TRuvoPluginManager* manager, QWidget* parent)
-    : TMDIForm(QStringLiteral("RecorderForm"), QStringLiteral("Sound Recorder"), parent)
+    : TMDIForm(QStringLiteral("RecForm"), QStringLiteral("Sound Recorder"), parent)
 {
     if (manager) encoders_ = ListEncoders(*manager);
     Build();
@@ -214,8 +213,7 @@ void TRecForm::Build()
     });
     // The characters no file name may hold go as they are typed.
     connect(NameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        QString clean = text;
-        clean.remove(QRegularExpression(QStringLiteral("[\\\\<>*:?|/]")));
+        const QString clean = ToQ(RemoveChars(FromQ(text), kFileNameBadChars));
         if (clean != text) NameEdit->setText(clean);
     });
 
@@ -332,7 +330,7 @@ void TRecForm::ConfigureFormat()
 
 void TRecForm::GenerateName()
 {
-    NameEdit->setText(ToQ(TimeFileName()));
+    NameEdit->setText(ToQ(TimeOfDayText()));
 }
 
 void TRecForm::SetFolder(const WideString& folder)

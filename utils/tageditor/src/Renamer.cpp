@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -118,16 +119,25 @@ std::string Unescape(std::string_view s)
     return out;
 }
 
-struct Stamp {
-    long long size = -1, sec = 0, nsec = 0;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const std::string& path)
+// The size and modification time of a regular file; Size -1 when there is none.
+TJournalEntry StampOf(const std::string& path)
 {
+    TJournalEntry e;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    return {st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return e;
+    e.Size = st.st_size, e.Seconds = st.st_mtim.tv_sec, e.Nanoseconds = st.st_mtim.tv_nsec;
+    return e;
+}
+
+bool SameStamp(const TJournalEntry& a, const TJournalEntry& b)
+{
+    return a.Size == b.Size && a.Seconds == b.Seconds && a.Nanoseconds == b.Nanoseconds;
+}
+
+bool Number(std::string_view text, long long& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
 }
 
 bool Exists(const std::string& path)
@@ -179,6 +189,37 @@ bool MoveFileNoReplace(const WideString& source, const WideString& target, std::
     return Fail(error, from + ": not moved to " + to + ": " + why);
 }
 
+std::string JournalLine(const TJournalEntry& e)
+{
+    return std::to_string(e.Size) + " " + std::to_string(e.Seconds) + " " + std::to_string(e.Nanoseconds) +
+           "\t" + Escape(e.From) + "\t" + Escape(e.To) + "\n";
+}
+
+std::vector<TJournalEntry> ParseRenameJournal(std::string_view text)
+{
+    std::vector<TJournalEntry> entries;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) break;  // cut by a crash: its move never began
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t t1 = line.find('\t');
+        const size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+        if (t2 == std::string_view::npos) continue;
+        const std::string_view stamp = line.substr(0, t1);
+        const size_t s1 = stamp.find(' '), s2 = s1 == std::string_view::npos ? s1 : stamp.find(' ', s1 + 1);
+        TJournalEntry e;
+        if (s2 == std::string_view::npos || !Number(stamp.substr(0, s1), e.Size) ||
+            !Number(stamp.substr(s1 + 1, s2 - s1 - 1), e.Seconds) ||
+            !Number(stamp.substr(s2 + 1), e.Nanoseconds))
+            continue;
+        e.From = Unescape(line.substr(t1 + 1, t2 - t1 - 1));
+        e.To = Unescape(line.substr(t2 + 1));
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
 WideString RenameJournalFile()
 {
     return WideExtractFilePath(ConfigFileName()) + u"rename-journal.txt";
@@ -201,11 +242,11 @@ std::vector<TRenameResult> RunRename(const std::vector<TRenamePlanRow>& plan,
             r.Error = NativePath(row.Source) + ": no tags could be read; the file keeps its name";
         } else if (!row.Target.empty()) {
             const std::string from = NativePath(row.Source), to = NativePath(row.Target);
-            const Stamp s = StampOf(from);
+            TJournalEntry entry = StampOf(from);
+            entry.From = from, entry.To = to;
             // The line is on the disk before the move, so an undo after a
             // crash still finds every file that may have moved.
-            const std::string line = std::to_string(s.size) + " " + std::to_string(s.sec) + " " +
-                                     std::to_string(s.nsec) + "\t" + Escape(from) + "\t" + Escape(to) + "\n";
+            const std::string line = JournalLine(entry);
             const bool logged = log.get() >= 0 &&
                                 ::write(log.get(), line.data(), line.size()) == ssize_t(line.size()) &&
                                 ::fdatasync(log.get()) == 0;
@@ -235,37 +276,18 @@ std::vector<TRenameResult> UndoLastRename(const WideString& journal)
         std::fclose(f);
         return t;
     }();
-    struct Entry {
-        Stamp stamp;
-        std::string from, to;
-    };
-    std::vector<Entry> entries;
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) break;  // a line cut by a crash: its move never began
-        const std::string_view line = std::string_view(text).substr(pos, end - pos);
-        pos = end + 1;
-        const size_t t1 = line.find('\t'), t2 = line.find('\t', t1 == std::string::npos ? t1 : t1 + 1);
-        if (t1 == std::string::npos || t2 == std::string::npos) continue;
-        Entry e;
-        if (std::sscanf(std::string(line.substr(0, t1)).c_str(), "%lld %lld %lld", &e.stamp.size,
-                        &e.stamp.sec, &e.stamp.nsec) != 3)
-            continue;
-        e.from = Unescape(line.substr(t1 + 1, t2 - t1 - 1));
-        e.to = Unescape(line.substr(t2 + 1));
-        entries.push_back(std::move(e));
-    }
+    const std::vector<TJournalEntry> entries = ParseRenameJournal(text);
     bool all = true;
     // Last first, so a chain of names (a to b, then b to c) unwinds.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        TRenameResult r{PathFromNative(it->to), PathFromNative(it->from), TRenameResult::Unchanged, {}};
-        const Stamp now = StampOf(it->to);
-        if (Exists(it->from) && !(now == it->stamp)) {
+        TRenameResult r{PathFromNative(it->To), PathFromNative(it->From), TRenameResult::Unchanged, {}};
+        const TJournalEntry now = StampOf(it->To);
+        if (Exists(it->From) && !SameStamp(now, *it)) {
             // The move never happened (the new name was taken), or was undone already.
-        } else if (now.size < 0) {
-            r.Outcome = TRenameResult::Skipped, r.Error = it->to + ": no longer there; not put back";
-        } else if (!(now == it->stamp)) {
-            r.Outcome = TRenameResult::Skipped, r.Error = it->to + ": changed since the rename; not put back";
+        } else if (now.Size < 0) {
+            r.Outcome = TRenameResult::Skipped, r.Error = it->To + ": no longer there; not put back";
+        } else if (!SameStamp(now, *it)) {
+            r.Outcome = TRenameResult::Skipped, r.Error = it->To + ": changed since the rename; not put back";
         } else {
             r.Outcome = MoveFileNoReplace(r.Source, r.Target, &r.Error) ? TRenameResult::Renamed
                                                                         : TRenameResult::Failed;

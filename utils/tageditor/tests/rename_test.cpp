@@ -91,6 +91,15 @@ TEST(RenamePresets, AddAndDeleteRulesAndTheirText)
     EXPECT_EQ(back.Items, DefaultRenamePresets());
 }
 
+TEST(RenameJournal, LinesRoundTripAndCutOrMalformedLinesAreSkipped)
+{
+    const TJournalEntry odd{"/m/tab\there\\", "/m/line\nbreak", 5, 1700000000, 999999999};
+    const std::string text = JournalLine({"/a.mp3", "/b/c.mp3", 10, 20, 30}) + "x y z\t/p\t/q\n" +
+                             "1 2\t/p\t/q\n" + JournalLine(odd) + "7 1 2\t/cut";
+    EXPECT_EQ(ParseRenameJournal(text),
+              (std::vector<TJournalEntry>{{"/a.mp3", "/b/c.mp3", 10, 20, 30}, odd}));
+}
+
 // Real MP3 files with tags, made once per test program and copied.
 class RenameRun : public ::testing::Test {
 protected:
@@ -136,6 +145,14 @@ TEST_F(RenameRun, ACollisionNeverReplacesAFileAndThePreviewShowsIt)
     EXPECT_EQ(ReadText(dir / "Band - Song.mp3"), "precious");
     EXPECT_TRUE(fs::exists(a));
     EXPECT_TRUE(fs::exists(b));
+
+    // A file without readable tags keeps its name, and the run says so.
+    WriteText(dir / "notes.mp3", "not audio");
+    const auto unreadable =
+        RunRename(PlanRename({W(dir / "notes.mp3")}, u"%1 - %T", cmAsIs, {}), {}, {}, journal);
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].Outcome, TRenameResult::Skipped);
+    EXPECT_NE(unreadable[0].Error.find("notes.mp3: no tags could be read"), std::string::npos);
 }
 
 TEST_F(RenameRun, MoveMakesMissingFoldersAndStaysInsideTheTarget)

@@ -99,6 +99,53 @@ bool ReadImage(const WideString& image, tags::TPicture& p, std::string& error)
     return true;
 }
 
+using Page = TTagPage;
+
+// Each format's text fields and the member of its record that holds them,
+// read into the page and written back by the same table.
+template <typename T>
+using FieldTable = std::initializer_list<std::pair<Page::Field, WideString T::*>>;
+
+const FieldTable<tags::TID3v1Info> kId3v1Texts = {{Page::fdTitle, &tags::TID3v1Info::Title},
+                                                  {Page::fdArtist, &tags::TID3v1Info::Artist},
+                                                  {Page::fdAlbum, &tags::TID3v1Info::Album},
+                                                  {Page::fdComment, &tags::TID3v1Info::Comment},
+                                                  {Page::fdLyrics, &tags::TID3v1Info::Lyrics}};
+const FieldTable<tags::TID3v2Info> kId3v2Texts = {
+    {Page::fdTitle, &tags::TID3v2Info::Title},     {Page::fdArtist, &tags::TID3v2Info::Artist},
+    {Page::fdAlbum, &tags::TID3v2Info::Album},     {Page::fdTrack, &tags::TID3v2Info::TrackText},
+    {Page::fdYear, &tags::TID3v2Info::Year},       {Page::fdGenre, &tags::TID3v2Info::GenreName},
+    {Page::fdComment, &tags::TID3v2Info::Comment}, {Page::fdComposer, &tags::TID3v2Info::Composer},
+    {Page::fdEncoder, &tags::TID3v2Info::Encoder}, {Page::fdLink, &tags::TID3v2Info::Link}};
+const FieldTable<TOggVorbis> kOggTexts = {
+    {Page::fdTitle, &TOggVorbis::Title},     {Page::fdArtist, &TOggVorbis::Artist},
+    {Page::fdAlbum, &TOggVorbis::Album},     {Page::fdYear, &TOggVorbis::Date},
+    {Page::fdComment, &TOggVorbis::Comment}, {Page::fdGenre, &TOggVorbis::Genre},
+    {Page::fdTrack, &TOggVorbis::TrackText}};
+const FieldTable<TWMAFile> kWmaTexts = {
+    {Page::fdTitle, &TWMAFile::Title},   {Page::fdArtist, &TWMAFile::Artist},
+    {Page::fdAlbum, &TWMAFile::Album},   {Page::fdGenre, &TWMAFile::Genre},
+    {Page::fdTrack, &TWMAFile::Track},   {Page::fdLink, &TWMAFile::Link},
+    {Page::fdYear, &TWMAFile::Year},     {Page::fdComment, &TWMAFile::Comment},
+    {Page::fdRating, &TWMAFile::Rating}, {Page::fdLyrics, &TWMAFile::Lyrics}};
+const std::initializer_list<std::pair<Page::Field, const char*>> kFlacNames = {
+    {Page::fdTitle, "TITLE"},     {Page::fdArtist, "ARTIST"}, {Page::fdAlbum, "ALBUM"},
+    {Page::fdLink, "URL"},        {Page::fdYear, "DATE"},     {Page::fdTrack, "TRACKNUMBER"},
+    {Page::fdComment, "COMMENT"}, {Page::fdGenre, "GENRE"},   {Page::fdComposer, "COMPOSER"},
+    {Page::fdLyrics, "LYRICS"}};
+
+template <typename T>
+void Show(Page& page, Page::Tab tab, const T& record, const FieldTable<T>& table)
+{
+    for (const auto& [field, member] : table) page.SetText(tab, field, ToQ(record.*member));
+}
+
+template <typename T>
+void Take(const Page& page, Page::Tab tab, T& record, const FieldTable<T>& table)
+{
+    for (const auto& [field, member] : table) record.*member = FromQ(page.Text(tab, field));
+}
+
 }  // namespace
 
 TTagPage::TTagPage(QWidget* parent) : QWidget(parent)
@@ -300,57 +347,39 @@ void TTagPage::LoadFile(const WideString& file)
         const bool hasV1 = tags::ReadID3v1(path, v1);
         tabs_[tbID3v1].present->setChecked(hasV1);
         if (hasV1) found(tbID3v1);
-        const std::pair<Field, WideString> v1Fields[] = {
-            {fdTitle, v1.Title},
-            {fdArtist, v1.Artist},
-            {fdAlbum, v1.Album},
-            {fdYear, v1.Year},
-            {fdGenre, v1.Genre < tags::kGenreCount ? tags::GenreName(v1.Genre) : u""},
-            {fdComment, v1.Comment},
-            {fdLyrics, v1.Lyrics},
-            {fdTrack, v1.Track ? AsciiToWide(std::to_string(v1.Track)) : u""}};
-        for (const auto& [f, v] : v1Fields) SetText(tbID3v1, f, ToQ(v));
+        Show(*this, tbID3v1, v1, kId3v1Texts);
+        SetText(tbID3v1, fdYear, ToQ(v1.Year));
+        SetText(tbID3v1, fdGenre, ToQ(v1.Genre < tags::kGenreCount ? tags::GenreName(v1.Genre) : u""));
+        SetText(tbID3v1, fdTrack, v1.Track ? QString::number(v1.Track) : QString());
         tags::TID3v2Info v2;
         const bool hasV2 = tags::ReadID3v2Info(path, v2);
         tabs_[tbID3v2].present->setChecked(hasV2);
         if (hasV2) found(tbID3v2);
-        const std::pair<Field, WideString> v2Fields[] = {{fdTitle, v2.Title},     {fdArtist, v2.Artist},
-                                                         {fdAlbum, v2.Album},     {fdTrack, v2.TrackText},
-                                                         {fdYear, v2.Year},       {fdGenre, v2.GenreName},
-                                                         {fdComment, v2.Comment}, {fdComposer, v2.Composer},
-                                                         {fdEncoder, v2.Encoder}, {fdLink, v2.Link}};
-        for (const auto& [f, v] : v2Fields) SetText(tbID3v2, f, ToQ(v));
+        Show(*this, tbID3v2, v2, kId3v2Texts);
         tabWidget_->setCurrentWidget(hasV2 && !hasV1 ? tabs_[tbID3v2].page : tabs_[tbID3v1].page);
     } else if (!file.empty() && FileInMaskList(file, u"*.ogg;")) {
         ShowTab(tbOgg, true);
         TOggVorbis ogg;
         ogg.ReadTag(path);
         if (!ogg.Comments().Items.empty()) found(tbOgg);
-        const std::pair<Field, WideString> f[] = {
-            {fdTitle, ogg.Title},     {fdArtist, ogg.Artist}, {fdAlbum, ogg.Album},    {fdYear, ogg.Date},
-            {fdComment, ogg.Comment}, {fdGenre, ogg.Genre},   {fdTrack, ogg.TrackText}};
-        for (const auto& [field, v] : f) SetText(tbOgg, field, ToQ(v));
+        Show(*this, tbOgg, ogg, kOggTexts);
     } else if (!file.empty() && FileInMaskList(file, u"*.wma;")) {
         ShowTab(tbWma, true);
         TWMAFile wma;
         wma.ReadTag(path);
         if (wma.Exists()) found(tbWma);
-        const std::pair<Field, WideString> f[] = {
-            {fdTitle, wma.Title},   {fdArtist, wma.Artist}, {fdAlbum, wma.Album}, {fdGenre, wma.Genre},
-            {fdTrack, wma.Track},   {fdLink, wma.Link},     {fdYear, wma.Year},   {fdComment, wma.Comment},
-            {fdRating, wma.Rating}, {fdLyrics, wma.Lyrics}};
-        for (const auto& [field, v] : f) SetText(tbWma, field, ToQ(v));
+        Show(*this, tbWma, wma, kWmaTexts);
     } else if (!file.empty() && FileInMaskList(file, u"*.flac;")) {
         ShowTab(tbFlac, true);
         TFLACfile flac;
         flac.ReadTag(path);
         if (flac.Exists()) found(tbFlac);
-        const std::pair<Field, const char*> f[] = {
-            {fdTitle, "TITLE"},       {fdArtist, "ARTIST"},     {fdAlbum, "ALBUM"},     {fdLink, "URL"},
-            {fdYear, "DATE"},         {fdTrack, "TRACKNUMBER"}, {fdComment, "COMMENT"}, {fdGenre, "GENRE"},
-            {fdComposer, "COMPOSER"}, {fdLyrics, "LYRICS"}};
-        for (const auto& [field, name] : f) SetText(tbFlac, field, ToQ(flac.Field(name)));
+        for (const auto& [field, name] : kFlacNames) SetText(tbFlac, field, ToQ(flac.Field(name)));
     }
+    // A tag that is not there has its fields off until its box is ticked.
+    for (TabParts& parts : tabs_)
+        if (parts.present)
+            for (auto& [field, edit] : parts.edits) edit->setEnabled(parts.present->isChecked());
     if (keep != kTabs && shown_[keep]) tabWidget_->setCurrentWidget(tabs_[keep].page);
     bool any = false;
     for (bool s : shown_) any = any || s;
@@ -392,15 +421,11 @@ bool TTagPage::SaveId3()
     const std::string path = NativePath(file_);
     if (tabs_[tbID3v1].present->isChecked()) {
         tags::TID3v1Info v1;
-        v1.Title = FromQ(Text(tbID3v1, fdTitle));
-        v1.Artist = FromQ(Text(tbID3v1, fdArtist));
-        v1.Album = FromQ(Text(tbID3v1, fdAlbum));
+        Take(*this, tbID3v1, v1, kId3v1Texts);
         v1.Year = FromQ(Text(tbID3v1, fdYear).left(4));
         v1.Track = NumberOf(Text(tbID3v1, fdTrack));
         v1.GenreName = FromQ(Text(tbID3v1, fdGenre));
         v1.Genre = tags::GenreIndex(v1.GenreName);
-        v1.Comment = FromQ(Text(tbID3v1, fdComment));
-        v1.Lyrics = FromQ(Text(tbID3v1, fdLyrics));
         try {
             tags::WriteID3v1(path, v1, false);
         } catch (const tags::ETagError& e) {
@@ -422,17 +447,9 @@ bool TTagPage::SaveId3()
         return v2.RemoveTag(path) || Warn(v2.LastError());
     }
     tags::TID3v2Info v2;
-    v2.Title = FromQ(Text(tbID3v2, fdTitle));
-    v2.Artist = FromQ(Text(tbID3v2, fdArtist));
-    v2.Album = FromQ(Text(tbID3v2, fdAlbum));
-    v2.Year = FromQ(Text(tbID3v2, fdYear));
-    v2.TrackText = FromQ(Text(tbID3v2, fdTrack).trimmed());
+    Take(*this, tbID3v2, v2, kId3v2Texts);
+    v2.TrackText = WideTrim(v2.TrackText);
     v2.Track = NumberOf(Text(tbID3v2, fdTrack));
-    v2.GenreName = FromQ(Text(tbID3v2, fdGenre));
-    v2.Comment = FromQ(Text(tbID3v2, fdComment));
-    v2.Composer = FromQ(Text(tbID3v2, fdComposer));
-    v2.Encoder = FromQ(Text(tbID3v2, fdEncoder));
-    v2.Link = FromQ(Text(tbID3v2, fdLink));
     return tags::WriteID3v2Info(path, v2, &error) || Warn(error);
 }
 
@@ -441,13 +458,8 @@ bool TTagPage::SaveOgg()
     TOggVorbis ogg;
     const std::string path = NativePath(file_);
     if (!ogg.ReadTag(path)) return Warn(ogg.LastError());
-    ogg.Title = FromQ(Text(tbOgg, fdTitle));
-    ogg.Artist = FromQ(Text(tbOgg, fdArtist));
-    ogg.Album = FromQ(Text(tbOgg, fdAlbum));
-    ogg.Date = FromQ(Text(tbOgg, fdYear));
-    ogg.Comment = FromQ(Text(tbOgg, fdComment));
-    ogg.Genre = FromQ(Text(tbOgg, fdGenre));
-    ogg.TrackText = FromQ(Text(tbOgg, fdTrack).trimmed());
+    Take(*this, tbOgg, ogg, kOggTexts);
+    ogg.TrackText = WideTrim(ogg.TrackText);
     ogg.Track = Text(tbOgg, fdTrack).section(u'/', 0, 0).toInt();
     return ogg.WriteTag(path) || Warn(ogg.LastError());
 }
@@ -457,16 +469,7 @@ bool TTagPage::SaveWma()
     TWMAFile wma;
     const std::string path = NativePath(file_);
     if (!wma.ReadTag(path)) return Warn(wma.LastError());
-    wma.Title = FromQ(Text(tbWma, fdTitle));
-    wma.Artist = FromQ(Text(tbWma, fdArtist));
-    wma.Album = FromQ(Text(tbWma, fdAlbum));
-    wma.Genre = FromQ(Text(tbWma, fdGenre));
-    wma.Track = FromQ(Text(tbWma, fdTrack));
-    wma.Link = FromQ(Text(tbWma, fdLink));
-    wma.Year = FromQ(Text(tbWma, fdYear));
-    wma.Comment = FromQ(Text(tbWma, fdComment));
-    wma.Rating = FromQ(Text(tbWma, fdRating));
-    wma.Lyrics = FromQ(Text(tbWma, fdLyrics));
+    Take(*this, tbWma, wma, kWmaTexts);
     return wma.WriteTag(path) || Warn(wma.LastError());
 }
 
@@ -475,11 +478,7 @@ bool TTagPage::SaveFlac()
     TFLACfile flac;
     const std::string path = NativePath(file_);
     if (!flac.ReadTag(path)) return Warn(flac.LastError());
-    const std::pair<Field, const char*> f[] = {
-        {fdTitle, "TITLE"},       {fdArtist, "ARTIST"},     {fdAlbum, "ALBUM"},     {fdLink, "URL"},
-        {fdYear, "DATE"},         {fdTrack, "TRACKNUMBER"}, {fdComment, "COMMENT"}, {fdGenre, "GENRE"},
-        {fdComposer, "COMPOSER"}, {fdLyrics, "LYRICS"}};
-    for (const auto& [field, name] : f) flac.SetField(name, FromQ(Text(tbFlac, field)));
+    for (const auto& [field, name] : kFlacNames) flac.SetField(name, FromQ(Text(tbFlac, field)));
     return flac.WriteTag(path) || Warn(flac.LastError());
 }
 

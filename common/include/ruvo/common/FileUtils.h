@@ -119,6 +119,10 @@ bool FileInMaskList(WideStringView fileName, WideStringView masks);
 WideString WideTrim(WideStringView text);
 // Drops every character that occurs in the 8-bit character set.
 WideString RemoveChars(WideStringView text, std::string_view chars);
+// The characters that names taken from titles and typed names lose.
+inline constexpr std::string_view kFileNameBadChars = "\\<>*:?|/";
+// The local time as "hh-mm-ss", as names made from the time have it.
+WideString TimeOfDayText();
 // Four upper-case hexadecimal digits per character, low byte first.
 std::string WideToHex(WideStringView text);
 // And back, one character per four digits; stops at a group that is not hex.

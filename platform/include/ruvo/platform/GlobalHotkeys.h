@@ -58,8 +58,6 @@ bool PortalOffersGlobalShortcuts(const QDBusConnection& bus);
 // A code as the portal's preferred trigger ("CTRL+ALT+k"); empty when the
 // key has no keysym.
 QString PortalTrigger(uint32_t code);
-// The code of a key the desktop describes ("Ctrl+Alt+K"); 0 for none.
-uint32_t CodeOfTriggerText(const QString& text);
 
 enum class THotkeyBackendKind { None, KGlobalAccel, Portal, X11 };
 

@@ -64,6 +64,10 @@ WideString ShortcutText(uint32_t code);
 // The inverse, ignoring case; 0 for a text that names no key.
 uint32_t ParseShortcut(WideStringView text);
 
+// The code of a key as a desktop describes it ("Ctrl+Alt+K", Qt's portable
+// key text); 0 when the text names no key we know.
+uint32_t CodeOfTriggerText(const QString& text);
+
 // The code the editor captures from a key press: a bit for each modifier
 // held (the Super key unless ignoreWin), plus the pressed key unless it is a
 // modifier itself; pressing only modifiers gives a code of modifiers alone.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ruvo/platform/RemoteFrame.h"
 #include "ruvo/platform/SingleInstance.h"
 
 class QLocalServer;
@@ -18,23 +19,21 @@ class QLocalSocket;
 
 namespace ruvo {
 
-constexpr size_t kRemoteRequestSize = 20;  // uint32 message, int64 wParam, int64 lParam, little endian
-
 std::string RemoteSocketPath(std::string* error = nullptr);
-std::vector<uint8_t> EncodeRemoteRequest(uint32_t message, int64_t wParam, int64_t lParam);
-// False until size reaches kRemoteRequestSize.
-bool DecodeRemoteRequest(const uint8_t* data, size_t size, uint32_t& message, int64_t& wParam,
-                         int64_t& lParam);
 
 // Sends one request to the running player and waits for its answer. Plain
-// POSIX. path: the socket (default RemoteSocketPath()).
+// POSIX. path: the socket (default RemoteSocketPath()). With text set, the
+// answer is a byte count and that many bytes (RUVO_REMOTE_PLAYLISTS).
 TSendResult SendRemoteMessage(uint32_t message, int64_t wParam, int64_t lParam, int32_t& answer,
-                              int timeoutMs = 3000, std::string* error = nullptr, std::string path = {});
+                              int timeoutMs = 3000, std::string* error = nullptr, std::string path = {},
+                              std::string* text = nullptr);
 
 class TRuvoRemoteServer : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<int32_t(uint32_t message, int64_t wParam, int64_t lParam)>;
+    // text: set for a request answered with a text (its length is the answer).
+    using Handler =
+        std::function<int32_t(uint32_t message, int64_t wParam, int64_t lParam, std::string* text)>;
     explicit TRuvoRemoteServer(Handler handler, QObject* parent = nullptr);
     ~TRuvoRemoteServer() override;
 

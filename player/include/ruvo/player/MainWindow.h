@@ -42,6 +42,7 @@ class TWindowGroup;
 class TVisualisation;
 class TSkinLayout;
 class TScreenSaverInhibitor;
+class TTitleSplash;
 namespace playback {
 class TRuvoRadio;
 }
@@ -190,6 +191,7 @@ private:
     void AddPlaylistDialog(bool open);
     void SavePlaylistDialog();
     void AddUrlDialog();
+    void CopySelectionToFolder();
     void NewPlaylist();
     void RenamePlaylist();
     void JumpToTime();
@@ -236,6 +238,7 @@ private:
     TVisualisation* vis_ = nullptr;
     TSkinLayout* skin_ = nullptr;
     TScreenSaverInhibitor* inhibitor_ = nullptr;
+    TTitleSplash* splash_ = nullptr;
     QWidget* plain_ = nullptr;
     TVisualisation* visWindow_ = nullptr;
     TWindowGroup* group_ = nullptr;

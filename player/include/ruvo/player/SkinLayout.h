@@ -59,8 +59,13 @@ public:
     void SetVolume(int volume);
     void SetTabs(const QStringList& names, int current);
     void SetLabels(const QString& size, const QString& length, const QString& count);
+    // The playing track's labels (iGenre, iArtist, iAlbum, iTitle).
+    void SetTrack(const QString& genre, const QString& artist, const QString& album, const QString& title);
     void SetSwitches(bool repeat, bool shuffle, bool mute, bool eq);
     void SetStatus(int mode);
+    // The sleep timer's countdown, shown while one is set: in the skin's
+    // "SleepLabel" where it places one, else at the right end of the info bar.
+    void SetSleep(const QString& text, bool active);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,7 +87,11 @@ private:
     skins::TSkinSwitch *repeat_ = nullptr, *shuffle_ = nullptr, *mute_ = nullptr, *eq_ = nullptr,
                        *pls_ = nullptr;
     skins::TSkinLabel *size_ = nullptr, *length_ = nullptr, *count_ = nullptr;
+    skins::TSkinLabel *genre_ = nullptr, *artist_ = nullptr, *album_ = nullptr, *trackTitle_ = nullptr;
     skins::TSkinStatus* status_ = nullptr;
+    skins::TSkinLabel* sleep_ = nullptr;
+    bool sleepPlaced_ = false;  // by the skin
+    QRect infoBounds_;
     QPoint dragFrom_;
     bool dragging_ = false;
     bool syncing_ = false;

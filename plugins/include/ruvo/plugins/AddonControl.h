@@ -171,6 +171,11 @@ public:
     void AddPrefsPage(void* record, bool winamp);
     void RemovePrefsPage(void* record);
 
+    // Drops the event registrations, menu items and preference pages whose
+    // code or record lies in the library holding `address` (an add-on that
+    // is being unloaded).
+    void ForgetLibrary(const void* address);
+
     int EventCount() const;
     int MenuItemCount() const { return static_cast<int>(menus_.size()); }
 

@@ -62,6 +62,9 @@ bool PlayerFileInfo(const TRuvoPlayerRecord* record, const WideString& path, TRu
 // duration, sample rate, file size and track.
 void CopyFileInfo(const TRuvoFileInfoRecord& info, TRuvoPlaylistEntry& entry);
 
+// A text field of the record (up to its NUL or its width units).
+WideString InfoText(const void* field, size_t width);
+
 // A record as the host hands it to the plug-in: size set, all else zero.
 TRuvoFileInfoRecord EmptyFileInfo();
 

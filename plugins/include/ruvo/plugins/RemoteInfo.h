@@ -4,6 +4,8 @@
 // track's information (ruvo_addon.h describes both).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -11,7 +13,8 @@
 
 namespace ruvo {
 
-// "/RuvoRemoteInfo-<uid>" of this user.
+// "/RuvoRemoteInfo-<uid>" of this user (RUVO_REMOTE_BLOCK, a name of the
+// form "/NAME", stands in for it where several players run at once: tests).
 std::string RemoteBlockName();
 
 // The player's side of the block: made at start, filled on event 5, removed
@@ -38,6 +41,8 @@ private:
     std::string name_;
     std::string error_;
     unsigned char* memory_ = nullptr;
+    dev_t device_ = 0;  // the block made here, removed at exit only if still under the name
+    ino_t inode_ = 0;
 };
 
 // Copies the block's record; retries while the player writes. False (error
@@ -48,5 +53,7 @@ bool ReadRemoteBlock(TRuvoFileInfoRecord& record, std::string* error = nullptr,
 // The remote window's procedure: message 1141 by wParam, WM_CLOSE; 0 for
 // other messages.
 int32_t RemoteMessage(TRuvoClassicCTRL& control, uint32_t message, int64_t wParam, int64_t lParam);
+// RUVO_REMOTE_PLAYLISTS' text: "name\tcount\tduration ms\n" per playlist.
+std::string RemotePlaylists(TRuvoClassicCTRL& control);
 
 }  // namespace ruvo

@@ -115,6 +115,9 @@ public:
     WideString FileName;    // the output's name (after Close, the one it got)
     WideString TempName;    // the file the encoder writes
     int LockFd = -1;        // holds TempName locked while it is written (-1: none)
+    // A file whose comment and pictures the output gets at Close, where its
+    // format holds them (a source's, when its tags are carried); empty: none.
+    WideString CarryFrom;
 
 private:
     void CloseEncoder();

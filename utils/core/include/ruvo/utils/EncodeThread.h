@@ -9,8 +9,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,6 +27,27 @@ int64_t FreeBytes(const WideString& folder);
 // The physical cores of the machine (hyper-threads counted once), at least 1:
 // how many jobs run at once by default.
 int PhysicalCores();
+
+// The free space of the disks a run writes to: one figure per file system
+// for all of the run's jobs, each write taken off at once, the real figure
+// read (statvfs of the writing job's folder) at most once a second.
+class TFreeSpaceBudget {
+public:
+    using TRead = std::function<int64_t(const WideString& folder)>;
+    explicit TFreeSpaceBudget(TRead read = FreeBytes) : read_(std::move(read)) {}
+    // The bytes left on the folder's file system once `written` more are
+    // taken off; -1 when unknown.
+    int64_t Take(const WideString& folder, int64_t written);
+
+private:
+    struct TDisk {
+        int64_t Free = -1;
+        std::chrono::steady_clock::time_point Read;
+    };
+    std::mutex lock_;
+    std::map<uint64_t, TDisk> disks_;  // by device
+    TRead read_;
+};
 
 class TEncodeThread {
 public:
@@ -57,7 +81,10 @@ public:
 
     // 0: below normal (nice 10 for the worker alone); 1: normal.
     int Priority = 1;
+    // Where the free space comes from: the run's shared budget when set,
+    // else one of the job's own over FreeSpace.
     TFreeSpace FreeSpace = FreeBytes;
+    std::shared_ptr<TFreeSpaceBudget> Budget;
 
     // Fixed at the start of Execute.
     int64_t ExpectedBytes = 0;  // decoded bytes the source should give

@@ -14,6 +14,13 @@ namespace ruvo {
 
 class TRuvoIniFileW;
 
+struct TEncoderObj;
+class TRuvoReader;
+
+// Whether a job runs alone: its reader or writer is a plug-in codec, whose
+// maker need not have made it safe to run beside another.
+bool RunsAlone(const TRuvoReader& reader, const TEncoderObj& encoder);
+
 // The records in the order the encoder list shows them: MP3 (only when
 // libmp3lame loads), WAV, WMA (only when the audio library encodes it),
 // Ogg Vorbis (only when libvorbisenc loads), FLAC, Opus.
@@ -26,6 +33,11 @@ void SetEncoderConfig(TRuvoIniFileW* config);
 // setting in, the new setting out. Without one, Configure changes nothing.
 using TEncoderConfigure = std::function<int32_t(const std::string& encoderName, int32_t setting)>;
 void SetEncoderConfigure(TEncoderConfigure configure);
+// The stored default of a built-in encoder (by its encoder name), as
+// DefaultFormat gives it, and the settings dialogs' way to change it (written
+// into the configuration and saved); unknown names read -1 and write nothing.
+int32_t EncoderDefault(const std::string& encoderName);
+void StoreEncoderDefault(const std::string& encoderName, int32_t setting);
 
 // ---- WAV ----
 
@@ -35,6 +47,7 @@ struct TWavFormat {
 // Every rate of 8000..48000 Hz (outer) with 8 and 16 bits and 1 and 2
 // channels: 32 formats. The setting is an index into it; others give the last.
 const std::vector<TWavFormat>& WavFormats();
+constexpr int32_t kWavDefaultSetting = 31;  // the last format of the list
 TWavFormat WavFormat(int32_t setting);
 std::string WavFormatText(int32_t setting);
 

@@ -60,11 +60,9 @@ inline bool GatePasses(int left, int right, int threshold)
 // extension without the dot ("mp3"); null when none is.
 const TEncoderObj* FindEncoder(const std::vector<TEncoderObj>& encoders, const WideString& key);
 
-// A typed file name without the characters "\<>*:?|/"; when nothing is left,
-// the time as "hh-mm-ss".
+// A typed file name without the characters "\<>*:?|/" (kFileNameBadChars);
+// when nothing is left, the time as "hh-mm-ss".
 WideString RecordFileName(const WideString& typed);
-// The current time as "hh-mm-ss".
-WideString TimeFileName();
 
 // What the recording thread does with each block: counts it, measures its
 // levels and hands it to the writer when not paused and the gate lets it

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ruvo/common/WideString.h"
@@ -40,6 +41,20 @@ bool MoveFileNoReplace(const WideString& source, const WideString& target, std::
 
 // The journal of the last run, beside the configuration.
 WideString RenameJournalFile();
+
+// One line of the journal: a file's old and new name (native), and its size
+// and modification time before the move, by which an undo knows it unchanged.
+struct TJournalEntry {
+    std::string From, To;
+    long long Size = -1, Seconds = 0, Nanoseconds = 0;
+    bool operator==(const TJournalEntry&) const = default;
+};
+// "SIZE SECONDS NANOSECONDS<TAB>FROM<TAB>TO<LF>", tabs, line ends and
+// backslashes in the names escaped.
+std::string JournalLine(const TJournalEntry& entry);
+// The entries of a journal's text; a line cut short (by a crash while it was
+// written) or malformed is skipped.
+std::vector<TJournalEntry> ParseRenameJournal(std::string_view text);
 
 // Runs a plan: progress(done, count) after each file; stops between files
 // when stop is requested. Every move is written to the journal before it is

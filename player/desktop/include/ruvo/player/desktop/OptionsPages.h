@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTreeWidget;
 
 namespace ruvo {
@@ -33,12 +34,14 @@ public:
     THotKeyForm(const QString& action, uint32_t code, bool ignoreWin, QWidget* parent = nullptr);
     uint32_t Code() const { return code_; }
     QLineEdit* Field() const { return field_; }
+    QPushButton* OkButton() const { return ok_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* field_;
+    QPushButton* ok_;
     uint32_t code_;
     bool ignoreWin_;
 };

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -57,6 +58,15 @@ protected:
 private:
     QString builtInTitle_;
 };
+
+// A push button with its object name and an accessible name of its text.
+inline QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(text);
+    return b;
+}
 
 // A label or button whose text the window sets itself: a value (a time, a
 // file name, a font) or a text shared with another window. The language
