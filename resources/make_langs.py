@@ -166,7 +166,7 @@ UTILS_TEXTS = {
         },
         "ConverterForm.FileList": {"c[0]": "File", "c[1]": "Information", "c[2]": "Module"},
         "ConverterForm.PriorityBox": {"i[0]": "Background", "i[1]": "Normal"},
-        "RecorderForm": {"RecorderForm.c": "Sound Recorder"},
+        "RecForm": {"RecForm.c": "Sound Recorder", "Label8.c": "Title"},
         "EditorForm": {"EditorForm.c": "Tag Editor"},
         "ReportForm": {"ReportForm.c": "Report", "OkBtn.c": "Ok"},
         "PluginsForm": {
@@ -176,9 +176,9 @@ UTILS_TEXTS = {
             "CheckBox7.c": "&Hide the program's own",
             "BusyLabel.c": "Close the converter and the recorder to unload plug-ins.",
         },
-        "PluginsForm.FilesBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
-        "PluginsForm.LoadedBox": {"i0": "(all plugins)", "i1": "Input", "i2": "Encoder"},
-        "PluginsForm.LoadedList": {"c0": "Name", "c1": "Module"},
+        "PluginsForm.FilesBox": {"i[0]": "(all plugins)", "i[1]": "Input", "i[2]": "Encoder"},
+        "PluginsForm.LoadedBox": {"i[0]": "(all plugins)", "i[1]": "Input", "i[2]": "Encoder"},
+        "PluginsForm.LoadedList": {"c[0]": "Name", "c[1]": "Module"},
     },
     "Russian.lng": {
         "MSG": {
@@ -226,10 +226,19 @@ UTILS_TEXTS = {
         },
         "ConverterForm.FileList": {"c[0]": "Файл", "c[1]": "Сведения", "c[2]": "Модуль"},
         "ConverterForm.PriorityBox": {"i[0]": "Фоновый", "i[1]": "Нормальный"},
-        "RecorderForm": {"RecorderForm.c": "Звукозапись"},
+        "RecForm": {"RecForm.c": "Звукозапись", "Label8.c": "Название"},
         "EditorForm": {"EditorForm.c": "Редактор тегов"},
         "ReportForm": {"ReportForm.c": "Отчёт", "OkBtn.c": "Ок"},
-        "PluginsForm": {"PluginsForm.c": "Модули"},
+        "PluginsForm": {
+            "PluginsForm.c": "Модули", "FilesLabel.c": "&Не загружены:", "LoadedLabel.c": "&Загружены:",
+            "LoadBtn.c": "За&грузить", "LoadAllBtn.c": "Загрузить &все", "UnloadBtn.c": "&Выгрузить",
+            "UnloadAllBtn.c": "Выгрузить все", "CheckBox1.c": "Ввод", "CheckBox3.c": "Кодер",
+            "CheckBox8.c": "Загружать все модули при &запуске", "CheckBox7.c": "&Скрыть встроенные",
+            "BusyLabel.c": "Закройте конвертер и звукозапись, чтобы выгрузить модули.",
+        },
+        "PluginsForm.FilesBox": {"i[0]": "(все модули)", "i[1]": "Ввод", "i[2]": "Кодер"},
+        "PluginsForm.LoadedBox": {"i[0]": "(все модули)", "i[1]": "Ввод", "i[2]": "Кодер"},
+        "PluginsForm.LoadedList": {"c[0]": "Имя", "c[1]": "Модуль"},
     },
 }
 for _file, _sections in UTILS_TEXTS.items():
@@ -659,7 +668,7 @@ RECORDER_TEXTS = {
             "60": "Input:", "61": "Output:", "62": "Skipped:", "63": "Free space:", "64": "Size on disk:",
             "65": "Compression:", "250": "The recording device is gone; the recording was ended",
         },
-        "RecorderForm": {
+        "RecForm": {
             "StartBtn.c": "&Start recording", "PauseBtn.c": "&Pause recording", "StopBtn.c": "S&top recording",
             "DeviceLabel.c": "&Device:", "InputLabel.c": "&Input:", "FormatLabel.c": "F&ormat:",
             "VolumeLabel.c": "&Volume:", "FilterLabel.c": "&Noise gate:", "EncoderLabel.c": "En&coder:",
@@ -675,7 +684,7 @@ RECORDER_TEXTS = {
             "60": "Вход:", "61": "Выход:", "62": "Пропущенно:", "63": "Свободное место:", "64": "Размер на диске:",
             "65": "Сжатие:", "250": "Устройство записи отключено, запись остановлена",
         },
-        "RecorderForm": {
+        "RecForm": {
             "StartBtn.c": "&Начать запись", "PauseBtn.c": "&Приостановить запись",
             "StopBtn.c": "&Остановить запись", "DeviceLabel.c": "&Устройство:", "InputLabel.c": "&Вход:",
             "FormatLabel.c": "&Формат:", "VolumeLabel.c": "&Громкость:", "FilterLabel.c": "Порог &шума:",

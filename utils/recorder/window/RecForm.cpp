@@ -55,7 +55,7 @@ WideString WithArg(int number, const char16_t* def, const WideString& arg)
 }  // namespace
 
 TRecForm::TRecForm(const TRuvoPluginManager* manager, QWidget* parent)
-    : TMDIForm(QStringLiteral("RecorderForm"), QStringLiteral("Sound Recorder"), parent)
+    : TMDIForm(QStringLiteral("RecForm"), QStringLiteral("Sound Recorder"), parent)
 {
     if (manager) encoders_ = ListEncoders(*manager);
     Build();
