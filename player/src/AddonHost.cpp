@@ -21,6 +21,7 @@
 #include "ruvo/playlist/PlaylistSet.h"
 #include "ruvo/plugins/AddonControl.h"
 #include "ruvo/plugins/RemoteInfo.h"
+#include "ruvo/plugins/WinampDSP.h"
 #include "ruvo/plugins/WinampInput.h"
 #include "ruvo/plugins/WinampWindow.h"
 
@@ -390,6 +391,7 @@ struct TPlayerAddons {
         InstallAddonHooks(control);
         InstallGeneralPurposeHooks(window);
         InstallWinampInputHooks(&window);
+        InstallWinampDSPHooks(&window);
         if (!block.Ok()) std::fprintf(stderr, "cRuvo: %s\n", block.Error().c_str());
         if (!server.Listen()) std::fprintf(stderr, "cRuvo: %s\n", server.Error().c_str());
         auto event = [this](int e) { control.Raise(e); };

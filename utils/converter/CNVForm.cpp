@@ -410,7 +410,11 @@ bool TCNVForm::eventFilter(QObject* watched, QEvent* event)
 
 void TCNVForm::TranslateHook()
 {
+    // The folder box's items are folders, not texts of the language; its
+    // typed text stays as it is.
+    const QString folder = FolderBox->currentText();
     TMDIForm::TranslateHook();
+    FolderBox->setEditText(folder);
     RefreshHeader();
 }
 

@@ -288,6 +288,9 @@ TEST_F(Converter, WorksByKeyboard)
     QApplication::sendEvent(form.get(), &drop);
     ASSERT_EQ(form->RowCount(), 2);
     EXPECT_EQ(form->RowInfo(1).FileName, W(dir_ / "dropped" / "c.wav"));
+    // A change of language keeps the folder typed in.
+    form->TranslateHook();
+    EXPECT_EQ(form->FolderBox->currentText(), ToQ(W(out_)) + u'/');
     // The labels lead to their controls.
     QTest::keyClick(form.get(), Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(form->PatternBox->hasFocus());

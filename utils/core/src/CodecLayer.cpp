@@ -307,6 +307,7 @@ std::unique_ptr<TRuvoReader> OpenSource(const TRuvoPluginManager& manager, const
             auto reader = std::make_unique<TRuvoReader>(fileName, codec);
             if (reader->IsOpen()) {
                 reader->ModuleName = WideToAnsi(item.Name);
+                reader->PlugIn = item.Module != nullptr;
                 return reader;
             }
         }

@@ -321,6 +321,7 @@ TEST_F(CodecOrder, PluginsInNameOrderBeforeTheBuiltInDecoder)
     auto reader = OpenSource(manager, W(dir_ / "tone.wav"));
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->ModuleName, "a_narrow.so");
+    EXPECT_TRUE(reader->PlugIn);
     EXPECT_EQ(reader->Tags.Title, u"Test Codec Narrow");
     EXPECT_EQ(reader->Tags.Track, 9);
 
@@ -329,6 +330,7 @@ TEST_F(CodecOrder, PluginsInNameOrderBeforeTheBuiltInDecoder)
     auto builtIn = OpenSource(manager, W(dir_ / "refuse.wav"));
     ASSERT_NE(builtIn, nullptr);
     EXPECT_EQ(builtIn->ModuleName, "ruvo_utils");
+    EXPECT_FALSE(builtIn->PlugIn);
     EXPECT_EQ(builtIn->Format.SampleRate, 44100);
     EXPECT_EQ(builtIn->Format.Duration, 200);
 

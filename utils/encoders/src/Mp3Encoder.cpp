@@ -103,10 +103,7 @@ bool RunsAlone(const TRuvoReader& reader, const TEncoderObj& encoder)
     const auto records = BuiltInEncoders();
     const bool builtInWriter = encoder.Plugin && std::find(records.begin(), records.end(),
                                                            encoder.Plugin->WideRecord) != records.end();
-    // CD tracks and the built-in decoder's sources are read by the program.
-    const bool builtInReader =
-        dynamic_cast<const TRuvoCDRipper*>(&reader) || reader.ModuleName == "ruvo_utils";
-    return !builtInWriter || !builtInReader;
+    return !builtInWriter || reader.PlugIn;
 }
 
 std::vector<const TRuvoCodecRecordW*> BuiltInEncoders()

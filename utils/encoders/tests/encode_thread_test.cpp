@@ -11,6 +11,10 @@
 #include "ruvo/common/Unicode.h"
 #include "ruvo/plugins/Codec.h"
 #include "ruvo/testsupport.h"
+#include "ruvo/common/IniFile.h"
+#include "ruvo/plugins/PluginItem.h"
+#include "ruvo/plugins/PluginManager.h"
+#include "ruvo/utils/CodecHost.h"
 #include "ruvo/utils/EncodeThread.h"
 #include "ruvo/utils/Encoders.h"
 
@@ -146,6 +150,35 @@ TEST_F(EncodeJob, JobsAtOnceShareTheFreeSpace)
     EXPECT_LE(written, 600 * 1024 + 2 * 10240);
     EXPECT_TRUE(jobs[0]->Result == TEncodeThread::TResult::LowSpace ||
                 jobs[1]->Result == TEncodeThread::TResult::LowSpace);
+}
+
+// Only jobs a plug-in codec reads or writes run alone, whatever the
+// program's name (the ruvo tool's built-in decoder is its own).
+TEST_F(EncodeJob, PlugInCodecJobsRunAlone)
+{
+    fs::create_directories(dir_ / "Plugins");
+    TRuvoIniFileW config;
+    TRuvoCodecHost host(Utf8ToWide((dir_ / "Plugins").string() + "/"), u"ruvo");
+    for (const TRuvoCodecRecordW* e : BuiltInEncoders()) host.AddBuiltInEncoder(e);
+    host.StartCodecHost(config);
+    ASSERT_EQ(test::Run("ffmpeg -v quiet -f lavfi -i sine=duration=0.1 " +
+                        test::ShellQuote((dir_ / "t.wav").string())),
+              0);
+    auto reader = OpenSource(*host.Manager(), Utf8ToWide((dir_ / "t.wav").string()));
+    ASSERT_NE(reader, nullptr);
+    const std::vector<TEncoderObj> encoders = ListEncoders(*host.Manager());
+    ASSERT_FALSE(encoders.empty());
+    EXPECT_FALSE(RunsAlone(*reader, encoders[0]));
+    reader->PlugIn = true;
+    EXPECT_TRUE(RunsAlone(*reader, encoders[0]));
+    reader->PlugIn = false;
+    TRuvoCodecPlugin other(nullptr);
+    other.RecordStyle = TRuvoCodecPlugin::rsWide;
+    const TRuvoCodecRecordW otherRecord{};  // none of the built-in encoders
+    other.WideRecord = &otherRecord;
+    EXPECT_TRUE(RunsAlone(*reader, TEncoderObj{&other, 0, u"Other"}));
+    reader.reset();
+    host.StopCodecHost(config);
 }
 
 TEST_F(EncodeJob, AWriterThatIsNotOpenFailsAndLeavesNothing)

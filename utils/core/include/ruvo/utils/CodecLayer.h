@@ -54,6 +54,7 @@ public:
     TRuvoCodecTags Tags;
     TStreamFormat Format{};
     std::string ModuleName;  // the library that decodes, as the converter shows it
+    bool PlugIn = false;     // decoded by a plug-in library, not by the program
     int64_t SourceSize = 0;
 
 protected:
