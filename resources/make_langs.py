@@ -149,8 +149,8 @@ UTILS_TEXTS = {
             "About.text": "Converts files and CD tracks, edits tags and names of many files at once, "
                           "and records from the sound card.",
         },
-        "ConverterForm": {
-            "ConverterForm.c": "Audio Converter/CD-Grabber", "Unknown": "Unknown",
+        "CNVForm": {
+            "CNVForm.c": "Audio Converter/CD-Grabber", "Unknown": "Unknown",
             "AddBtn.c": "Add files...", "AddBtn.h": "Add files (Insert)", "RemoveBtn.c": "Remove",
             "ClearBtn.c": "Clear", "SaveListBtn.c": "Save as playlist...", "DriveLabel.c": "CD dri&ve:",
             "TagPanel.c": "Tags", "TitleLabel.c": "&Title:", "ArtistLabel.c": "Art&ist:",
@@ -164,8 +164,8 @@ UTILS_TEXTS = {
             "StatusPanel.c": "Progress", "StartBtn.c": "Start", "StartBtn.h": "Start (Ctrl+Enter)",
             "StopBtn.c": "Stop", "StopBtn.h": "Stop (Esc)",
         },
-        "ConverterForm.FileList": {"c[0]": "File", "c[1]": "Information", "c[2]": "Module"},
-        "ConverterForm.PriorityBox": {"i[0]": "Background", "i[1]": "Normal"},
+        "CNVForm.FileList": {"c[0]": "File", "c[1]": "Information", "c[2]": "Module"},
+        "CNVForm.PriorityBox": {"i[0]": "Background", "i[1]": "Normal"},
         "RecForm": {"RecForm.c": "Sound Recorder", "Label8.c": "Title"},
         "EditorForm": {"EditorForm.c": "Tag Editor"},
         "ReportForm": {"ReportForm.c": "Report", "OkBtn.c": "Ok"},
@@ -209,8 +209,8 @@ UTILS_TEXTS = {
             "About.text": "Преобразует файлы и дорожки CD, правит теги и имена многих файлов сразу "
                           "и записывает со звуковой карты.",
         },
-        "ConverterForm": {
-            "ConverterForm.c": "Аудиоконвертер/CD-граббер", "Unknown": "Неизвестно",
+        "CNVForm": {
+            "CNVForm.c": "Аудиоконвертер/CD-граббер", "Unknown": "Неизвестно",
             "AddBtn.c": "Добавить файлы...", "AddBtn.h": "Добавить файлы (Insert)", "RemoveBtn.c": "Удалить",
             "ClearBtn.c": "Очистить", "SaveListBtn.c": "Сохранить как плейлист...", "DriveLabel.c": "При&вод CD:",
             "TagPanel.c": "Теги", "TitleLabel.c": "&Название:", "ArtistLabel.c": "&Исполнитель:",
@@ -224,8 +224,8 @@ UTILS_TEXTS = {
             "StatusPanel.c": "Ход работы", "StartBtn.c": "Старт", "StartBtn.h": "Старт (Ctrl+Enter)",
             "StopBtn.c": "Стоп", "StopBtn.h": "Стоп (Esc)",
         },
-        "ConverterForm.FileList": {"c[0]": "Файл", "c[1]": "Сведения", "c[2]": "Модуль"},
-        "ConverterForm.PriorityBox": {"i[0]": "Фоновый", "i[1]": "Нормальный"},
+        "CNVForm.FileList": {"c[0]": "Файл", "c[1]": "Сведения", "c[2]": "Модуль"},
+        "CNVForm.PriorityBox": {"i[0]": "Фоновый", "i[1]": "Нормальный"},
         "RecForm": {"RecForm.c": "Звукозапись", "Label8.c": "Название"},
         "EditorForm": {"EditorForm.c": "Редактор тегов"},
         "ReportForm": {"ReportForm.c": "Отчёт", "OkBtn.c": "Ок"},

@@ -18,6 +18,12 @@
 namespace ruvo::audio {
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 // Audio containers only: nothing that opens further files or URLs.
 constexpr const char* kFormats =
     "mp3,ogg,flac,wav,aiff,asf,mov,matroska,aac,ac3,eac3,dts,ape,wv,tta,au,caf,w64,mpc,mpc8,tak,shn,amr,"
@@ -168,8 +174,10 @@ public:
         if (avcodec_parameters_to_context(dec_, st_->codecpar) < 0) return BASS_ERROR_FILEFORM;
         dec_->pkt_timebase = st_->time_base;
         // Where the codec decodes frames on threads of its own (FLAC), it
-        // does, as ffmpeg's own command does.
-        if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) {
+        // does, as ffmpeg's own command does. Not under the thread
+        // sanitizer: those threads hand frames over through FFmpeg's own
+        // atomics, which it cannot see in the uninstrumented library.
+        if ((codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) && !kThreadSanitizer) {
             dec_->thread_count = 0;
             dec_->thread_type = FF_THREAD_FRAME;
         }

@@ -16,7 +16,7 @@ constexpr const char* kFormats = "mp3,ogg,aac,asf,flac,wav,matroska,mov,mpegts,a
 // The container a station's content type names, null when it names none of
 // kFormats. A live stream that starts mid-frame would otherwise be probed
 // for 64 KiB (seconds of waiting) before MP3 is sure of itself.
-const char* FormatOfContentType(std::string type)
+static const char* FormatOfContentType(std::string type)
 {
     type = type.substr(0, type.find(';'));
     for (char& c : type) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);

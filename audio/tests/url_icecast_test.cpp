@@ -216,6 +216,8 @@ TEST(UrlIcecast, ChainedOggStationsGiveEachStreamsTitle)
         return std::all_of(stations.begin(), stations.end(),
                            [](auto& st) { return st->titles.Count() >= 3; });
     }));
+    // Freed first: a sync may be running, and it takes the titles' lock.
+    for (auto& st : stations) BASS_StreamFree(st->h);
     for (auto& st : stations) {
         std::lock_guard lock(st->titles.m);
         std::vector<std::string> seen = {st->first};
@@ -230,7 +232,6 @@ TEST(UrlIcecast, ChainedOggStationsGiveEachStreamsTitle)
         for (size_t i = 1; i < order.size(); ++i)
             EXPECT_EQ(order[i], (order[i - 1] + 1) % songs.size())
                 << st->codec << ": " << ::testing::PrintToString(seen);
-        BASS_StreamFree(st->h);
     }
 
     // ruvo play prints them too, until the server goes.

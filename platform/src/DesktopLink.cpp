@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "ruvo/common/FileUtils.h"
+
 namespace ruvo {
 
 namespace {
@@ -12,21 +14,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-// The escapes of string values: \s \n \t \r \\.
-std::string Unescape(std::string_view v)
-{
-    std::string out;
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i] != '\\' || i + 1 == v.size()) {
-            out += v[i];
-            continue;
-        }
-        const char c = v[++i];
-        out += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
-    }
-    return out;
 }
 
 int HexValue(char c)
@@ -108,9 +95,9 @@ std::string DesktopLinkTarget(std::string_view text)
         const std::string_view key = Trim(line.substr(0, eq));
         const std::string_view value = Trim(line.substr(eq + 1));
         if (key == "Type") isLink = value == "Link";
-        if (key == "URL") url = Unescape(value);
+        if (key == "URL") url = UnescapeBackslashes(value);
         // KDE writes links into the home folder with shell-style expansion.
-        if (key == "URL[$e]") url = ExpandHome(Unescape(value));
+        if (key == "URL[$e]") url = ExpandHome(UnescapeBackslashes(value));
     }
     if (!isLink || url.empty()) return {};
     return LocalPathOfUrl(url);

@@ -20,11 +20,16 @@ namespace ruvo {
 
 void TRuvo_Classic::HandleCommandLines(const QStringList& lines)
 {
+    // The lines of one hand-over are one batch however long each takes: on a
+    // busy machine the 400 ms between two of them would otherwise make the
+    // later files replace the earlier ones.
     char16_t letter = 0;
     for (int i = 0; i < lines.size(); ++i) {
+        inHandover_ = i > 0;
         RunGuarded("command line",
                    [&] { letter = HandleCommandItem(FromQ(lines[i]), i == lines.size() - 1, letter); });
     }
+    inHandover_ = false;
 }
 
 char16_t TRuvo_Classic::HandleCommandItem(const WideString& item, bool isLast, char16_t letter)
@@ -40,7 +45,7 @@ char16_t TRuvo_Classic::HandleCommandItem(const WideString& item, bool isLast, c
     }
     letter = static_cast<char16_t>(std::towupper(letter));
     const uint64_t now = Ticks();
-    const bool inBatch = hasShellTime_ && now - lastShellTime_ < 400;
+    const bool inBatch = inHandover_ || (hasShellTime_ && now - lastShellTime_ < 400);
     const bool scan = settings_.PlsSettings.AutoScan && isLast;
     const bool autoPlay = settings_.SysSettings.SysFileAP;
     const bool toDefault = settings_.SysSettings.SysFileAdd != 0;

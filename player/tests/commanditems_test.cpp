@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // moves, so the 400 ms rule is exact.
 class CommandItems : public ::testing::Test {
 protected:
-    CommandItems() : w([this] { return now; })
+    CommandItems() : w([this] { return now += step; })
     {
         for (const char* n : {"a.wav", "b.wav", "c.wav"}) {
             test::WriteWav(dir / n, 1.0);
@@ -32,6 +32,7 @@ protected:
     WideString Line(TRuvoClassicPLS* p, int i) { return p->Entry(i)->GetText(slFileName); }
 
     uint64_t now = 10000;
+    uint64_t step = 0;  // how far the clock moves at each reading
     test::TempDir dir;
     test::PlayerWindow w;
     std::vector<WideString> files;
@@ -59,6 +60,20 @@ TEST_F(CommandItems, TwoFilesWithin400msShareTheDefaultTabAndALaterOneReplacesTh
     w->HandleCommandItem(files[2], true, 0);
     ASSERT_EQ(def->Count(), 1);
     EXPECT_EQ(Line(def, 0), files[2]);
+}
+
+// One hand-over is one batch even when each of its lines takes longer than
+// the 400 ms (a loaded machine): no file of it replaces the ones before.
+TEST_F(CommandItems, TheLinesOfOneHandOverShareTheTabHoweverSlowlyTheyAreHandled)
+{
+    w->HandleCommandItem(u"F " + files[2], true, 0);  // what was there before
+    now += 1000;
+    step = 700;  // each line is handled 700 ms after the one before
+    w->HandleCommandLines({ToQ(files[0]), ToQ(files[1]), ToQ(files[2])});
+    TRuvoClassicPLS* def = Tab(u"default");
+    ASSERT_NE(def, nullptr);
+    ASSERT_EQ(def->Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Line(def, i), files[static_cast<size_t>(i)]);
 }
 
 TEST_F(CommandItems, EveryLetter)

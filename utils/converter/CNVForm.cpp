@@ -141,7 +141,7 @@ struct TCNVForm::TJob {
 };
 
 TCNVForm::TCNVForm(const TRuvoPluginManager* manager, TRuvoIniFileW& config, QWidget* parent)
-    : TMDIForm(QStringLiteral("ConverterForm"), QStringLiteral("Audio Converter/CD-Grabber"), parent),
+    : TMDIForm(QStringLiteral("CNVForm"), QStringLiteral("Audio Converter/CD-Grabber"), parent),
       manager_(manager),
       config_(config)
 {

@@ -89,36 +89,6 @@ bool CopyAcross(const std::string& from, const std::string& to, std::string& why
     return false;
 }
 
-std::string Escape(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string Unescape(std::string_view s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
-            continue;
-        }
-        const char c = s[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c;
-    }
-    return out;
-}
-
 // The size and modification time of a regular file; Size -1 when there is none.
 TJournalEntry StampOf(const std::string& path)
 {
@@ -192,7 +162,7 @@ bool MoveFileNoReplace(const WideString& source, const WideString& target, std::
 std::string JournalLine(const TJournalEntry& e)
 {
     return std::to_string(e.Size) + " " + std::to_string(e.Seconds) + " " + std::to_string(e.Nanoseconds) +
-           "\t" + Escape(e.From) + "\t" + Escape(e.To) + "\n";
+           "\t" + EscapeBackslashes(e.From) + "\t" + EscapeBackslashes(e.To) + "\n";
 }
 
 std::vector<TJournalEntry> ParseRenameJournal(std::string_view text)
@@ -213,8 +183,8 @@ std::vector<TJournalEntry> ParseRenameJournal(std::string_view text)
             !Number(stamp.substr(s1 + 1, s2 - s1 - 1), e.Seconds) ||
             !Number(stamp.substr(s2 + 1), e.Nanoseconds))
             continue;
-        e.From = Unescape(line.substr(t1 + 1, t2 - t1 - 1));
-        e.To = Unescape(line.substr(t2 + 1));
+        e.From = UnescapeBackslashes(line.substr(t1 + 1, t2 - t1 - 1));
+        e.To = UnescapeBackslashes(line.substr(t2 + 1));
         entries.push_back(std::move(e));
     }
     return entries;

@@ -348,9 +348,9 @@ void TEditorForm::TranslateHook()
                   QStringLiteral("%1 - artist, %T - title, %A - album, %Y - year, %G - genre, "
                                  "%C - comment, %3 - track, %2 - number in the run, / - a "
                                  "sub-folder"));
-    Legend->setText(legend + QStringLiteral(", %F - ") +
-                    LangTextQ(QStringLiteral("ConverterForm.FileList"), QStringLiteral("c[0]"),
-                              QStringLiteral("Имя файла")));
+    Legend->setText(
+        legend + QStringLiteral(", %F - ") +
+        LangTextQ(QStringLiteral("CNVForm.FileList"), QStringLiteral("c[0]"), QStringLiteral("Имя файла")));
 }
 
 // ---- settings ----

@@ -115,6 +115,11 @@ TWideStrArr ParseCommandLine(WideStringView text);
 bool ExtInMaskList(WideStringView ext, WideStringView masks);
 // The same test on a file name's extension.
 bool FileInMaskList(WideStringView fileName, WideStringView masks);
+// The backslash escapes of desktop-entry string values: Unescape reads \s \n
+// \t \r \\ (another escaped character stands for itself); Escape writes
+// \\ \t \n \r, so any text survives one line of a file.
+std::string EscapeBackslashes(std::string_view text);
+std::string UnescapeBackslashes(std::string_view text);
 // Removes characters below 33 at both ends.
 WideString WideTrim(WideStringView text);
 // Drops every character that occurs in the 8-bit character set.

@@ -249,6 +249,7 @@ private:
     int playerMode_ = 0;
     uint64_t lastShellTime_ = 0;
     bool hasShellTime_ = false;
+    bool inHandover_ = false;  // past the first line of one hand-over
     bool closing_ = false;
     bool closed_ = false;
     bool shutdownAfterExit_ = false;
