@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "ruvo/plugins/InputStream.h"
 
@@ -128,15 +130,23 @@ bool ReadRemoteBlock(TRuvoFileInfoRecord& record, std::string* error, const std:
     }
     auto* bytes = static_cast<unsigned char*>(memory);
     auto sequence = Sequence(bytes);
-    while (true) {
+    // A write takes microseconds; a count still odd after this long was left
+    // by a player that died while writing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    bool read = false;
+    while (!read && std::chrono::steady_clock::now() < deadline) {
         const uint32_t before = sequence.load(std::memory_order_acquire);
-        if (before & 1) continue;
+        if (before & 1) {
+            std::this_thread::yield();
+            continue;
+        }
         std::memcpy(&record, bytes, sizeof record);
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (sequence.load(std::memory_order_relaxed) == before) break;
+        read = sequence.load(std::memory_order_relaxed) == before;
     }
     munmap(memory, RUVO_REMOTE_BLOCK_SIZE);
-    return true;
+    if (!read && error) *error = name + ": the player left the shared block half written";
+    return read;
 }
 
 int32_t RemoteMessage(TRuvoClassicCTRL& control, uint32_t message, int64_t wParam, int64_t lParam)

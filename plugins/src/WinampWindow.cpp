@@ -354,14 +354,15 @@ LRESULT TRuvoWinampWindow::UserMessage(WPARAM wParam, LPARAM lParam)
             return 0;
         case 122:
             if (w == -666) return static_cast<LRESULT>(std::trunc(host->Status(RUVO_STATUS_VOLUME) * 2.55));
+            // Winamp's volume is 0..255; a value past it is the nearest end.
             control_.SetStatus(RUVO_STATUS_VOLUME,
-                               static_cast<int32_t>(std::trunc(static_cast<double>(w) / 2.55)));
+                               static_cast<int32_t>(std::trunc(std::clamp<double>(w, 0, 255) / 2.55)));
             return 0;
         case 123:
             if (w == -666)
                 return static_cast<LRESULT>(std::trunc(host->Status(RUVO_STATUS_BALANCE) * 2 * 1.27));
             control_.SetStatus(RUVO_STATUS_BALANCE,
-                               static_cast<int32_t>(std::trunc(static_cast<double>(w) / 2.55)));
+                               static_cast<int32_t>(std::trunc(std::clamp<double>(w, -255, 255) / 2.55)));
             return 0;
         case 124:
             return active ? host->Totals(active).Count : 0;

@@ -74,6 +74,22 @@ TEST_F(RemoteInfoTest, TheBlockReplacesAStaleOneAndIsRemovedAtExit)
     EXPECT_TRUE(ReadRemoteBlock(r, nullptr, name));
 }
 
+TEST_F(RemoteInfoTest, ABlockLeftHalfWrittenIsAnErrorNotAHang)
+{
+    // A player that died while writing leaves the count odd for good.
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, RUVO_REMOTE_BLOCK_SIZE), 0);
+    const uint32_t odd = 7;
+    ASSERT_EQ(pwrite(fd, &odd, sizeof odd, RUVO_REMOTE_BLOCK_SEQUENCE), ssize_t{sizeof odd});
+    close(fd);
+    TRuvoFileInfoRecord r{};
+    std::string error;
+    EXPECT_FALSE(ReadRemoteBlock(r, &error, name));
+    EXPECT_EQ(error, name + ": the player left the shared block half written");
+    shm_unlink(name.c_str());
+}
+
 TEST_F(RemoteInfoTest, AReaderInCNeverSeesATornRecord)
 {
     TRuvoRemoteBlock block(ctl, name);

@@ -39,6 +39,11 @@ TEST_F(WinampWindowTest, UserMessagesReadAndSetThePlayer)
     EXPECT_EQ(host.status[RUVO_STATUS_VOLUME], 80);
     User(128, 122);
     EXPECT_EQ(host.status[RUVO_STATUS_VOLUME], 50);
+    // A volume past 0..255 is the nearest end, never a wrapped number.
+    User(-300, 122);
+    EXPECT_EQ(host.status[RUVO_STATUS_VOLUME], 0);
+    User(INTPTR_MAX, 122);
+    EXPECT_EQ(host.status[RUVO_STATUS_VOLUME], 100);
     EXPECT_EQ(User(0, 104), 3);  // paused
     EXPECT_EQ(User(0, 126), 44);
     EXPECT_EQ(User(0, 124), 2);
