@@ -56,6 +56,13 @@ char16_t TRuvo_Classic::HandleCommandItem(const WideString& item, bool isLast, c
     auto defaultTab = [&](bool clear, bool select) -> TRuvoClassicPLS& {
         return set_->GetPlaylist(u"default", clear, !select);
     };
+    // "D" and "F" with SysFileAdd: into "default", which is activated.
+    auto addToDefault = [&] {
+        TRuvoClassicPLS& p = defaultTab(!inBatch, true);
+        set_->AddPath(p, arg, -1);
+        if (autoPlay && isLast) set_->PlayEntryAt(p, 0, true);
+        if (scan) p.StartScan(0, false);
+    };
     switch (letter) {
         case u'A': {
             const bool isFolder = SourceClass(arg) == 1;
@@ -68,10 +75,7 @@ char16_t TRuvo_Classic::HandleCommandItem(const WideString& item, bool isLast, c
         }
         case u'D': {
             if (toDefault) {
-                TRuvoClassicPLS& p = defaultTab(!inBatch, true);
-                set_->AddPath(p, arg, -1);
-                if (autoPlay && isLast) set_->PlayEntryAt(p, 0, true);
-                if (scan) p.StartScan(0, false);
+                addToDefault();
             } else if (TRuvoClassicPLS* p = Active()) {
                 const int first = p->Count();
                 set_->AddPath(*p, arg, -1);
@@ -83,10 +87,7 @@ char16_t TRuvo_Classic::HandleCommandItem(const WideString& item, bool isLast, c
         }
         case u'F': {
             if (toDefault) {
-                TRuvoClassicPLS& p = defaultTab(!inBatch, true);
-                set_->AddPath(p, arg, -1);
-                if (autoPlay && isLast) set_->PlayEntryAt(p, 0, true);
-                if (scan) p.StartScan(0, false);
+                addToDefault();
             } else if (TRuvoClassicPLS* p = Active()) {
                 set_->AddPath(*p, arg, -1);
                 if (autoPlay && !inBatch) set_->PlayEntryAt(*p, p->Count() - 1, true);
