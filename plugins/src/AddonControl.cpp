@@ -125,6 +125,19 @@ RUVO_BOOL B(bool b)
     return b ? 1 : 0;
 }
 
+// A host action on the playlist the add-on names; false when the handle
+// names none.
+RUVO_BOOL OnPlaylist(IAddonControl* self, RUVO_HANDLE playlist, void (IRuvoAddonHost::*action)(uintptr_t))
+{
+    return Call(
+        [&] {
+            const uintptr_t p = Ctl(self)->Resolve(playlist);
+            if (p) (Ctl(self)->Host()->*action)(p);
+            return B(p != 0);
+        },
+        RUVO_BOOL{0});
+}
+
 bool SetOut(IFileList** out, IFileList* list)
 {
     if (!out) {
@@ -151,22 +164,10 @@ const IAddonControlVtbl kControlTable = {
         return Call([&] { return B(Ctl(self)->SetStatus(item, value)); }, 0);
     },
     [](IAddonControl* self, RUVO_HANDLE playlist) {
-        return Call(
-            [&] {
-                const uintptr_t p = Ctl(self)->Resolve(playlist);
-                if (p) Ctl(self)->Host()->Clear(p);
-                return B(p != 0);
-            },
-            0);
+        return OnPlaylist(self, playlist, &IRuvoAddonHost::Clear);
     },
     [](IAddonControl* self, RUVO_HANDLE playlist) {
-        return Call(
-            [&] {
-                const uintptr_t p = Ctl(self)->Resolve(playlist);
-                if (p) Ctl(self)->Host()->Drop(p);
-                return B(p != 0);
-            },
-            0);
+        return OnPlaylist(self, playlist, &IRuvoAddonHost::Drop);
     },
     [](IAddonControl* self, const RUVO_WCHAR* name) {
         return Call([&] { return static_cast<RUVO_HANDLE>(Ctl(self)->NewPlaylist(name)); }, RUVO_HANDLE{0});
@@ -194,13 +195,7 @@ const IAddonControlVtbl kControlTable = {
         return Call([&] { return B(Ctl(self)->AddFiles(playlist, files)); }, 0);
     },
     [](IAddonControl* self, RUVO_HANDLE playlist) {
-        return Call(
-            [&] {
-                const uintptr_t p = Ctl(self)->Resolve(playlist);
-                if (p) Ctl(self)->Host()->Activate(p);
-                return B(p != 0);
-            },
-            0);
+        return OnPlaylist(self, playlist, &IRuvoAddonHost::Activate);
     },
     [](IAddonControl*, IFileList** out) {
         if (!out) return RUVO_BOOL{0};
