@@ -119,36 +119,46 @@ std::string IcecastServer::Start()
         if (chown(dir_.c_str(), pw->pw_uid, gr->gr_gid) != 0) return "cannot give the log folder to icecast2";
         owner = "<changeowner><user>icecast2</user><group>icecast</group></changeowner>";
     }
-    port_ = FreePort();
+    // The free port is only free when it is picked: another program may take
+    // it before the server binds it, and then the server ends at once. A few
+    // tries with new ports.
     const std::string conf = dir_ + "/icecast.xml";
-    ruvo::test::WriteText(
-        conf,
-        "<icecast><location>test</location><admin>test@localhost</admin>"
-        "<limits><clients>20</clients><sources>4</sources><burst-on-connect>1</burst-on-connect>"
-        "<burst-size>32768</burst-size><source-timeout>10</source-timeout></limits>"
-        "<authentication><source-password>srcpw</source-password><admin-user>admin</admin-user>"
-        "<admin-password>adminpw</admin-password></authentication>"
-        "<hostname>127.0.0.1</hostname><listen-socket><port>" +
-            std::to_string(port_) +
-            "</port><bind-address>127.0.0.1</bind-address></listen-socket>"
-            "<paths><basedir>/usr/share/icecast2</basedir><logdir>" +
-            dir_ +
-            "</logdir><webroot>/usr/share/icecast2/web</webroot>"
-            "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
-            "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
-            "<loglevel>2</loglevel></logging><security><chroot>0</chroot>" +
-            owner + "</security></icecast>\n");
-    server_ = Spawn({"icecast2", "-c", conf}, dir_ + "/server.out");
-    if (server_ <= 0) return "icecast2 did not start";
-    if (!WaitFor("")) return "icecast2 did not answer on port " + std::to_string(port_);
-    return {};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        port_ = FreePort();
+        ruvo::test::WriteText(
+            conf,
+            "<icecast><location>test</location><admin>test@localhost</admin>"
+            "<limits><clients>20</clients><sources>4</sources><burst-on-connect>1</burst-on-connect>"
+            "<burst-size>32768</burst-size><source-timeout>10</source-timeout></limits>"
+            "<authentication><source-password>srcpw</source-password><admin-user>admin</admin-user>"
+            "<admin-password>adminpw</admin-password></authentication>"
+            "<hostname>127.0.0.1</hostname><listen-socket><port>" +
+                std::to_string(port_) +
+                "</port><bind-address>127.0.0.1</bind-address></listen-socket>"
+                "<paths><basedir>/usr/share/icecast2</basedir><logdir>" +
+                dir_ +
+                "</logdir><webroot>/usr/share/icecast2/web</webroot>"
+                "<adminroot>/usr/share/icecast2/admin</adminroot></paths>"
+                "<logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
+                "<loglevel>2</loglevel></logging><security><chroot>0</chroot>" +
+                owner + "</security></icecast>\n");
+        server_ = Spawn({"icecast2", "-c", conf}, dir_ + "/server.out");
+        if (server_ <= 0) return "icecast2 did not start";
+        if (WaitFor("")) return {};
+        if (server_ > 0) break;  // running but silent: another port will not help
+    }
+    return "icecast2 did not answer on port " + std::to_string(port_);
 }
 
 bool IcecastServer::WaitFor(const std::string& text)
 {
     const std::string cmd =
         "curl -s --noproxy '*' --max-time 2 http://127.0.0.1:" + std::to_string(port_) + "/status-json.xsl";
-    for (int i = 0; i < 300; ++i) {  // up to 30 s: a loaded machine starts it slowly
+    for (int i = 0; i < 300; ++i) {                           // up to 30 s: a loaded machine starts it slowly
+        if (waitpid(server_, nullptr, WNOHANG) == server_) {  // it ended (its port was taken)
+            server_ = -1;
+            return false;
+        }
         std::string out;
         if (ruvo::test::Run(cmd, &out) == 0 && out.find("icestats") != std::string::npos &&
             out.find(text) != std::string::npos)
